@@ -1,0 +1,35 @@
+#pragma once
+// What a field declares it needs from content. The scene loader checks every
+// scene against these before the scene replaces the current one.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct Need {
+  int minLength = 0;               // fixed elements: at least this many
+  bool perVehicle = false;         // one element per garage vehicle
+  std::string perLevelOf;          // at least as long as that array field
+  int minChildren = 0;             // every element (or the reference) has this many children
+  std::vector<std::string> components;                     // every element carries these
+  std::vector<std::pair<int, std::string>> elementComponents;  // element i carries a kind
+  std::vector<std::pair<int, int>> elementChildren;        // element i has n children
+  bool optional = false;           // may be left empty (null reference, null elements)
+  bool sceneName = false;          // a string naming a scene of the build list
+
+  Need& len(int n) { minLength = n; return *this; }
+  Need& vehicles() { perVehicle = true; return *this; }
+  Need& levels(std::string field) { perLevelOf = std::move(field); return *this; }
+  Need& children(int n) { minChildren = n; return *this; }
+  Need& with(std::string kind) { components.push_back(std::move(kind)); return *this; }
+  Need& elementWith(int i, std::string kind) { elementComponents.emplace_back(i, std::move(kind)); return *this; }
+  Need& elementChildren_(int i, int n) { elementChildren.emplace_back(i, n); return *this; }
+  Need& maybe() { optional = true; return *this; }
+  Need& scene() { sceneName = true; return *this; }
+};
+
+inline Need need() { return {}; }
+inline Need optional() { return Need{}.maybe(); }
+
+}  // namespace engine

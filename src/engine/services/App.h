@@ -1,0 +1,33 @@
+#pragma once
+// Application services: web addresses, the application's identifier, quit.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class App {
+ public:
+  // Opens a web address. Only http and https are accepted; anything else is
+  // refused (false) and logged by the caller. The address is never passed
+  // through a shell: the windowed game hands it to a launcher as one argument.
+  bool openUrl(const std::string& url);
+  static bool isWebAddress(const std::string& url);
+  const std::string& lastUrl() const { return lastUrl_; }
+  bool openedAny() const { return opened_; }
+  // How the windowed game really opens an address (none headless).
+  std::function<void(const std::string&)> launcher;
+
+  std::string identifier = "com.studio.busgame";
+
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  int targetFrameRate = 60;
+
+ private:
+  std::string lastUrl_;
+  bool opened_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine
