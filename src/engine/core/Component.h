@@ -45,6 +45,7 @@ class Component {
 
  public:
   bool awoken() const { return awoken_; }
+  bool attached() const { return object_ != nullptr; }
 };
 
 }  // namespace engine

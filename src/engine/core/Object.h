@@ -50,6 +50,7 @@ class Object {
   void setLocalRotation(Quat q) { localRot_ = q.normalized(); ++poseVersion_; }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 lossyScale() const;
   // Turns the object about one of its own axes.
   void rotateLocal(Vec3 axis, float degrees);
   Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }

@@ -25,6 +25,7 @@ struct Color {
 struct Prefab {
   std::string name;
   std::shared_ptr<const nlohmann::json> definition;
+  std::shared_ptr<const nlohmann::json> templates;  // the scene's, for nested uses
   explicit operator bool() const { return static_cast<bool>(definition); }
 };
 

@@ -52,6 +52,12 @@ const ClassInfo* Registry::find(std::type_index type) const {
   return nullptr;
 }
 
+const ClassInfo* Registry::findByMangled(std::string_view mangled) const {
+  for (auto& c : classes_)
+    if (mangled == c->type.name()) return c.get();
+  return nullptr;
+}
+
 // --- validation ---
 
 bool Validator::hasKind(const Object& o, const std::string& kind) {

@@ -132,6 +132,8 @@ class Registry {
   ClassInfo& add(std::string name, std::type_index type);
   const ClassInfo* find(std::string_view name) const;
   const ClassInfo* find(std::type_index type) const;
+  // By the compiler's name of the type (typeid(T).name()), for messages.
+  const ClassInfo* findByMangled(std::string_view mangled) const;
   const std::vector<std::unique_ptr<ClassInfo>>& all() const { return classes_; }
 
  private:

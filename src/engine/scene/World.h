@@ -2,6 +2,7 @@
 // The runtime: owns the scene objects, runs the frame, loads scenes, keeps
 // time, and holds the platform services. One World is current at a time.
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ namespace engine {
 class Physics;
 class BoxCollider;
 struct SceneData;
+struct AsyncParse;
 
 struct WorldOptions {
   SceneTable buildList;
@@ -160,6 +162,8 @@ class World {
   void rebuildOrder();
   void awakeTree(const std::vector<Object*>& objects);
   std::shared_ptr<SceneData> readScene(int index, std::string& error);
+  std::shared_ptr<SceneData> buildScene(const nlohmann::json& j, const std::string& file, std::string& error);
+  std::shared_ptr<AsyncParse> asyncParse_;
 
   WorldOptions options_;
   std::unique_ptr<Store> store_;

@@ -1,0 +1,30 @@
+#pragma once
+// A rigid body: velocity, linear drag, mass and the kinematic flag. Writing
+// its object's pose moves the body there and keeps the velocity.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+
+class Body : public Component {
+ public:
+  Vec3 velocity{};
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  float mass = 1.0f;
+  bool kinematic = false;
+  float yawRate = 0.0f;  // degrees per second about Y
+
+  // Force in newtons for the next physics step (ignored while kinematic).
+  void addForce(Vec3 f) { force_ += f; }
+  Vec3 pendingForce() const { return force_; }
+  void clearForce() { force_ = {}; }
+
+  static void bind(ClassBuilder<Body>& b);
+
+ private:
+  Vec3 force_{};
+};
+
+}  // namespace engine

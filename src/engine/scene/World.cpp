@@ -1,0 +1,572 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+int readVehicleCount(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "game.json");
+  if (!in) return 0;
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  return j.is_object() ? j.value("vehicles", 0) : 0;
+}
+}  // namespace
+
+// Parsing of an asynchronous load, possibly on a worker thread.
+struct AsyncParse {
+  std::future<std::shared_ptr<nlohmann::json>> json;
+  std::string error;
+  std::filesystem::path file;
+};
+
+World::World(WorldOptions options) : options_(std::move(options)), ads_(options_.adsNetwork) {
+  store_ = std::make_unique<Store>(options_.storePath, [this](const std::string& m) { log_.write(m); });
+  physics_ = Physics::create();
+  vehicleCount_ = readVehicleCount(options_.contentDir);
+  previous_ = g_current;
+  g_current = this;
+}
+
+World::~World() {
+  World* self = g_current;
+  g_current = this;
+  // Tear down in scene order; behaviours may still log while going.
+  for (auto* list : {&spawned_, &scene_, &persistent_})
+    for (auto& o : *list) destroyTree(*o);
+  spawned_.clear();
+  scene_.clear();
+  persistent_.clear();
+  scheduler_.clear();
+  store_->commit();
+  g_current = self == this ? previous_ : self;
+}
+
+World& World::current() {
+  if (!g_current) throw std::logic_error("no world is running");
+  return *g_current;
+}
+World* World::currentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------- the loop
+
+void World::frame() { frame(options_.frameTime); }
+
+void World::frame(double dt) {
+  World* saved = g_current;
+  g_current = this;
+  runFrame(dt);
+  g_current = saved;
+}
+
+void World::setTimeScale(float s) { nextTimeScale_ = std::max(0.0f, s); }
+
+void World::runFrame(double dt) {
+  ++frame_;
+  timeScale_ = nextTimeScale_;
+  unscaledDt_ = static_cast<float>(dt);
+  const double scaled = dt * timeScale_;
+  dt_ = static_cast<float>(scaled);
+  scaledClock_ += scaled;
+  unscaledClock_ += dt;
+  ads_.tick(unscaledClock_);
+
+  // 1. input
+  if (onInput) {
+    try { onInput(); } catch (const std::exception& e) { reportError(nullptr, "input", e); }
+  }
+  // 2. starts
+  runStarts();
+  // 3. physics steps
+  fixedAccumulator_ += scaled;
+  while (fixedAccumulator_ >= kFixedStep - 1e-9) {
+    fixedAccumulator_ -= kFixedStep;
+    if (orderDirty_) rebuildOrder();
+    auto order = order_;
+    for (Behaviour* b : order)
+      if (b->started_ && b->isActiveAndEnabled()) guard(b, "FixedUpdate", [&] { b->fixedUpdate(); });
+    physics_->step(*this, kFixedStep);
+  }
+  // 4. update
+  runUpdates(false);
+  // 5. timed work
+  inStep5_ = true;
+  scheduler_.runDue(
+      scaledClock_, frame_,
+      [this](Behaviour& b, const std::string& op) {
+        const OpInfo* info = b.classInfo().op(op);
+        if (info) guard(&b, op.c_str(), [&] { info->call(b, OpArg{}); });
+      },
+      [this](std::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) { resumeSequence(h, st); });
+  inStep5_ = false;
+  // 6. late update and drawing
+  runUpdates(true);
+  if (onDraw) onDraw();
+  // 7. end of frame
+  endOfFrame();
+  input_.endFrame();
+}
+
+void World::rebuildOrder() {
+  order_.clear();
+  forEachObject([&](Object& o) {
+    for (auto& c : o.components())
+      if (c->isBehaviour()) order_.push_back(static_cast<Behaviour*>(c.get()));
+  });
+  orderDirty_ = false;
+}
+
+void World::runStarts() {
+  if (orderDirty_) rebuildOrder();
+  auto order = order_;
+  for (Behaviour* b : order) {
+    if (b->started_ || !b->isActiveAndEnabled()) continue;
+    b->started_ = true;
+    guard(b, "Start", [&] { b->start(); });
+  }
+}
+
+void World::runUpdates(bool late) {
+  if (orderDirty_) rebuildOrder();
+  auto order = order_;
+  for (Behaviour* b : order) {
+    if (!b->started_ || !b->isActiveAndEnabled()) continue;
+    if (late) guard(b, "LateUpdate", [&] { b->lateUpdate(); });
+    else guard(b, "Update", [&] { b->update(); });
+  }
+}
+
+void World::endOfFrame() {
+  removeDestroyed();
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    std::string error;
+    auto data = readScene(index, error);
+    if (data) applySceneLoad(index, data);
+    else {
+      lastLoadError_ = error;
+      log_.error("scene '" + options_.buildList.name(index) + "' refused: " + error);
+    }
+  }
+  if (async_ && !async_->done_) {
+    AsyncOperation& op = *async_;
+    if (!op.data_ && !op.failed_ && asyncParse_ &&
+        asyncParse_->json.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      auto j = asyncParse_->json.get();
+      std::string error = asyncParse_->error;
+      std::shared_ptr<SceneData> data;
+      if (j) data = buildScene(*j, asyncParse_->file.string(), error);
+      asyncParse_.reset();
+      if (data) {
+        op.data_ = data;
+      } else {
+        op.failed_ = true;
+        lastLoadError_ = error;
+        log_.error("scene '" + op.scene_ + "' refused: " + error);
+      }
+    }
+    if (op.data_) {
+      // Progress climbs over a few frames to exactly 0.9f once the scene is ready.
+      op.progress_ = std::min(0.9f, op.progress_ + 0.3f);
+      if (op.progress_ > 0.89f) op.progress_ = 0.9f;
+      if (op.progress_ == 0.9f && op.allowSceneActivation) {
+        if (op.allowedFrame_ < 0) {
+          op.allowedFrame_ = static_cast<long long>(frame_);
+        } else if (static_cast<long long>(frame_) > op.allowedFrame_) {
+          auto keep = async_;
+          auto data = op.data_;
+          op.data_.reset();
+          applySceneLoad(op.index_, data);
+          keep->progress_ = 1.0f;
+          keep->done_ = true;
+          if (async_ == keep) async_.reset();
+        }
+      } else if (!op.allowSceneActivation) {
+        op.allowedFrame_ = -1;
+      }
+    }
+  }
+  if (store_->dirty()) store_->commit();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::loadScene(const std::string& name) {
+  int index = options_.buildList.indexOf(name);
+  if (index < 0) {
+    log_.error("loadScene: no scene named '" + name + "' in the build list");
+    return;
+  }
+  loadScene(index);
+}
+
+void World::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= options_.buildList.count()) {
+    log_.error("loadScene: no scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingLoad_ = buildIndex;
+}
+
+std::shared_ptr<AsyncOperation> World::loadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->scene_ = name;
+  op->index_ = options_.buildList.indexOf(name);
+  if (op->index_ < 0) {
+    log_.error("loadSceneAsync: no scene named '" + name + "' in the build list");
+    op->failed_ = true;
+    return op;
+  }
+  async_ = op;
+  asyncParse_ = std::make_shared<AsyncParse>();
+  asyncParse_->file = options_.contentDir / "scenes" / (name + ".json");
+  auto parse = asyncParse_;
+  std::filesystem::path file = parse->file;
+  parse->json = std::async(std::launch::async, [parse, file] {
+    std::string error;
+    auto j = SceneLoader::read(file, error);
+    if (!j) parse->error = error;
+    return j;
+  });
+  return op;
+}
+
+std::shared_ptr<SceneData> World::buildScene(const nlohmann::json& j, const std::string& file, std::string& error) {
+  LoadSettings s;
+  s.vehicleCount = vehicleCount_;
+  s.sceneExists = [this](const std::string& n) { return options_.buildList.contains(n); };
+  // Objects built for a scene belong to this world while they are filled.
+  World* saved = g_current;
+  g_current = this;
+  auto data = SceneLoader::build(j, file, s, error);
+  g_current = saved;
+  return data;
+}
+
+std::shared_ptr<SceneData> World::readScene(int index, std::string& error) {
+  const std::string& name = options_.buildList.name(index);
+  auto file = options_.contentDir / "scenes" / (name + ".json");
+  auto j = SceneLoader::read(file, error);
+  if (!j) return nullptr;
+  return buildScene(*j, file.string(), error);
+}
+
+bool World::loadSceneNow(const std::string& name) {
+  int index = options_.buildList.indexOf(name);
+  if (index < 0) {
+    lastLoadError_ = "no scene named '" + name + "' in the build list";
+    return false;
+  }
+  World* saved = g_current;
+  g_current = this;
+  std::string error;
+  auto data = readScene(index, error);
+  if (data) applySceneLoad(index, data);
+  else {
+    lastLoadError_ = error;
+    log_.error("scene '" + name + "' refused: " + error);
+  }
+  g_current = saved;
+  return data != nullptr;
+}
+
+void World::applySceneLoad(int index, std::shared_ptr<SceneData> data) {
+  // The old scene goes first, persistent objects stay.
+  for (auto* list : {&spawned_, &scene_})
+    for (auto& o : *list) destroyTree(*o);
+  spawned_.clear();
+  scene_.clear();
+  physics_->clear();
+  sceneIndex_ = index;
+  sceneName_ = options_.buildList.name(index);
+  lastLoadError_.clear();
+  sceneData_ = data;
+  std::vector<Object*> roots;
+  for (auto& r : data->roots) {
+    r->attach(this);
+    roots.push_back(r.get());
+    scene_.push_back(std::move(r));
+  }
+  data->roots.clear();
+  orderDirty_ = true;
+  awakeTree(roots);
+}
+
+void World::awakeTree(const std::vector<Object*>& roots) {
+  std::vector<Object*> changed;
+  for (Object* r : roots) r->refreshHierarchyFlag(changed);
+  onActivated(changed);
+}
+
+// ---------------------------------------------------------------- objects
+
+Object* World::instantiate(const Prefab& prefab, Vec3 position, Quat rotation) {
+  if (!prefab) {
+    log_.error("instantiate: empty template");
+    return nullptr;
+  }
+  std::string error;
+  World* saved = g_current;
+  g_current = this;
+  auto o = SceneLoader::buildTemplate(*prefab.definition, prefab.templates, error);
+  g_current = saved;
+  if (!o) {
+    log_.error("instantiate '" + prefab.name + "': " + error);
+    return nullptr;
+  }
+  o->setPosition(position);
+  o->setRotation(rotation);
+  Object* raw = o.get();
+  raw->attach(this);
+  spawned_.push_back(std::move(o));
+  orderDirty_ = true;
+  awakeTree({raw});
+  return raw;
+}
+
+Object& World::createObject(const std::string& name) {
+  auto o = std::make_unique<Object>(name);
+  Object* raw = o.get();
+  raw->attach(this);
+  spawned_.push_back(std::move(o));
+  orderDirty_ = true;
+  awakeTree({raw});
+  return *raw;
+}
+
+void World::destroy(Object* o) {
+  if (!o || o->destroyed_) return;
+  std::vector<Object*> changed;
+  // Marked now: no more callbacks. Its components hear onDisable as it goes.
+  std::function<void(Object&)> mark = [&](Object& x) {
+    x.destroyed_ = true;
+    for (auto& c : x.children_) mark(*c);
+  };
+  bool wasActive = o->activeInHierarchy_;
+  std::vector<Object*> nowInactive;
+  if (wasActive) {
+    std::function<void(Object&)> collect = [&](Object& x) {
+      if (x.activeInHierarchy_) nowInactive.push_back(&x);
+      for (auto& c : x.children_) collect(*c);
+    };
+    collect(*o);
+  }
+  mark(*o);
+  for (Object* x : nowInactive) x->activeInHierarchy_ = false;
+  onDeactivated(nowInactive);
+  anyDestroyed_ = true;
+  orderDirty_ = true;
+}
+
+void World::dontDestroyOnLoad(Object* o) {
+  if (!o) return;
+  Object* r = o->root();
+  r->persistent_ = true;
+  for (auto* list : {&scene_, &spawned_}) {
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (it->get() == r) {
+        persistent_.push_back(std::move(*it));
+        list->erase(it);
+        orderDirty_ = true;
+        return;
+      }
+    }
+  }
+}
+
+void World::destroyTree(Object& o) {
+  for (auto& c : o.children_) destroyTree(*c);
+  for (auto& c : o.components_) {
+    if (c->isBehaviour()) {
+      auto* b = static_cast<Behaviour*>(c.get());
+      b->stopAllSequences();
+      b->token_->owner = nullptr;
+    }
+    if (c->awoken_) guard(c.get(), "OnDestroy", [&] { c->onDestroy(); });
+  }
+  o.destroyed_ = true;
+  o.activeInHierarchy_ = false;
+}
+
+void World::removeDestroyed() {
+  if (!anyDestroyed_) return;
+  anyDestroyed_ = false;
+  std::function<void(std::vector<std::unique_ptr<Object>>&)> sweep = [&](std::vector<std::unique_ptr<Object>>& list) {
+    for (auto it = list.begin(); it != list.end();) {
+      if ((*it)->destroyed_) {
+        destroyTree(**it);
+        it = list.erase(it);
+      } else {
+        sweep((*it)->children_);
+        ++it;
+      }
+    }
+  };
+  sweep(persistent_);
+  sweep(scene_);
+  sweep(spawned_);
+  orderDirty_ = true;
+}
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+  std::function<void(Object&)> walk = [&](Object& o) {
+    fn(o);
+    for (auto& c : o.children_) walk(*c);
+  };
+  for (auto* list : {&persistent_, &scene_, &spawned_})
+    for (auto& o : *list) walk(*o);
+}
+
+std::vector<Object*> World::objects() const {
+  std::vector<Object*> out;
+  forEachObject([&](Object& o) { out.push_back(&o); });
+  return out;
+}
+
+Object* World::findByName(const std::string& name) const {
+  Object* found = nullptr;
+  forEachObject([&](Object& o) {
+    if (!found && o.name() == name) found = &o;
+  });
+  return found;
+}
+
+Object* World::findById(const std::string& id) const {
+  if (!sceneData_) return nullptr;
+  auto it = sceneData_->ids.find(id);
+  if (it == sceneData_->ids.end()) return nullptr;
+  ObjectRef r(it->second);
+  return r.get();
+}
+
+Object* World::findActiveWithTag(const std::string& tag) const {
+  Object* found = nullptr;
+  forEachObject([&](Object& o) {
+    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+  });
+  return found;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::onActivated(const std::vector<Object*>& nowActive) {
+  orderDirty_ = true;
+  // awake of all first when a whole tree wakes, then onEnable, in scene order.
+  std::vector<Component*> woke;
+  for (Object* o : nowActive) {
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (!o->activeInHierarchy_ || o->destroyed_) break;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        guard(c, "Awake", [&] { c->awake(); });
+      }
+      woke.push_back(c);
+    }
+  }
+  for (Component* c : woke)
+    if (c->enabled_ && c->object().activeInHierarchy_ && !c->object().destroyed_)
+      guard(c, "OnEnable", [&] { c->onEnable(); });
+}
+
+void World::onDeactivated(const std::vector<Object*>& nowInactive) {
+  orderDirty_ = true;
+  for (Object* o : nowInactive) {
+    for (auto& c : o->components_) {
+      if (!c->awoken_) continue;
+      if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->stopAllSequences();
+      if (c->enabled_) guard(c.get(), "OnDisable", [&] { c->onDisable(); });
+    }
+  }
+}
+
+void World::onComponentEnabled(Component& c, bool enabled) {
+  orderDirty_ = true;
+  if (enabled) guard(&c, "OnEnable", [&] { c.onEnable(); });
+  else guard(&c, "OnDisable", [&] { c.onDisable(); });
+}
+
+void World::onComponentAdded(Object& o, Component& c) {
+  orderDirty_ = true;
+  if (!o.activeInHierarchy_ || o.destroyed_) return;
+  c.awoken_ = true;
+  guard(&c, "Awake", [&] { c.awake(); });
+  if (c.enabled_ && o.activeInHierarchy_) guard(&c, "OnEnable", [&] { c.onEnable(); });
+}
+
+void World::resumeSequence(std::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) {
+  if (st->cancelled || st->finished) return;
+  st->running = true;
+  h.resume();
+  st->running = false;
+  if (st->error) {
+    try {
+      std::rethrow_exception(st->error);
+    } catch (const std::exception& e) {
+      reportError(st->owner, st->name.c_str(), e);
+    } catch (...) {
+      log_.error("sequence " + st->name + " failed");
+    }
+    st->error = nullptr;
+    st->cancelled = true;
+  }
+  if (st->finished || st->cancelled) {
+    if (st->root) {
+      auto root = st->root;
+      st->root = {};
+      root.destroy();
+    }
+    st->cancelled = true;
+    if (Behaviour* b = st->owner) {
+      auto& list = b->sequences_;
+      list.erase(std::remove(list.begin(), list.end(), st), list.end());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- errors
+
+void World::reportError(const Component* c, const char* op, const std::exception& e) {
+  std::string msg = "scene " + (sceneName_.empty() ? std::string("?") : sceneName_);
+  if (c && c->attached()) msg += ", object '" + c->object().path() + "' (" + c->className() + ")";
+  msg += std::string(", ") + op + ": " + e.what();
+  if (auto* se = dynamic_cast<const ScriptError*>(&e)) {
+    if (!se->field().empty()) msg += " [field " + se->field();
+    if (se->index() >= 0) msg += (se->field().empty() ? " [index " : ", index ") + std::to_string(se->index());
+    if (!se->field().empty() || se->index() >= 0) msg += "]";
+  }
+  lastError_ = msg;
+  log_.error(msg);
+}
+
+bool World::callOperation(Component& c, const std::string& op, const OpArg& arg) {
+  const OpInfo* info = c.classInfo().op(op);
+  if (!info) {
+    lastError_ = c.className() + " has no operation " + op;
+    log_.error(lastError_);
+    return false;
+  }
+  World* saved = g_current;
+  g_current = this;
+  lastError_.clear();
+  OpArg a = arg;
+  if (info->arg == ArgKind::Int && a.kind == ArgKind::String) {
+    try { a.i = std::stoi(a.s); } catch (...) {}
+  }
+  bool ok = guard(&c, op.c_str(), [&] { info->call(c, a); });
+  g_current = saved;
+  return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/vehicle/DrivingControls.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/World.h"
+#include "engine/vehicle/VehicleController.h"
+
+namespace engine {
+
+namespace {
+ControlScheme g_scheme = ControlScheme::Wheel;
+}
+
+ControlScheme DrivingControls::scheme() { return g_scheme; }
+void DrivingControls::setScheme(ControlScheme s) { g_scheme = s; }
+
+VehicleController* DrivingControls::vehicle() const {
+  for (VehicleController* v : world().findAll<VehicleController>())
+    if (v->player && v->object().activeInHierarchy()) return v;
+  return nullptr;
+}
+
+void DrivingControls::IndicatorRight() {
+  VehicleController* v = vehicle();
+  Indicators now = v ? v->indicators() : Indicators::Off;
+  Indicators next = now == Indicators::Right ? Indicators::Off : Indicators::Right;
+  if (v) v->setIndicators(next);
+  world().store().setInt("Right_Indicator", next == Indicators::Right ? 3 : 4);
+}
+
+void DrivingControls::IndicatorLeft() {
+  VehicleController* v = vehicle();
+  Indicators now = v ? v->indicators() : Indicators::Off;
+  Indicators next = now == Indicators::Left ? Indicators::Off : Indicators::Left;
+  if (v) v->setIndicators(next);
+  world().store().setInt("Left_Indicator", next == Indicators::Left ? 3 : 4);
+}
+
+void DrivingControls::Hazard() {
+  if (VehicleController* v = vehicle())
+    v->setIndicators(v->indicators() == Indicators::All ? Indicators::Off : Indicators::All);
+}
+
+void DrivingControls::HornDown() {
+  if (AudioSource* h = horn.get()) h->play();
+}
+
+void DrivingControls::HornUp() {
+  if (AudioSource* h = horn.get()) h->stop();
+}
+
+void DrivingControls::update() {
+  float steer = 0;
+  if (g_scheme == ControlScheme::Wheel) steer = wheel_;
+  else steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+  steer = std::clamp(steer + extSteer_, -1.0f, 1.0f);
+  float throttle = std::clamp((gas_ ? 1.0f : 0.0f) - (brake_ ? 1.0f : 0.0f) + extThrottle_, -1.0f, 1.0f);
+  Input& in = world().input();
+  in.setAxis("Horizontal", steer);
+  in.setAxis("Vertical", throttle);
+  if (!shownOnce_ || shown_ != g_scheme) {
+    shown_ = g_scheme;
+    shownOnce_ = true;
+    if (Object* w = wheelPanel.get()) w->setActive(g_scheme == ControlScheme::Wheel);
+    if (Object* b = buttonsPanel.get()) b->setActive(g_scheme == ControlScheme::Buttons);
+  }
+}
+
+void DrivingControls::bind(ClassBuilder<DrivingControls>& b) {
+  b.kind("controls")
+      .field("horn", &DrivingControls::horn, optional())
+      .field("wheelPanel", &DrivingControls::wheelPanel, optional())
+      .field("buttonsPanel", &DrivingControls::buttonsPanel, optional())
+      .op("IndicatorLeft", &DrivingControls::IndicatorLeft)
+      .op("IndicatorRight", &DrivingControls::IndicatorRight)
+      .op("Hazard", &DrivingControls::Hazard)
+      .op("GasDown", &DrivingControls::GasDown)
+      .op("GasUp", &DrivingControls::GasUp)
+      .op("BrakeDown", &DrivingControls::BrakeDown)
+      .op("BrakeUp", &DrivingControls::BrakeUp)
+      .op("LeftDown", &DrivingControls::LeftDown)
+      .op("LeftUp", &DrivingControls::LeftUp)
+      .op("RightDown", &DrivingControls::RightDown)
+      .op("RightUp", &DrivingControls::RightUp)
+      .op("HornDown", &DrivingControls::HornDown)
+      .op("HornUp", &DrivingControls::HornUp);
+}
+ENGINE_REGISTER(DrivingControls)
+
+}  // namespace engine
