@@ -45,6 +45,9 @@ class Behaviour : public Component {
   // Ends every running sequence of this behaviour.
   void stopAllSequences();
   int runningSequences() const;
+  // Inside a behaviour's sequences: `co_await wait(3)`, `co_await nextFrame()`.
+  static WaitAwaiter wait(double seconds) { return engine::wait(seconds); }
+  static WaitAwaiter nextFrame() { return engine::nextFrame(); }
 
   bool started() const { return started_; }
 

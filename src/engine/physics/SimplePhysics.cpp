@@ -120,6 +120,7 @@ class SimplePhysics final : public Physics {
     if (!ca) return "object '" + a.name() + "' has no enabled collider";
     if (!cv) return "object '" + v.name() + "' has no enabled trigger collider";
     if (!ca->attachedBody() && !cv->attachedBody()) return "neither object has a body";
+    prune();
     Key k = keyOf(a, v);
     if (contacts_.count(k)) return "already in contact";
     contacts_[k] = Contact{&a, &v, ca, cv, true};
@@ -129,6 +130,7 @@ class SimplePhysics final : public Physics {
   }
 
   std::string leave(World& w, Object& a, Object& v) override {
+    prune();
     auto it = contacts_.find(keyOf(a, v));
     if (it == contacts_.end()) return "not in contact";
     Contact c = it->second;
@@ -141,12 +143,26 @@ class SimplePhysics final : public Physics {
   }
 
   bool inContact(const Object& a, const Object& b) const override {
+    prune();
     return contacts_.count(keyOf(a, b)) > 0;
   }
-  size_t contactCount() const override { return contacts_.size(); }
+  size_t contactCount() const override {
+    prune();
+    return contacts_.size();
+  }
   void clear() override { contacts_.clear(); }
 
  private:
+  // Silent ends: a side that is gone, inactive or disabled.
+  void prune() const {
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+      const Contact& c = it->second;
+      bool alive = c.a.get() && c.b.get() && c.a->activeInHierarchy() && c.b->activeInHierarchy() &&
+                   usable(c.colA) && usable(c.colB);
+      it = alive ? std::next(it) : contacts_.erase(it);
+    }
+  }
+
   static BoxCollider* firstCollider(Object& o, bool wantTrigger) {
     BoxCollider* any = nullptr;
     for (auto* c : o.getAll<BoxCollider>()) {
@@ -173,13 +189,7 @@ class SimplePhysics final : public Physics {
   }
 
   void detect(World& w) {
-    // Silent ends first: a side that is gone, inactive or disabled.
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-      Contact& c = it->second;
-      bool alive = c.a.get() && c.b.get() && c.a->activeInHierarchy() && c.b->activeInHierarchy() &&
-                   usable(c.colA) && usable(c.colB);
-      it = alive ? std::next(it) : contacts_.erase(it);
-    }
+    prune();
     struct Entry {
       BoxCollider* col;
       Box box;
@@ -229,7 +239,7 @@ class SimplePhysics final : public Physics {
     }
   }
 
-  std::map<Key, Contact> contacts_;
+  mutable std::map<Key, Contact> contacts_;
 };
 
 }  // namespace

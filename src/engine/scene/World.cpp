@@ -160,8 +160,10 @@ void World::endOfFrame() {
   }
   if (async_ && !async_->done_) {
     AsyncOperation& op = *async_;
+    // Headless frames are not real time: wait for the reader there, so a
+    // load takes the same frames on every machine.
     if (!op.data_ && !op.failed_ && asyncParse_ &&
-        asyncParse_->json.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        (options_.headless || asyncParse_->json.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
       auto j = asyncParse_->json.get();
       std::string error = asyncParse_->error;
       std::shared_ptr<SceneData> data;
