@@ -1,0 +1,5 @@
+#include "engine/vehicle/RoutePath.h"
+
+namespace engine {
+ENGINE_REGISTER(RoutePath)
+}
