@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test. Exits non-zero on failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/deps.sh
+
+BUILD_DIR=${BUILD_DIR:-build-test}
+JOBS=${JOBS:-$(nproc)}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DBUSGAME_SANITIZE=ON -DBUSGAME_TESTS=ON \
+  -DBUSGAME_CLIENT=ON -DBUSGAME_GAME_DIRS="state;frontend;modes;components" -DBUSGAME_TEST_FILTER=""
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
