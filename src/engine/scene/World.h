@@ -64,6 +64,8 @@ class World {
   float timeScale() const { return timeScale_; }
   // Takes effect from the next frame.
   void setTimeScale(float s);
+  // The scale the next frame runs at: what the game last set.
+  float requestedTimeScale() const { return nextTimeScale_; }
   double fixedFrameTime() const { return options_.frameTime; }
   void setFixedFrameTime(double t) { options_.frameTime = t; }
   static constexpr double kFixedStep = 0.02;
