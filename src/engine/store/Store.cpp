@@ -9,8 +9,8 @@
 // strings). Keys and strings only ever travel as bound parameters.
 #include "engine/store/Store.h"
 
-#include <sqlite3.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,8 +170,9 @@ struct Store::Impl {
       return false;
     }
     // The write-ahead log belongs to the moved file: it must travel with it,
-    // never be replayed into the new store.
+    // never be replayed into the new store. An empty one holds nothing.
     fs::path wal = withSuffix(path, "-wal");
+    if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0 && !ec) fs::remove(wal, ec);
     if (existsAny(wal)) {
       fs::rename(wal, withSuffix(target, "-wal"), ec);
       if (ec) {
@@ -180,10 +181,10 @@ struct Store::Impl {
         return false;
       }
     }
-    fs::path shm = withSuffix(path, "-shm");  // derived index, rebuilt at will
-    if (existsAny(shm)) {
-      fs::rename(shm, withSuffix(target, "-shm"), ec);
-      if (ec) fs::remove(shm, ec);
+    // The -shm only indexes the log and is rebuilt from it at will.
+    if (fs::path shm = withSuffix(path, "-shm"); existsAny(shm)) {
+      fs::remove(shm, ec);
+      if (ec) fs::rename(shm, withSuffix(target, "-shm"), ec);
     }
     log("store: " + path.string() + " cannot be read as a store (" + reason + "); moved it to " +
         target.string() + " and started an empty store");
@@ -275,7 +276,10 @@ struct Store::Impl {
       }
       const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
       if (!verdict || std::strcmp(verdict, "ok") != 0) {
-        reason = std::string("damaged: ") + (verdict ? verdict : "?");
+        std::string what = verdict ? verdict : "?";
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        if (what.size() > 160) what = what.substr(0, 160) + "...";
+        reason = "damaged: " + what;
         return OpenFailure::unreadable;
       }
     }
@@ -291,14 +295,15 @@ struct Store::Impl {
     {
       Statement st;
       rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &st.s, nullptr);
-      while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-        ++objects;
-        auto text = [&](int c) {
-          const unsigned char* t = sqlite3_column_text(st.s, c);
-          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-        };
-        ours = text(0) == "table" && text(1) == kTable && text(2) == kCreateTable;
-      }
+      if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+          ++objects;
+          auto text = [&](int c) {
+            const unsigned char* t = sqlite3_column_text(st.s, c);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+          };
+          ours = text(0) == "table" && text(1) == kTable && text(2) == kCreateTable;
+        }
       if (rc != SQLITE_DONE) {
         reason = sqliteError("cannot read the schema");
         return classify(rc);
@@ -330,34 +335,36 @@ struct Store::Impl {
     Statement st;
     rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st.s, nullptr);
     std::vector<std::string> bad;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-      if (sqlite3_column_type(st.s, 0) != SQLITE_TEXT) {
-        bad.emplace_back("(a key that is not text)");
-        continue;
-      }
-      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)),
-                      static_cast<size_t>(sqlite3_column_bytes(st.s, 0)));
-      const int valueType = sqlite3_column_type(st.s, 2);
-      const int64_t kind = sqlite3_column_type(st.s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st.s, 1) : -1;
-      if (kind == kInt && valueType == SQLITE_INTEGER) {
-        int64_t v = sqlite3_column_int64(st.s, 2);
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-          out.emplace(std::move(key), Value(static_cast<int32_t>(v)));
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        if (sqlite3_column_type(st.s, 0) != SQLITE_TEXT) {
+          bad.emplace_back("(a key that is not text)");
           continue;
         }
-      } else if (kind == kFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_NULL)) {
-        float v = valueType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                           : static_cast<float>(sqlite3_column_double(st.s, 2));
-        out.emplace(std::move(key), Value(v));
-        continue;
-      } else if (kind == kString && valueType == SQLITE_TEXT) {
-        std::string v(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2)),
-                      static_cast<size_t>(sqlite3_column_bytes(st.s, 2)));
-        out.emplace(std::move(key), Value(std::move(v)));
-        continue;
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(st.s, 0)));
+        const int valueType = sqlite3_column_type(st.s, 2);
+        const int64_t kind =
+            sqlite3_column_type(st.s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st.s, 1) : -1;
+        if (kind == kInt && valueType == SQLITE_INTEGER) {
+          int64_t v = sqlite3_column_int64(st.s, 2);
+          if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+            out.emplace(std::move(key), Value(static_cast<int32_t>(v)));
+            continue;
+          }
+        } else if (kind == kFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_NULL)) {
+          float v = valueType == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                             : static_cast<float>(sqlite3_column_double(st.s, 2));
+          out.emplace(std::move(key), Value(v));
+          continue;
+        } else if (kind == kString && valueType == SQLITE_TEXT) {
+          std::string v(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2)),
+                        static_cast<size_t>(sqlite3_column_bytes(st.s, 2)));
+          out.emplace(std::move(key), Value(std::move(v)));
+          continue;
+        }
+        bad.push_back(std::move(key));
       }
-      bad.push_back(std::move(key));
-    }
     if (rc != SQLITE_DONE) {
       reason = sqliteError("cannot read the keys");
       return classify(rc);
