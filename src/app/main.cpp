@@ -1,1 +1,103 @@
-int main() { return 0; }
+// busgame: the game in a window, or headless for tests and tools, with the
+// automation console.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+#include "app/Launch.h"
+#include "app/Options.h"
+#include "app/Windowed.h"
+#include "state/Scenes.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+int badOption(const std::string& message) {
+  std::cerr << "busgame: " << message << "\n" << "Try 'busgame --help'.\n";
+  return 2;
+}
+
+// Frames until the game quits, the time is up, or we are asked to stop.
+int runHeadless(engine::World& w, double quitAfter) {
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  w.log().echo = [](const std::string& line) { std::cerr << line << "\n"; };
+  while (!g_stop && !w.app().quitRequested()) {
+    if (quitAfter > 0 && w.unscaledTime() >= quitAfter - 1e-9) break;
+    w.frame();
+  }
+  if (!w.store().commit()) {
+    std::cerr << "busgame: the store could not be saved to " << w.store().path() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  game::Options o;
+  std::string error;
+  if (!game::parseOptions(args, o, error)) return badOption(error);
+  if (o.help) {
+    std::cout << game::usage();
+    return 0;
+  }
+  if (!o.scene.empty() && !game::buildList().contains(o.scene)) {
+    std::string names;
+    for (auto& n : game::buildList().names()) names += (names.empty() ? "" : ", ") + n;
+    return badOption("--scene: no scene named '" + o.scene + "' (scenes: " + names + ")");
+  }
+  if (!o.content.empty() && !std::filesystem::is_directory(o.content))
+    return badOption("--content: no folder " + o.content.string());
+  std::ifstream script;
+  if (!o.script.empty()) {
+    script.open(o.script);
+    if (!script) return badOption("--script: cannot read " + o.script.string());
+  }
+
+#ifndef BUSGAME_HAS_CLIENT
+  if (!o.headless) {
+    std::cerr << "busgame: this build has no window (it was built without the client).\n"
+                 "Run it with --headless, or --console / --script for the automation console; see --help.\n";
+    return 1;
+  }
+#endif
+
+  game::LaunchOptions lo;
+  lo.store = o.store;
+  lo.content = o.content;
+  lo.fps = o.fps;
+  lo.scene = o.scene;
+  lo.adsNetwork = o.adsReady;
+  lo.headless = o.headless;
+  auto world = game::launch(lo, error);
+  if (!world) {
+    std::cerr << "busgame: the game cannot start: " << error << "\n";
+    return 1;
+  }
+
+  if (o.consoleMode()) {
+    game::Console console(*world);
+    if (!o.script.empty()) return console.run(script, std::cout, true);
+    return console.run(std::cin, std::cout, false);
+  }
+  if (o.headless) return runHeadless(*world, o.quitAfter);
+
+#ifdef BUSGAME_HAS_CLIENT
+  game::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.fullscreen = o.fullscreen;
+  wo.quitAfter = o.quitAfter;
+  return game::runWindowed(*world, wo);
+#else
+  return 1;
+#endif
+}

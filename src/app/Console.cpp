@@ -1,0 +1,727 @@
+#include "app/Console.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "app/Launch.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
+#include "engine/vehicle/DrivingControls.h"
+#include "engine/vehicle/VehicleController.h"
+#include "state/SoundManager.h"
+
+namespace game {
+
+using engine::Component;
+using engine::Object;
+using engine::World;
+namespace codec = engine::codec;
+
+// ------------------------------------------------------------------ words
+
+bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+        word += line[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else if (c == '"') {
+      quoted = true;
+      inWord = true;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) {
+    error = "unclosed quote";
+    return false;
+  }
+  if (inWord) words.push_back(std::move(word));
+  return true;
+}
+
+// ------------------------------------------------------------------ helpers
+
+namespace {
+
+// One answer is one line: a line break inside a message shows as \n.
+std::string oneLine(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+bool parseInt64(std::string_view t, long long& v) {
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+bool parseDouble(std::string_view t, double& v) {
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
+}
+
+bool parseIndex(std::string_view t, int& v) {
+  if (t.empty()) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+// Class[k].member[i] — the part of a reference before any "/k" steps.
+struct Target {
+  std::string cls;
+  int instance = -1;  // -1: the first active one, else the first
+  std::string member;
+  int index = -1;
+  bool hasIndex = false;
+};
+
+bool isNameChar(char c) { return c != '.' && c != '[' && c != ']' && c != '/'; }
+
+// Parses `text` from `pos`; stops at the first '/' (left in `pos`).
+bool parseTarget(std::string_view text, size_t& pos, Target& t, std::string& error) {
+  auto bracket = [&](int& out) -> bool {
+    size_t close = text.find(']', pos);
+    if (close == std::string_view::npos || !parseIndex(text.substr(pos + 1, close - pos - 1), out)) return false;
+    pos = close + 1;
+    return true;
+  };
+  size_t start = pos;
+  while (pos < text.size() && isNameChar(text[pos])) ++pos;
+  t.cls = std::string(text.substr(start, pos - start));
+  bool okSyntax = !t.cls.empty();
+  if (okSyntax && pos < text.size() && text[pos] == '[') okSyntax = bracket(t.instance);
+  if (okSyntax && pos < text.size() && text[pos] == '.') {
+    start = ++pos;
+    while (pos < text.size() && isNameChar(text[pos])) ++pos;
+    t.member = std::string(text.substr(start, pos - start));
+    okSyntax = !t.member.empty();
+    if (okSyntax && pos < text.size() && text[pos] == '[') {
+      okSyntax = bracket(t.index);
+      t.hasIndex = okSyntax;
+    }
+  }
+  if (okSyntax && pos < text.size() && text[pos] != '/') okSyntax = false;
+  if (!okSyntax) error = "bad reference '" + std::string(text) + "'";
+  return okSyntax;
+}
+
+// Trailing "/k" steps of a #Tag or @Name reference (names may hold '/').
+std::vector<int> takeTrailingSteps(std::string& name) {
+  std::vector<int> steps;
+  for (;;) {
+    auto slash = name.rfind('/');
+    int k = 0;
+    if (slash == std::string::npos || slash == 0 || !parseIndex(std::string_view(name).substr(slash + 1), k)) break;
+    steps.insert(steps.begin(), k);
+    name.resize(slash);
+  }
+  return steps;
+}
+
+bool parseSteps(std::string_view text, size_t pos, std::vector<int>& steps, std::string& error) {
+  while (pos < text.size()) {
+    if (text[pos] != '/') break;
+    size_t next = text.find('/', pos + 1);
+    if (next == std::string_view::npos) next = text.size();
+    int k = 0;
+    if (!parseIndex(text.substr(pos + 1, next - pos - 1), k)) {
+      error = "bad reference '" + std::string(text) + "'";
+      return false;
+    }
+    steps.push_back(k);
+    pos = next;
+  }
+  return true;
+}
+
+std::string describe(const Target& t) {
+  std::string s = t.cls;
+  if (t.instance >= 0) s += "[" + std::to_string(t.instance) + "]";
+  if (!t.member.empty()) s += "." + t.member;
+  if (t.hasIndex) s += "[" + std::to_string(t.index) + "]";
+  return s;
+}
+
+std::vector<Component*> instancesOf(const World& w, const std::string& cls) {
+  std::vector<Component*> out;
+  w.forEachObject([&](Object& o) {
+    for (auto& c : o.components())
+      if (c->classInfo().name == cls) out.push_back(c.get());
+  });
+  return out;
+}
+
+// The component a Target's class part names.
+Component* findInstance(const World& w, const Target& t, std::string& error) {
+  if (!engine::Registry::instance().find(t.cls)) {
+    error = "no class named '" + t.cls + "'";
+    return nullptr;
+  }
+  auto all = instancesOf(w, t.cls);
+  if (all.empty()) {
+    error = "no " + t.cls + " in the scene";
+    return nullptr;
+  }
+  if (t.instance >= 0) {
+    if (t.instance >= static_cast<int>(all.size())) {
+      error = t.cls + "[" + std::to_string(t.instance) + "]: there " +
+              (all.size() == 1 ? "is 1 instance" : "are " + std::to_string(all.size()) + " instances");
+      return nullptr;
+    }
+    return all[static_cast<size_t>(t.instance)];
+  }
+  for (Component* c : all)
+    if (c->object().activeInHierarchy()) return c;
+  return all.front();
+}
+
+const engine::FieldInfo* findField(const Component& c, const Target& t, std::string& error) {
+  const engine::FieldInfo* f = c.classInfo().field(t.member);
+  if (!f) error = t.cls + " has no field '" + t.member + "'";
+  return f;
+}
+
+bool checkIndex(const engine::FieldInfo& f, const Component& c, const Target& t, std::string& error) {
+  if (!f.isArray()) {
+    error = describe(t) + ": " + t.cls + "." + t.member + " is not an array";
+    return false;
+  }
+  int n = f.length(c);
+  if (t.index >= n) {
+    error = describe(t) + ": index out of range (length " + std::to_string(n) + ")";
+    return false;
+  }
+  return true;
+}
+
+// The debug log's newest runtime error among `lines` after `from`, without its "error: ".
+std::string lastErrorSince(const engine::DebugLog& log, size_t from) {
+  const auto& all = log.all();
+  for (size_t i = all.size(); i > from; --i) {
+    const std::string& line = all[i - 1];
+    if (line.rfind("error: ", 0) == 0) return line.substr(7);
+  }
+  return {};
+}
+
+const char* usageOf(const std::string& cmd) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"scene", "scene"},
+      {"load", "load NAME"},
+      {"frames", "frames N"},
+      {"wait", "wait SECONDS"},
+      {"call", "call Class.Operation [ARG]"},
+      {"get", "get Class.field"},
+      {"set", "set Class.field VALUE"},
+      {"static", "static Class.field [VALUE]"},
+      {"pref", "pref KEY"},
+      {"setpref", "setpref int|float|string KEY VALUE"},
+      {"timescale", "timescale"},
+      {"active", "active REF"},
+      {"enabled", "enabled REF KIND"},
+      {"animbool", "animbool REF PARAM"},
+      {"drag", "drag REF"},
+      {"kinematic", "kinematic REF"},
+      {"velocity", "velocity REF"},
+      {"vehicle", "vehicle REF"},
+      {"controls", "controls"},
+      {"position", "position REF"},
+      {"rotation", "rotation REF"},
+      {"text", "text REF"},
+      {"fill", "fill REF"},
+      {"interactable", "interactable REF"},
+      {"click", "click REF"},
+      {"slider", "slider REF VALUE"},
+      {"type", "type REF TEXT"},
+      {"touch", "touch REF VOLUME"},
+      {"leave", "leave REF VOLUME"},
+      {"audio", "audio REF"},
+      {"music", "music"},
+      {"listener", "listener"},
+      {"ads", "ads"},
+      {"log", "log"},
+      {"url", "url"},
+      {"quit", "quit"},
+  };
+  for (auto& [name, use] : table)
+    if (cmd == name) return use;
+  return nullptr;
+}
+
+// How many words each command takes after its name: [min, max].
+std::pair<size_t, size_t> arity(const std::string& cmd) {
+  if (cmd == "load" || cmd == "frames" || cmd == "wait" || cmd == "get" || cmd == "pref" || cmd == "active" ||
+      cmd == "drag" || cmd == "kinematic" || cmd == "velocity" || cmd == "vehicle" || cmd == "position" ||
+      cmd == "rotation" || cmd == "text" || cmd == "fill" || cmd == "interactable" || cmd == "click" ||
+      cmd == "audio")
+    return {1, 1};
+  if (cmd == "call" || cmd == "static") return {1, 2};
+  if (cmd == "set" || cmd == "enabled" || cmd == "animbool" || cmd == "slider" || cmd == "type" || cmd == "touch" ||
+      cmd == "leave")
+    return {2, 2};
+  if (cmd == "setpref") return {3, 3};
+  return {0, 0};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ console
+
+Console::Console(World& world) : world_(world) {}
+
+Object* Console::resolve(std::string_view ref, std::string& error) const {
+  if (ref.empty()) {
+    error = "empty reference";
+    return nullptr;
+  }
+  Object* o = nullptr;
+  std::vector<int> steps;
+  if (ref[0] == '#' || ref[0] == '@') {
+    std::string name(ref.substr(1));
+    steps = takeTrailingSteps(name);
+    if (name.empty()) {
+      error = "bad reference '" + std::string(ref) + "'";
+      return nullptr;
+    }
+    if (ref[0] == '#') {
+      o = world_.findActiveWithTag(name);
+      if (!o) error = "no active object tagged '" + name + "'";
+    } else {
+      o = world_.findByName(name);
+      if (!o) error = "no object named '" + name + "'";
+    }
+    if (!o) return nullptr;
+  } else {
+    Target t;
+    size_t pos = 0;
+    if (!parseTarget(ref, pos, t, error) || !parseSteps(ref, pos, steps, error)) return nullptr;
+    Component* c = findInstance(world_, t, error);
+    if (!c) return nullptr;
+    if (t.member.empty()) {
+      o = &c->object();
+    } else {
+      const engine::FieldInfo* f = findField(*c, t, error);
+      if (!f) return nullptr;
+      if (t.hasIndex) {
+        if (!checkIndex(*f, *c, t, error)) return nullptr;
+        o = f->elementObject(*c, t.index);
+        if (!o) {
+          // Either not an array of objects, or that element is empty.
+          Target whole = t;
+          whole.hasIndex = false;
+          bool refs = f->type().find("object") != std::string::npos || f->type().find("component") != std::string::npos;
+          error = refs ? describe(t) + " is null" : describe(whole) + " does not hold objects";
+          return nullptr;
+        }
+      } else {
+        if (f->isArray()) {
+          error = describe(t) + " is an array; name an element as " + describe(t) + "[i]";
+          return nullptr;
+        }
+        if (!f->isReference()) {
+          error = describe(t) + " is not an object reference";
+          return nullptr;
+        }
+        o = f->objectOf(*c);
+        if (!o) {
+          error = describe(t) + " is null";
+          return nullptr;
+        }
+      }
+    }
+  }
+  for (int k : steps) {
+    Object* child = o->childOrNull(k);
+    if (!child) {
+      error = "object '" + o->name() + "' has no child " + std::to_string(k) + " (it has " +
+              std::to_string(o->childCount()) + ")";
+      return nullptr;
+    }
+    o = child;
+  }
+  return o;
+}
+
+std::optional<std::string> Console::execute(std::string_view line) {
+  // Blank lines and comments answer nothing.
+  size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos || line[first] == '#') return std::nullopt;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+
+  std::vector<std::string> words;
+  std::string error;
+  Reply r;
+  if (!splitWords(line, words, error)) {
+    r = bad(error);
+  } else {
+    try {
+      r = dispatch(words);
+    } catch (const std::exception& e) {
+      r = bad(e.what());
+    }
+  }
+  // When the game itself quits, the command that made it answers ok.
+  if (world_.app().quitRequested()) {
+    finished_ = true;
+    r = good();
+  }
+  if (r.ok) return r.text.empty() ? std::string("ok") : "ok " + oneLine(r.text);
+  return "error " + oneLine(r.text.empty() ? std::string("failed") : r.text);
+}
+
+int Console::run(std::istream& in, std::ostream& out, bool stopAtError) {
+  int status = 0;
+  if (world_.app().quitRequested()) finished_ = true;
+  std::string line;
+  while (!finished_ && std::getline(in, line)) {
+    auto answer = execute(line);
+    if (!answer) continue;
+    out << *answer << '\n' << std::flush;
+    if (stopAtError && !finished_ && answer->rfind("error", 0) == 0) {
+      status = 1;
+      break;
+    }
+  }
+  if (!world_.store().commit()) {
+    std::cerr << "busgame: the store could not be saved to " << world_.store().path() << "\n";
+    if (status == 0) status = 1;
+  }
+  return status;
+}
+
+template <class F>
+Console::Reply Console::reportingErrors(F&& fn) {
+  size_t before = world_.log().all().size();
+  size_t errors = world_.log().errorCount();
+  fn();
+  if (world_.log().errorCount() > errors) {
+    std::string e = lastErrorSince(world_.log(), before);
+    return bad(e.empty() ? world_.lastError() : e);
+  }
+  return good();
+}
+
+Console::Reply Console::runFrames(long long frames) {
+  for (long long i = 0; i < frames; ++i) {
+    world_.frame();
+    if (world_.app().quitRequested()) break;
+  }
+  return good();
+}
+
+Console::Reply Console::load(const std::string& name) {
+  if (!world_.buildList().contains(name)) return bad("no scene named '" + name + "' in the build list");
+  size_t before = world_.log().all().size();
+  world_.loadScene(name);
+  bool loaded = runUntilLoaded(world_, name);
+  if (world_.app().quitRequested()) return good();
+  // A refused scene says why in the log.
+  const std::string refused = "error: scene '" + name + "' refused: ";
+  const auto& all = world_.log().all();
+  for (size_t i = before; i < all.size(); ++i)
+    if (all[i].rfind(refused, 0) == 0) return bad("scene '" + name + "' refused: " + all[i].substr(refused.size()));
+  if (!loaded) return bad("scene '" + name + "' did not load");
+  return good();
+}
+
+Console::Reply Console::call(const std::string& target, const std::string* arg) {
+  Target t;
+  size_t pos = 0;
+  std::string error;
+  if (!parseTarget(target, pos, t, error)) return bad(error);
+  if (pos != target.size() || t.member.empty() || t.hasIndex) return bad("call names Class.Operation, got '" + target + "'");
+  Component* c = findInstance(world_, t, error);
+  if (!c) return bad(error);
+  const engine::OpInfo* op = c->classInfo().op(t.member);
+  if (!op) return bad(t.cls + " has no operation '" + t.member + "'");
+  engine::OpArg a;
+  switch (op->arg) {
+    case engine::ArgKind::None:
+      if (arg) return bad(t.member + " takes no argument");
+      break;
+    case engine::ArgKind::Int: {
+      if (!arg) return bad(t.member + " takes an integer argument");
+      long long v = 0;
+      if (!parseInt64(*arg, v) || v < INT32_MIN || v > INT32_MAX) return bad(t.member + " takes an integer, got '" + *arg + "'");
+      a.kind = engine::ArgKind::Int;
+      a.i = static_cast<int32_t>(v);
+      break;
+    }
+    case engine::ArgKind::String:
+      if (!arg) return bad(t.member + " takes a string argument");
+      a.kind = engine::ArgKind::String;
+      a.s = *arg;
+      break;
+  }
+  if (!world_.callOperation(*c, t.member, a)) return bad(world_.lastError());
+  return good();
+}
+
+Console::Reply Console::getField(const std::string& target) {
+  Target t;
+  size_t pos = 0;
+  std::string error;
+  if (!parseTarget(target, pos, t, error)) return bad(error);
+  if (pos != target.size() || t.member.empty()) return bad("get names Class.field or Class.field[i], got '" + target + "'");
+  Component* c = findInstance(world_, t, error);
+  if (!c) return bad(error);
+  const engine::FieldInfo* f = findField(*c, t, error);
+  if (!f) return bad(error);
+  if (!t.hasIndex) return good(f->format(*c));
+  if (!checkIndex(*f, *c, t, error)) return bad(error);
+  return good(f->formatElement(*c, t.index));
+}
+
+Console::Reply Console::setField(const std::string& target, const std::string& value) {
+  Target t;
+  size_t pos = 0;
+  std::string error;
+  if (!parseTarget(target, pos, t, error)) return bad(error);
+  if (pos != target.size() || t.member.empty() || t.hasIndex) return bad("set names Class.field, got '" + target + "'");
+  Component* c = findInstance(world_, t, error);
+  if (!c) return bad(error);
+  const engine::FieldInfo* f = findField(*c, t, error);
+  if (!f) return bad(error);
+  const std::string& type = f->type();
+  if (type != "int" && type != "float" && type != "bool" && type != "string")
+    return bad(describe(t) + " is of type " + type + ", which set cannot write");
+  if (!f->parse(*c, value)) return bad("'" + value + "' is not a " + type + " for " + describe(t));
+  return good();
+}
+
+Console::Reply Console::staticField(const std::string& target, const std::string* value) {
+  Target t;
+  size_t pos = 0;
+  std::string error;
+  if (!parseTarget(target, pos, t, error)) return bad(error);
+  if (pos != target.size() || t.member.empty() || t.hasIndex || t.instance >= 0)
+    return bad("static names Class.field, got '" + target + "'");
+  const engine::ClassInfo* info = engine::Registry::instance().find(t.cls);
+  if (!info) return bad("no class named '" + t.cls + "'");
+  const engine::StaticField* s = info->staticField(t.member);
+  if (!s) return bad(t.cls + " has no static field '" + t.member + "'");
+  if (value) {
+    long long v = 0;
+    if (!parseInt64(*value, v) || v < INT32_MIN || v > INT32_MAX) return bad("'" + *value + "' is not an integer");
+    *s->value = static_cast<int32_t>(v);
+  }
+  return good(codec::format(*s->value));
+}
+
+Console::Reply Console::pref(const std::string& key) {
+  engine::Store& st = world_.store();
+  if (!st.hasKey(key)) return good("none");
+  // The store answers a default for a key of another type: two different
+  // defaults agree only when the key holds that type.
+  if (st.getInt(key, 0) == st.getInt(key, 1)) return good("int " + codec::format(st.getInt(key)));
+  float f0 = st.getFloat(key, 0.0f), f1 = st.getFloat(key, 1.0f);
+  if (std::memcmp(&f0, &f1, sizeof f0) == 0) return good("float " + codec::format(f0));
+  if (st.getString(key, "a") == st.getString(key, "b")) return good("string " + codec::format(st.getString(key)));
+  return good("none");
+}
+
+Console::Reply Console::setPref(const std::string& type, const std::string& key, const std::string& value) {
+  engine::Store& st = world_.store();
+  if (type == "int") {
+    int32_t v = 0;
+    if (!codec::parse(v, value)) return bad("'" + value + "' is not an int");
+    st.setInt(key, v);
+  } else if (type == "float") {
+    float v = 0;
+    if (!codec::parse(v, value) || !std::isfinite(v)) return bad("'" + value + "' is not a float");
+    st.setFloat(key, v);
+  } else if (type == "string") {
+    st.setString(key, value);
+  } else {
+    return bad("setpref takes int, float or string, got '" + type + "'");
+  }
+  return good();
+}
+
+Console::Reply Console::enabled(Object& o, const std::string& kind) {
+  // The first component of that kind or class: for "collider" the first box collider.
+  for (auto& c : o.components())
+    if (c->classInfo().isA(kind)) return good(codec::format(c->enabled()));
+  bool known = engine::Registry::instance().find(kind) != nullptr;
+  if (!known)
+    for (auto& info : engine::Registry::instance().all())
+      if (info->kind == kind) known = true;
+  if (!known) return bad("no component kind or class named '" + kind + "'");
+  return bad("object '" + o.name() + "' has no " + kind);
+}
+
+Console::Reply Console::audio(Object& o) {
+  auto* a = o.get<engine::AudioSource>();
+  if (!a) return bad("object '" + o.name() + "' has no audio source");
+  return good("clip=" + (a->clip.empty() ? std::string("none") : a->clip) + " playing=" + codec::format(a->isPlaying()) +
+              " volume=" + codec::format(a->volume) + " enabled=" + codec::format(a->enabled()));
+}
+
+Console::Reply Console::objectCommand(const std::string& cmd, Object& o, const std::vector<std::string>& words) {
+  auto missing = [&](const char* what) { return bad("object '" + o.name() + "' has no " + what); };
+  if (cmd == "active") return good(codec::format(o.activeSelf()));
+  if (cmd == "enabled") return enabled(o, words[2]);
+  if (cmd == "animbool") {
+    auto* an = o.get<engine::Animator>();
+    if (!an) return missing("animator");
+    const std::string& p = words[2];
+    bool declared = an->hasParameter(p);
+    for (auto& d : an->parameters)
+      if (d == p) declared = true;
+    if (!declared) return bad("the animator of '" + o.name() + "' has no parameter '" + p + "'");
+    return good(codec::format(an->getBool(p)));
+  }
+  if (cmd == "drag" || cmd == "kinematic" || cmd == "velocity") {
+    auto* b = o.get<engine::Body>();
+    if (!b) return missing("body");
+    if (cmd == "drag") return good(codec::format(b->drag));
+    if (cmd == "kinematic") return good(codec::format(b->kinematic));
+    return good(codec::format(b->velocity));
+  }
+  if (cmd == "vehicle") {
+    auto* v = o.get<engine::VehicleController>();
+    if (!v) return missing("vehicle controller");
+    return good("maxvolume=" + codec::format(v->maxEngineVolume) + " indicators=" + engine::indicatorName(v->indicators()));
+  }
+  if (cmd == "position") return good(codec::format(o.position()));
+  if (cmd == "rotation") return good(codec::format(o.eulerAngles()));
+  if (cmd == "text") {
+    if (auto* t = o.get<engine::Text>()) return good(codec::format(t->text));
+    if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->text));
+    return missing("text label or input field");
+  }
+  if (cmd == "fill") {
+    auto* i = o.get<engine::Image>();
+    if (!i) return missing("image");
+    return good(codec::format(i->fillAmount()));
+  }
+  if (cmd == "interactable") {
+    if (auto* b = o.get<engine::Button>()) return good(codec::format(b->interactable));
+    if (auto* s = o.get<engine::Slider>()) return good(codec::format(s->interactable));
+    if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->interactable));
+    return missing("button");
+  }
+  if (cmd == "click") {
+    std::string why = engine::ui::click(world_, o);
+    return why.empty() ? good() : bad(why);
+  }
+  if (cmd == "slider") {
+    auto* s = o.get<engine::Slider>();
+    if (!s) return missing("slider");
+    float v = 0;
+    if (!codec::parse(v, words[2]) || !std::isfinite(v)) return bad("'" + words[2] + "' is not a number");
+    return reportingErrors([&] { s->move(v); });
+  }
+  if (cmd == "type") {
+    engine::InputField* f = nullptr;
+    for (Object* p = &o; p && !f; p = p->parent()) f = p->get<engine::InputField>();
+    if (!f) return bad("neither '" + o.name() + "' nor its parents have an input field");
+    const std::string text = words[2];
+    return reportingErrors([&] { f->type(text); });
+  }
+  if (cmd == "audio") return audio(o);
+  return bad("unknown command '" + cmd + "'");
+}
+
+Console::Reply Console::dispatch(const std::vector<std::string>& words) {
+  const std::string& cmd = words[0];
+  const char* use = usageOf(cmd);
+  if (!use) return bad("unknown command '" + cmd + "'");
+  auto [lo, hi] = arity(cmd);
+  size_t n = words.size() - 1;
+  if (n < lo || n > hi) return bad(std::string("usage: ") + use);
+
+  if (cmd == "scene") return good(world_.activeSceneName() + " " + std::to_string(world_.activeSceneIndex()));
+  if (cmd == "load") return load(words[1]);
+  if (cmd == "frames") {
+    long long frames = 0;
+    if (!parseInt64(words[1], frames) || frames < 0) return bad("frames takes a whole number of frames, got '" + words[1] + "'");
+    return runFrames(frames);
+  }
+  if (cmd == "wait") {
+    double s = 0;
+    if (!parseDouble(words[1], s) || s < 0) return bad("wait takes a number of seconds, got '" + words[1] + "'");
+    return runFrames(std::llround(s / world_.fixedFrameTime()));
+  }
+  if (cmd == "call") return call(words[1], n == 2 ? &words[2] : nullptr);
+  if (cmd == "get") return getField(words[1]);
+  if (cmd == "set") return setField(words[1], words[2]);
+  if (cmd == "static") return staticField(words[1], n == 2 ? &words[2] : nullptr);
+  if (cmd == "pref") return pref(words[1]);
+  if (cmd == "setpref") return setPref(words[1], words[2], words[3]);
+  if (cmd == "timescale") return good(codec::format(world_.requestedTimeScale()));
+  if (cmd == "controls")
+    return good(std::string("scheme=") +
+                (engine::DrivingControls::scheme() == engine::ControlScheme::Wheel ? "wheel" : "buttons"));
+  if (cmd == "music") {
+    SoundManager* m = SoundManager::Instance;
+    if (!m) return bad("no sound manager");
+    return audio(m->object());
+  }
+  if (cmd == "listener") return good(codec::format(world_.listenerVolume()));
+  if (cmd == "ads") {
+    std::string out;
+    for (auto& c : world_.ads().takeCalls()) out += (out.empty() ? "" : ",") + c;
+    return good(out);
+  }
+  if (cmd == "log") {
+    std::string out;
+    bool firstLine = true;
+    for (auto& l : world_.log().take()) {
+      if (!firstLine) out += " | ";
+      out += l;
+      firstLine = false;
+    }
+    return good(out);
+  }
+  if (cmd == "url") return good(world_.app().openedAny() ? codec::format(world_.app().lastUrl()) : "none");
+  if (cmd == "quit") {
+    finished_ = true;
+    return good();
+  }
+  if (cmd == "touch" || cmd == "leave") {
+    std::string error;
+    Object* a = resolve(words[1], error);
+    if (!a) return bad(error);
+    Object* v = resolve(words[2], error);
+    if (!v) return bad(error);
+    std::string why = cmd == "touch" ? world_.physics().touch(world_, *a, *v) : world_.physics().leave(world_, *a, *v);
+    return why.empty() ? good() : bad(why);
+  }
+  // The rest act on one object.
+  std::string error;
+  Object* o = resolve(words[1], error);
+  if (!o) return bad(error);
+  return objectCommand(cmd, *o, words);
+}
+
+}  // namespace game

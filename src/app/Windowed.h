@@ -1,0 +1,20 @@
+#pragma once
+// The windowed client: draws the world, plays its sound and turns the
+// player's touches, mouse and keys into input, until the game quits or the
+// window closes. Built only with the client (BUSGAME_HAS_CLIENT).
+namespace engine { class World; }
+
+namespace game {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  double quitAfter = 0;  // seconds of game time before the run ends; 0: no limit
+};
+
+// Runs the game in a window on a world that game::launch made. Returns the
+// process exit status.
+int runWindowed(engine::World& world, const WindowOptions& options);
+
+}  // namespace game
