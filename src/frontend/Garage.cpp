@@ -1,0 +1,116 @@
+#include "frontend/Garage.h"
+
+#include <string>
+
+#include "engine/scene/World.h"
+#include "state/Keys.h"
+#include "state/Scenes.h"
+
+namespace game {
+
+namespace {
+bool owned(int i) { return engine::world().store().getInt(keys::indexed("Vehicle", i)) == 1; }
+}  // namespace
+
+void Garage::start() {
+  auto& w = engine::world();
+  w.setTimeScale(1);
+  w.app().targetFrameRate = 0;
+  _index = 0;
+  w.store().setInt("Vehicle0", 1);
+  totalCoins->text = std::to_string(w.store().getInt("TotalCash"));
+  SetVehicle();
+}
+
+void Garage::SetVehicle() {
+  auto& store = engine::world().store();
+  if (owned(_index)) {
+    price->text = "Owned";
+    buyButton->setActive(false);
+    selectButton->setActive(true);
+  } else {
+    price->text = std::to_string(VehiclePrice[_index]);
+    buyButton->setActive(true);
+    selectButton->setActive(false);
+  }
+  totalCoins->text = std::to_string(store.getInt("TotalCash"));
+  DisableAllVehicles();
+  Vehicle[_index]->setActive(true);
+}
+
+void Garage::DisableAllVehicles() {
+  for (int i = 0; i < Vehicle.length(); ++i) Vehicle[i]->setActive(false);
+}
+
+// A selection beyond the last vehicle (set from outside) wraps like the last.
+void Garage::Next() {
+  _index = _index >= Vehicle.length() - 1 ? 0 : _index + 1;
+  SetVehicle();
+  SoundClip->play();
+}
+
+void Garage::Prevoius() {
+  _index = _index <= 0 ? Vehicle.length() - 1 : _index - 1;
+  SetVehicle();
+  SoundClip->play();
+}
+
+void Garage::Buy() {
+  auto& store = engine::world().store();
+  int32_t p = VehiclePrice[_index];
+  if (!owned(_index)) {
+    if (store.getInt("TotalCash") < p) {
+      Panel[0]->setActive(true);
+    } else {
+      store.addInt("TotalCash", -static_cast<int64_t>(p));
+      store.addInt("TotalCash_Diomnd", -kDiamondPrice);
+      store.addInt("TotalCash_Purple", -kPurplePrice);
+      store.setInt(keys::indexed("Vehicle", _index), 1);
+      Panel[1]->setActive(true);
+    }
+  }
+  SetVehicle();
+}
+
+void Garage::Ok() {
+  Panel[0]->setActive(false);
+  Panel[1]->setActive(false);
+}
+
+void Garage::SelectVehicle() {
+  auto& w = engine::world();
+  w.loadScene(scenes::kModeSelection);
+  w.ads().showInterstitial();
+}
+
+void Garage::BackButtone() {
+  auto& w = engine::world();
+  w.loadScene(scenes::kMain);
+  w.ads().showInterstitial();
+}
+
+void Garage::Back() { engine::world().loadScene(scenes::kMainMenuScene); }
+
+void Garage::bind(engine::ClassBuilder<Garage>& b) {
+  b.field("Vehicle", &Garage::Vehicle, engine::need().len(1).vehicles())
+      .field("VehiclePrice", &Garage::VehiclePrice, engine::need().levels("Vehicle"))
+      .field("Panel", &Garage::Panel, engine::need().len(2))
+      .field("buyButton", &Garage::buyButton)
+      .field("selectButton", &Garage::selectButton)
+      .field("totalCoins", &Garage::totalCoins)
+      .field("price", &Garage::price)
+      .field("SoundClip", &Garage::SoundClip)
+      .staticField("_index", &Garage::_index)
+      .op("SetVehicle", &Garage::SetVehicle)
+      .op("DisableAllVehicles", &Garage::DisableAllVehicles)
+      .op("Next", &Garage::Next)
+      .op("Prevoius", &Garage::Prevoius)
+      .op("Buy", &Garage::Buy)
+      .op("Ok", &Garage::Ok)
+      .op("SelectVehicle", &Garage::SelectVehicle)
+      .op("BackButtone", &Garage::BackButtone)
+      .op("Back", &Garage::Back);
+}
+ENGINE_REGISTER(Garage)
+
+}  // namespace game

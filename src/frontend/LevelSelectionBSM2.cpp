@@ -1,0 +1,5 @@
+#include "frontend/LevelSelectionBSM2.h"
+
+namespace game {
+ENGINE_REGISTER(LevelSelectionBSM2)
+}  // namespace game

@@ -1,0 +1,5 @@
+#include "frontend/LevelSelectionBusSimu.h"
+
+namespace game {
+ENGINE_REGISTER(LevelSelectionBusSimu)
+}  // namespace game

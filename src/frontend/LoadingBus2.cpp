@@ -1,0 +1,5 @@
+#include "frontend/LoadingBus2.h"
+
+namespace game {
+ENGINE_REGISTER(LoadingBus2)
+}  // namespace game

@@ -1,0 +1,5 @@
+#include "frontend/LoadingMode3.h"
+
+namespace game {
+ENGINE_REGISTER(LoadingMode3)
+}  // namespace game

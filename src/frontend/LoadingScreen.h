@@ -1,0 +1,63 @@
+#pragma once
+// The loading screen design shared by the three mode loading screens: after
+// `delay` it loads `SceneName` in the background, shows the progress as a
+// percentage and a bar, and lets the scene replace the current one once it
+// is fully loaded (the load holds at 0.9 until then).
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Widgets.h"
+
+namespace game {
+
+// The load's progress (0 to 0.9 while loading) as 0..1.
+float loadingProgress(float operationProgress);
+// The nearest integer to progress x 100, halves to the even neighbour,
+// followed by " %".
+std::string percentLabel(float progress);
+
+template <class Self>
+class LoadingScreen : public engine::Behaviour {
+ public:
+  std::string SceneName;
+  float delay = 0;
+  engine::Ref<engine::Image> loadingImg;
+  engine::Ref<engine::Text> precentage_lbl;
+
+  // Last computed progress, 0..1.
+  float progress = 0;
+
+  void start() override { invoke("LoadingEnable", delay); }
+
+  void LoadingEnable() {
+    startSequence("AsynchronousLoad", AsynchronousLoad());
+    cancelInvoke();
+  }
+
+  engine::Sequence AsynchronousLoad() {
+    co_await nextFrame();
+    std::shared_ptr<engine::AsyncOperation> op = engine::world().loadSceneAsync(SceneName);
+    op->allowSceneActivation = false;
+    while (!op->isDone()) {
+      progress = loadingProgress(op->progress());
+      precentage_lbl->text = percentLabel(progress);
+      loadingImg->setFillAmount(progress);
+      if (op->progress() == 0.9f) op->allowSceneActivation = true;
+      co_await nextFrame();
+    }
+  }
+
+  static void bindScreen(engine::ClassBuilder<Self>& b) {
+    b.field("SceneName", &LoadingScreen::SceneName, engine::need().scene())
+        .field("delay", &LoadingScreen::delay)
+        .field("loadingImg", &LoadingScreen::loadingImg)
+        .field("precentage_lbl", &LoadingScreen::precentage_lbl)
+        .field("progress", &LoadingScreen::progress)
+        .op("LoadingEnable", &LoadingScreen::LoadingEnable);
+  }
+};
+
+}  // namespace game

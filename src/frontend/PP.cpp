@@ -1,0 +1,40 @@
+#include "frontend/PP.h"
+
+#include "engine/scene/World.h"
+#include "frontend/WebLink.h"
+#include "state/Scenes.h"
+
+namespace game {
+
+void PP::start() {
+  auto& w = engine::world();
+  w.setTimeScale(1);
+  w.store().setFloat("MY_music", 1.0f);
+  w.store().setFloat("MY_Sound", 1.0f);
+  if (w.store().getInt("PPP") != 5) {
+    PP_Panel->setActive(true);
+    return;
+  }
+  PP_Panel->setActive(false);
+  invoke("Delay", 2);
+}
+
+void PP::Delay() { engine::world().loadScene(scenes::kSplash); }
+
+void PP::Accept() {
+  auto& w = engine::world();
+  w.loadScene(scenes::kSplash);
+  w.store().setInt("PPP", 5);
+}
+
+void PP::Open_Link(const std::string& link) { openWebLink(link, "PP.Open_Link"); }
+
+void PP::bind(engine::ClassBuilder<PP>& b) {
+  b.field("PP_Panel", &PP::PP_Panel)
+      .op("Delay", &PP::Delay)
+      .op("Accept", &PP::Accept)
+      .op("Open_Link", &PP::Open_Link);
+}
+ENGINE_REGISTER(PP)
+
+}  // namespace game

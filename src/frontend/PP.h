@@ -1,0 +1,23 @@
+#pragma once
+// The privacy consent that opens the game: asks once for acceptance of the
+// policy ("PPP" 5) and then passes on to the splash.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/reflect/Reflect.h"
+
+namespace game {
+
+class PP : public engine::Behaviour {
+ public:
+  engine::ObjectRef PP_Panel;  // the policy panel: accept button and policy link
+
+  void start() override;
+  void Delay();
+  void Accept();
+  void Open_Link(const std::string& link);
+
+  static void bind(engine::ClassBuilder<PP>& b);
+};
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "frontend/Slpashbus.h"
+
+#include "engine/scene/World.h"
+#include "state/Scenes.h"
+
+namespace game {
+
+void Slpashbus::start() {
+  auto& w = engine::world();
+  w.setTimeScale(1);
+  w.store().setFloat("MY_music", 1.0f);
+  w.store().setFloat("MY_Sound", 1.0f);
+  invoke("Loaod", 5);
+  w.ads().showBannerTop();
+}
+
+void Slpashbus::Loaod() { engine::world().loadScene(scenes::kMain); }
+
+void Slpashbus::bind(engine::ClassBuilder<Slpashbus>& b) { b.op("Loaod", &Slpashbus::Loaod); }
+ENGINE_REGISTER(Slpashbus)
+
+}  // namespace game

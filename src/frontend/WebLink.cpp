@@ -1,0 +1,60 @@
+#include "frontend/WebLink.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/scene/World.h"
+
+namespace game {
+
+bool openWebLink(const std::string& url, const char* who) {
+  auto& w = engine::world();
+  if (w.app().openUrl(url)) return true;
+  w.log().error(std::string(who) + ": refused to open \"" + url + "\": not an http or https address");
+  return false;
+}
+
+StorePageSettings& storePageSettings() {
+  static StorePageSettings settings;
+  return settings;
+}
+
+std::string encodeQueryValue(std::string_view value) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+namespace {
+bool plainHost(std::string_view host) {
+  if (host.empty()) return false;
+  std::string_view name = host;
+  if (auto colon = host.find(':'); colon != std::string_view::npos) {
+    std::string_view port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    name = host.substr(0, colon);
+  }
+  if (name.empty() || name.front() == '.' || name.front() == '-') return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
+}
+}  // namespace
+
+std::string storePageAddress(std::string_view host, std::string_view identifier) {
+  if (!plainHost(host) || identifier.empty()) return {};
+  return "https://" + std::string(host) + "/store/apps/details?id=" + encodeQueryValue(identifier);
+}
+
+}  // namespace game
