@@ -208,8 +208,8 @@ struct Store::Impl {
     return true;
   }
 
-  // Checks the file before SQLite sees it. Returns false with `reason` set
-  // when it is plainly not a database.
+  // Checks the file before SQLite sees it: a file without the SQLite header
+  // is not a database and SQLite is not let near it.
   OpenFailure inspectFile(std::string& reason) {
     std::error_code ec;
     auto st = fs::status(path, ec);
@@ -392,7 +392,7 @@ struct Store::Impl {
 
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-      reason = sqliteError(("cannot open " + path.string()).c_str());
+      reason = sqliteError(("store: cannot open " + path.string()).c_str());
       close();
       return OpenFailure::failed;
     }
@@ -453,10 +453,8 @@ struct Store::Impl {
   // could be read keep their new values. On failure, `error` says why.
   bool ensureOpen(std::string& error) {
     if (loaded) return true;
-    {
-      std::error_code ec;
-      if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
-    }
+    std::error_code dirError;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), dirError);
     for (int attempt = 0; attempt < 2; ++attempt) {
       ValueMap fromFile;
       std::string reason;
@@ -468,6 +466,8 @@ struct Store::Impl {
       }
       if (f == OpenFailure::failed) {
         error = reason;
+        if (dirError)
+          error += " (cannot create " + path.parent_path().string() + ": " + dirError.message() + ")";
         return false;
       }
       if (!moveAside(reason, error)) return false;
