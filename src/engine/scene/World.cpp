@@ -47,7 +47,9 @@ World::~World() {
   scene_.clear();
   persistent_.clear();
   scheduler_.clear();
+  // The store logs through log_, which goes before store_ would: close it here.
   store_->commit();
+  store_.reset();
   g_current = self == this ? previous_ : self;
 }
 
