@@ -10,6 +10,7 @@ void Animator::awake() {
   for (auto& p : parameters) bools_.emplace(p, false);
   if (!param.empty()) bools_.emplace(param, false);
   if (!walkParam.empty()) bools_.emplace(walkParam, false);
+  for (auto& p : startTrue) bools_[p] = true;
   if (!rested_) {
     restPosition_ = object().localPosition();
     restRotation_ = object().localRotation();
@@ -40,6 +41,7 @@ void Animator::update() {
 void Animator::bind(ClassBuilder<Animator>& b) {
   b.kind("animator")
       .field("parameters", &Animator::parameters)
+      .field("startTrue", &Animator::startTrue)
       .field("param", &Animator::param)
       .field("onPosition", &Animator::onPosition)
       .field("onRotation", &Animator::onRotation)

@@ -17,6 +17,7 @@ namespace engine {
 class Animator : public Behaviour {
  public:
   Array<std::string> parameters;  // declared bools, false at the start
+  Array<std::string> startTrue;   // declared bools that start true: a pose that plays as soon as the animator runs
   std::string param;              // the bool that drives the pose
   Vec3 onPosition{};
   Vec3 onRotation{};
