@@ -1,6 +1,18 @@
 #include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
 
 namespace engine {
+
+void Body::onEnable() {
+  if (World* w = object().world()) w->physics().track(*this, true);
+}
+void Body::onDisable() {
+  if (World* w = object().world()) w->physics().track(*this, false);
+}
+void Body::onDestroy() {
+  if (World* w = object().world()) w->physics().track(*this, false);
+}
 
 void Body::bind(ClassBuilder<Body>& b) {
   b.kind("body")

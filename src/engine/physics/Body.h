@@ -21,6 +21,11 @@ class Body : public Component {
   Vec3 pendingForce() const { return force_; }
   void clearForce() { force_ = {}; }
 
+  // Joins the world's physics while enabled and active, leaves it after.
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
   static void bind(ClassBuilder<Body>& b);
 
  private:

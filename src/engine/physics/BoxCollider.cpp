@@ -2,8 +2,20 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
 
 namespace engine {
+
+void BoxCollider::onEnable() {
+  if (World* w = object().world()) w->physics().track(*this, true);
+}
+void BoxCollider::onDisable() {
+  if (World* w = object().world()) w->physics().track(*this, false);
+}
+void BoxCollider::onDestroy() {
+  if (World* w = object().world()) w->physics().track(*this, false);
+}
 
 Body* BoxCollider::attachedBody() const {
   // A collider belongs to the body of its own object or of the nearest ancestor.

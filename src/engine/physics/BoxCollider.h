@@ -20,6 +20,11 @@ class BoxCollider : public Component {
   Body* attachedBody() const;
   const std::string& tag() const;
 
+  // Joins the world's physics while enabled and active, leaves it after.
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
   static void bind(ClassBuilder<BoxCollider>& b);
 };
 

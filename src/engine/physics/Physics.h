@@ -15,6 +15,7 @@ namespace engine {
 
 class World;
 class Object;
+class Body;
 class BoxCollider;
 
 class Physics {
@@ -36,10 +37,17 @@ class Physics {
   // Forget everything about objects that are gone (scene unload).
   virtual void clear() = 0;
 
-  // The overlap-tested runtime physics used headless and until a world
-  // backend replaces it.
+  // Bodies and colliders say when they start (on) and stop taking part:
+  // enabled on an object active in the hierarchy, until disabled,
+  // deactivated or destroyed.
+  virtual void track(Body&, bool on) {}
+  virtual void track(BoxCollider&, bool on) {}
+
+  // The overlap-tested fallback: explicit integration, no solid collisions.
   static std::unique_ptr<Physics> createDefault();
-  // A factory the driving physics installs (Box2D), used by new worlds.
+  // The driving physics: Box2D in the ground plane, what new worlds get.
+  static std::unique_ptr<Physics> createBox2D();
+  // Replaces what new worlds get (an empty function restores Box2D).
   static void setFactory(std::function<std::unique_ptr<Physics>()> f);
   static std::unique_ptr<Physics> create();
 };

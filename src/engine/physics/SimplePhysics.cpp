@@ -246,6 +246,6 @@ class SimplePhysics final : public Physics {
 
 std::unique_ptr<Physics> Physics::createDefault() { return std::make_unique<SimplePhysics>(); }
 void Physics::setFactory(std::function<std::unique_ptr<Physics>()> f) { factory() = std::move(f); }
-std::unique_ptr<Physics> Physics::create() { return factory() ? factory()() : createDefault(); }
+std::unique_ptr<Physics> Physics::create() { return factory() ? factory()() : createBox2D(); }
 
 }  // namespace engine

@@ -1,0 +1,567 @@
+// The driving physics: Box2D in the ground plane (x, z), Y up.
+//
+// Every body is a Box2D body (dynamic, or kinematic while its flag is set);
+// every box collider is a fixture on the body of its own object or nearest
+// ancestor, or, without one, on a shared static body. Trigger colliders are
+// sensors. Heights are kept beside the plane: each fixture knows the span
+// of Y it covers, solid contacts whose spans do not really overlap (a bus
+// standing on a road slab) are switched off, and a trigger contact needs
+// the spans to meet, as boxes in space would.
+//
+// Box2D reports sensor overlaps only where a dynamic body takes part. The
+// contacts the game needs between kinematic bodies (a held traffic car) and
+// static volumes, or two kinematic bodies, are found here by querying the
+// broad phase around each kinematic body and testing the shapes exactly.
+//
+// The plane maps world (x, z) to Box2D (z, x): a mirror, so that a Box2D
+// angle is the yaw about Y (positive turns forward, +z, towards +x).
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+inline b2Vec2 to2(Vec3 v) { return {v.z, v.x}; }
+inline float yawOf(Quat q) {
+  Vec3 f = q * Vec3{0, 0, 1};
+  return std::atan2(f.x, f.z);
+}
+
+// A solid contact needs this much common height (a bus on a road slab, a
+// car above a kerb it grazes do not collide).
+constexpr float kSolidHeightOverlap = 0.1f;
+
+struct ColRec;
+
+struct BodyRec {
+  Body* body = nullptr;
+  b2Body* b2 = nullptr;
+  bool kinematic = false;
+  Vec3 pos{};     // the pose as last synced or written by the step
+  Quat rot{};
+  uint32_t version = 0;
+  float mass = -1;
+  bool massDirty = true;
+  float y = 0;  // world height of the body's object
+  std::vector<ColRec*> cols;
+};
+
+struct ColRec {
+  BoxCollider* col = nullptr;
+  b2Fixture* fixture = nullptr;
+  Body* owner = nullptr;       // the collider's body (even if not simulated)
+  BodyRec* ownerRec = nullptr; // the simulated body it is a fixture of; null: static
+  // What the fixture was built from, to notice changes.
+  uint64_t chain = 0;
+  Vec3 center{}, size{}, scale{};
+  bool trigger = false;
+  float yMin = 0, yMax = 0;  // relative to ownerRec->y, or world when static
+  bool built = false;
+
+  float lo() const { return ownerRec ? ownerRec->y + yMin : yMin; }
+  float hi() const { return ownerRec ? ownerRec->y + yMax : yMax; }
+};
+
+ColRec* recOf(b2Fixture* f) { return reinterpret_cast<ColRec*>(f->GetUserData().pointer); }
+
+struct Key {
+  uint32_t a, ga, b, gb;
+  auto operator<=>(const Key&) const = default;
+};
+
+struct Contact {
+  ObjectRef a, b;               // a: the object entering, b: the one with the trigger
+  BoxCollider* colA = nullptr;  // the colliders each side was given
+  BoxCollider* colB = nullptr;
+  bool manual = false;
+};
+
+Key keyOf(const Object& x, const Object& y) {
+  if (x.slot() < y.slot()) return {x.slot(), x.generation(), y.slot(), y.generation()};
+  return {y.slot(), y.generation(), x.slot(), x.generation()};
+}
+
+bool usable(const BoxCollider* c) { return c && c->isActiveAndEnabled(); }
+
+// 2D convex hull (monotone chain), counter-clockwise, close points merged.
+int hull(std::vector<b2Vec2>& p, b2Vec2* out) {
+  std::sort(p.begin(), p.end(), [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto crossz = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<b2Vec2> h(p.size() * 2);
+  int k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && crossz(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (int i = static_cast<int>(p.size()) - 2, t = k + 1; i >= 0; --i) {
+    while (k >= t && crossz(h[k - 2], h[k - 1], p[size_t(i)]) <= 0) --k;
+    h[k++] = p[size_t(i)];
+  }
+  int n = std::max(0, k - 1);
+  int m = 0;
+  for (int i = 0; i < n && m < b2_maxPolygonVertices; ++i) {
+    if (m > 0 && b2DistanceSquared(out[m - 1], h[i]) < 1e-4f) continue;
+    out[m++] = h[i];
+  }
+  while (m > 1 && b2DistanceSquared(out[m - 1], out[0]) < 1e-4f) --m;
+  return m;
+}
+
+class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
+ public:
+  Box2DPhysics() : world_(b2Vec2(0, 0)) {
+    world_.SetAllowSleeping(false);
+    world_.SetContactFilter(this);
+    world_.SetContactListener(this);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground_ = world_.CreateBody(&def);
+  }
+
+  // ------------------------------------------------------------ tracking
+
+  // Kept in the order they joined, so that a run is repeatable.
+  void track(Body& b, bool on) override {
+    auto it = bodyIndex_.find(&b);
+    if (on) {
+      if (it != bodyIndex_.end()) return;
+      bodies_.push_back(std::make_unique<BodyRec>());
+      bodies_.back()->body = &b;
+      bodyIndex_[&b] = bodies_.back().get();
+      return;
+    }
+    if (it == bodyIndex_.end()) return;
+    BodyRec* r = it->second;
+    for (ColRec* c : r->cols) {  // their fixtures go with the body
+      c->fixture = nullptr;
+      c->ownerRec = nullptr;
+      c->built = false;
+    }
+    if (r->b2) world_.DestroyBody(r->b2);
+    bodyIndex_.erase(it);
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](auto& p) { return p.get() == r; }));
+  }
+
+  void track(BoxCollider& c, bool on) override {
+    auto it = colIndex_.find(&c);
+    if (on) {
+      if (it != colIndex_.end()) return;
+      cols_.push_back(std::make_unique<ColRec>());
+      cols_.back()->col = &c;
+      colIndex_[&c] = cols_.back().get();
+      return;
+    }
+    if (it == colIndex_.end()) return;
+    ColRec* r = it->second;
+    unbuild(*r);
+    colIndex_.erase(it);
+    cols_.erase(std::find_if(cols_.begin(), cols_.end(), [&](auto& p) { return p.get() == r; }));
+  }
+
+  // ------------------------------------------------------------ the step
+
+  void step(World& w, double dtd) override {
+    const float dt = static_cast<float>(dtd);
+    syncBodies(dt);
+    syncColliders();
+    for (auto& r : bodies_)
+      if (r->massDirty && r->b2) applyMass(*r);
+    world_.Step(dt, 8, 3);
+    writeBack(dt);
+    detect(w);
+  }
+
+  std::string touch(World& w, Object& a, Object& v) override {
+    if (!a.activeInHierarchy()) return "object '" + a.name() + "' is inactive";
+    if (!v.activeInHierarchy()) return "object '" + v.name() + "' is inactive";
+    BoxCollider* ca = firstCollider(a, false);
+    BoxCollider* cv = firstCollider(v, true);
+    if (!ca) return "object '" + a.name() + "' has no enabled collider";
+    if (!cv) return "object '" + v.name() + "' has no enabled trigger collider";
+    if (!ca->attachedBody() && !cv->attachedBody()) return "neither object has a body";
+    prune();
+    Key k = keyOf(a, v);
+    if (contacts_.count(k)) return "already in contact";
+    contacts_[k] = Contact{&a, &v, ca, cv, true};
+    sendTriggerEnter(w, a, *cv);
+    sendTriggerEnter(w, v, *ca);
+    return {};
+  }
+
+  std::string leave(World& w, Object& a, Object& v) override {
+    prune();
+    auto it = contacts_.find(keyOf(a, v));
+    if (it == contacts_.end()) return "not in contact";
+    Contact c = it->second;
+    contacts_.erase(it);
+    if (c.a.get() && c.b.get()) {
+      sendTriggerExit(w, *c.a, *c.colB);
+      sendTriggerExit(w, *c.b, *c.colA);
+    }
+    return {};
+  }
+
+  bool inContact(const Object& a, const Object& b) const override {
+    prune();
+    return contacts_.count(keyOf(a, b)) > 0;
+  }
+  size_t contactCount() const override {
+    prune();
+    return contacts_.size();
+  }
+  // A scene unload: its objects have gone (and told us); contacts end silently.
+  void clear() override { contacts_.clear(); }
+
+  size_t simulatedBodies() const { return bodies_.size(); }
+
+ private:
+  // ------------------------------------------------------------ Box2D hooks
+
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    if (!b2ContactFilter::ShouldCollide(fa, fb)) return false;
+    ColRec* a = recOf(fa);
+    ColRec* b = recOf(fb);
+    // Parts of one object tree never touch each other.
+    return a->col->object().root() != b->col->object().root();
+  }
+
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    ColRec* a = recOf(contact->GetFixtureA());
+    ColRec* b = recOf(contact->GetFixtureB());
+    float common = std::min(a->hi(), b->hi()) - std::max(a->lo(), b->lo());
+    if (common < kSolidHeightOverlap) contact->SetEnabled(false);
+  }
+
+  // ------------------------------------------------------------ sync in
+
+  void syncBodies(float dt) {
+    for (auto& rp : bodies_) {
+      BodyRec& r = *rp;
+      Body& b = *r.body;
+      Object& o = b.object();
+      if (!r.b2) {
+        b2BodyDef def;
+        def.type = b.kinematic ? b2_kinematicBody : b2_dynamicBody;
+        def.position = to2(o.position());
+        def.angle = yawOf(o.rotation());
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
+        r.b2 = world_.CreateBody(&def);
+        r.kinematic = b.kinematic;
+        r.pos = o.position();
+        r.rot = o.rotation();
+        r.version = o.poseVersion();
+        r.massDirty = true;
+      }
+      if (b.kinematic != r.kinematic) {
+        r.kinematic = b.kinematic;
+        r.b2->SetType(b.kinematic ? b2_kinematicBody : b2_dynamicBody);
+        r.massDirty = true;
+      }
+      // A pose written by the game (or a parent that moved) is a teleport.
+      Vec3 p = o.position();
+      Quat q = o.rotation();
+      if (o.poseVersion() != r.version || (p - r.pos).length() > 1e-4f || std::abs(dot(q, r.rot)) < 0.999999f) {
+        r.b2->SetTransform(to2(p), yawOf(q));
+        r.pos = p;
+        r.rot = q;
+        r.version = o.poseVersion();
+      }
+      r.y = p.y;
+      if (b.mass != r.mass) r.massDirty = true;
+      r.b2->SetLinearDamping(std::max(0.0f, b.drag));
+      r.b2->SetAngularDamping(std::max(0.0f, b.angularDrag));
+      if (r.kinematic) {
+        // Not moved by forces or collisions; only a pose write moves it.
+        r.b2->SetLinearVelocity({0, 0});
+        r.b2->SetAngularVelocity(0);
+        b.clearForce();
+        continue;
+      }
+      r.b2->SetLinearVelocity(to2(b.velocity));
+      r.b2->SetAngularVelocity(b.yawRate * kDegToRad);
+      Vec3 f = b.pendingForce();
+      b.clearForce();
+      if (f.x != 0 || f.z != 0) r.b2->ApplyForceToCenter(to2(f), true);
+      // Height is not simulated in the plane: a vertical push integrates alone.
+      float m = std::max(b.mass, 1e-3f);
+      if (f.y != 0 || b.velocity.y != 0) {
+        b.velocity.y += f.y / m * dt;
+        b.velocity.y /= 1.0f + dt * std::max(0.0f, b.drag);
+        if (std::abs(b.velocity.y) < 1e-6f) b.velocity.y = 0;
+      }
+    }
+  }
+
+  static uint64_t chainVersion(Object* o, Object* stop, Vec3& scale) {
+    uint64_t v = 0;
+    for (Object* x = o; x && x != stop; x = x->parent()) v += x->poseVersion();
+    scale = o->lossyScale();
+    return v;
+  }
+
+  void syncColliders() {
+    for (auto& cp : cols_) {
+      ColRec& c = *cp;
+      BoxCollider& col = *c.col;
+      Body* owner = col.attachedBody();
+      auto bit = owner ? bodyIndex_.find(owner) : bodyIndex_.end();
+      BodyRec* ownerRec = bit != bodyIndex_.end() ? bit->second : nullptr;
+      Object* stop = ownerRec ? &owner->object() : nullptr;
+      Vec3 scale;
+      uint64_t chain = chainVersion(&col.object(), stop, scale);
+      bool same = c.built && c.owner == owner && c.ownerRec == ownerRec && c.chain == chain && c.center == col.center &&
+                  c.size == col.size && c.scale == scale && c.trigger == col.trigger;
+      if (same) continue;
+      unbuild(c);
+      c.owner = owner;
+      c.ownerRec = ownerRec;
+      c.chain = chain;
+      c.center = col.center;
+      c.size = col.size;
+      c.scale = scale;
+      c.trigger = col.trigger;
+      build(c);
+    }
+  }
+
+  void unbuild(ColRec& c) {
+    if (c.fixture) {
+      b2Body* body = c.fixture->GetBody();
+      body->DestroyFixture(c.fixture);
+      c.fixture = nullptr;
+    }
+    if (c.ownerRec) {
+      auto& v = c.ownerRec->cols;
+      v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+      c.ownerRec->massDirty = true;
+    }
+    c.built = false;
+  }
+
+  void build(ColRec& c) {
+    BoxCollider& col = *c.col;
+    Object& o = col.object();
+    Vec3 s = c.scale;
+    Quat r = o.rotation();
+    Vec3 wc = o.position() + r * Vec3{col.center.x * s.x, col.center.y * s.y, col.center.z * s.z};
+    Vec3 h{std::abs(col.size.x * s.x) * 0.5f, std::abs(col.size.y * s.y) * 0.5f, std::abs(col.size.z * s.z) * 0.5f};
+    // The frame the shape is written in: its body's, or the world's.
+    Vec3 origin{};
+    Quat inv{};
+    if (c.ownerRec) {
+      Object& bo = c.owner->object();
+      origin = bo.position();
+      // The body's frame in the plane: its yaw only.
+      inv = Quat::angleAxis(-yawOf(bo.rotation()) * kRadToDeg, {0, 1, 0});
+    }
+    std::vector<b2Vec2> pts;
+    float ylo = 1e30f, yhi = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+      Vec3 wpt = wc + r * corner;
+      ylo = std::min(ylo, wpt.y);
+      yhi = std::max(yhi, wpt.y);
+      pts.push_back(to2(inv * (wpt - origin)));
+    }
+    c.yMin = ylo - (c.ownerRec ? origin.y : 0.0f);
+    c.yMax = yhi - (c.ownerRec ? origin.y : 0.0f);
+    b2Vec2 hv[b2_maxPolygonVertices];
+    int n = hull(pts, hv);
+    b2PolygonShape shape;
+    bool degenerate = n < 3;
+    if (!degenerate) {
+      float area = 0;
+      for (int i = 0; i < n; ++i) area += b2Cross(hv[i], hv[(i + 1) % n]);
+      degenerate = area < 2e-4f;
+    }
+    if (degenerate) {
+      // A flat or thin box: a small square where it stands.
+      b2Vec2 mid = to2(inv * (wc - origin));
+      shape.SetAsBox(0.01f, 0.01f, mid, 0);
+    } else {
+      shape.Set(hv, n);
+    }
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.isSensor = col.trigger;
+    def.density = 0;
+    def.friction = 0.2f;
+    def.restitution = 0;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    b2Body* body = c.ownerRec ? c.ownerRec->b2 : ground_;
+    c.fixture = body->CreateFixture(&def);
+    if (c.ownerRec) {
+      c.ownerRec->cols.push_back(&c);
+      c.ownerRec->massDirty = true;
+    }
+    c.built = true;
+  }
+
+  void applyMass(BodyRec& r) {
+    r.massDirty = false;
+    r.mass = r.body->mass;
+    if (r.kinematic) return;
+    // Inertia of a uniform box over the body's fixtures (1 m square without any).
+    b2AABB box;
+    bool any = false;
+    for (ColRec* c : r.cols) {
+      if (!c->fixture || c->fixture->IsSensor()) continue;
+      const auto* poly = static_cast<const b2PolygonShape*>(c->fixture->GetShape());
+      for (int i = 0; i < poly->m_count; ++i) {
+        b2Vec2 v = poly->m_vertices[i];
+        if (!any) box.lowerBound = box.upperBound = v;
+        box.lowerBound = b2Min(box.lowerBound, v);
+        box.upperBound = b2Max(box.upperBound, v);
+        any = true;
+      }
+    }
+    float w = any ? box.upperBound.x - box.lowerBound.x : 1.0f;
+    float l = any ? box.upperBound.y - box.lowerBound.y : 1.0f;
+    b2MassData md;
+    md.mass = std::max(r.body->mass, 1e-3f);
+    md.center = b2Vec2(0, 0);
+    md.I = md.mass * (w * w + l * l) / 12.0f;
+    r.b2->SetMassData(&md);
+  }
+
+  // ------------------------------------------------------------ sync out
+
+  void writeBack(float dt) {
+    for (auto& rp : bodies_) {
+      BodyRec& r = *rp;
+      if (r.kinematic || !r.b2) continue;
+      Body& b = *r.body;
+      Object& o = b.object();
+      b2Vec2 p = r.b2->GetPosition();
+      b2Vec2 v = r.b2->GetLinearVelocity();
+      float yaw = r.b2->GetAngle();
+      Vec3 pos{p.y, r.pos.y + b.velocity.y * dt, p.x};
+      float turn = yaw - yawOf(r.rot);
+      Quat rot = std::abs(turn) > 1e-7f ? (Quat::angleAxis(turn * kRadToDeg, {0, 1, 0}) * r.rot).normalized() : r.rot;
+      if (!(pos == r.pos) || !(rot == r.rot)) o.setPoseFromPhysics(pos, rot);
+      r.pos = o.position();
+      r.rot = o.rotation();
+      r.version = o.poseVersion();
+      r.y = r.pos.y;
+      b.velocity = Vec3{v.y, b.velocity.y, v.x};
+      b.yawRate = r.b2->GetAngularVelocity() * kRadToDeg;
+    }
+  }
+
+  // ------------------------------------------------------------ contacts
+
+  // Silent ends: a side that is gone, inactive or disabled.
+  void prune() const {
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+      const Contact& c = it->second;
+      bool alive = c.a.get() && c.b.get() && c.a->activeInHierarchy() && c.b->activeInHierarchy() &&
+                   usable(c.colA) && usable(c.colB);
+      it = alive ? std::next(it) : contacts_.erase(it);
+    }
+  }
+
+  static BoxCollider* firstCollider(Object& o, bool wantTrigger) {
+    BoxCollider* any = nullptr;
+    for (auto* c : o.getAll<BoxCollider>()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (c->trigger == wantTrigger) return c;
+      if (!any && !wantTrigger) any = c;
+    }
+    return any;
+  }
+
+  // Whether two fixtures overlap now as boxes in space would; fills the
+  // contact they make (a: the entering side, b: the trigger's).
+  bool overlapping(b2Fixture* fa, b2Fixture* fb, std::map<Key, Contact>& seen) {
+    if (!fa->IsSensor() && !fb->IsSensor()) return false;
+    ColRec* a = recOf(fa);
+    ColRec* b = recOf(fb);
+    if (!usable(a->col) || !usable(b->col)) return false;
+    Object& oa = a->col->object();
+    Object& ob = b->col->object();
+    if (&oa == &ob || oa.root() == ob.root()) return false;
+    if (!a->owner && !b->owner) return false;
+    if (std::min(a->hi(), b->hi()) < std::max(a->lo(), b->lo())) return false;
+    if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
+      return false;
+    Key k = keyOf(oa, ob);
+    if (seen.count(k)) return true;
+    // The side whose collider is the trigger receives the other one.
+    if (!fb->IsSensor()) std::swap(a, b);
+    seen[k] = Contact{&a->col->object(), &b->col->object(), a->col, b->col, false};
+    return true;
+  }
+
+  void detect(World& w) {
+    prune();
+    std::map<Key, Contact> seen;
+    for (b2Contact* c = world_.GetContactList(); c; c = c->GetNext())
+      overlapping(c->GetFixtureA(), c->GetFixtureB(), seen);
+    // Pairs without a dynamic body, which Box2D leaves alone.
+    for (auto& rp : bodies_) {
+      BodyRec& r = *rp;
+      if (!r.kinematic || !r.b2) continue;
+      for (b2Fixture* f = r.b2->GetFixtureList(); f; f = f->GetNext()) {
+        struct Query : b2QueryCallback {
+          b2Fixture* self;
+          std::vector<b2Fixture*> hits;
+          bool ReportFixture(b2Fixture* g) override {
+            if (g->GetBody() != self->GetBody() && g->GetBody()->GetType() != b2_dynamicBody) hits.push_back(g);
+            return true;
+          }
+        } q;
+        q.self = f;
+        world_.QueryAABB(&q, f->GetAABB(0));
+        for (b2Fixture* g : q.hits) overlapping(f, g, seen);
+      }
+    }
+
+    std::vector<Contact> began, ended;
+    for (auto& [k, c] : seen)
+      if (!contacts_.count(k)) began.push_back(c);
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+      if (!it->second.manual && !seen.count(it->first)) {
+        ended.push_back(it->second);
+        it = contacts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& c : began) contacts_[keyOf(*c.a, *c.b)] = c;
+    for (auto& c : began) {
+      if (!c.a.get() || !c.b.get()) continue;
+      sendTriggerEnter(w, *c.a, *c.colB);
+      if (c.a.get() && c.b.get()) sendTriggerEnter(w, *c.b, *c.colA);
+    }
+    for (auto& c : ended) {
+      if (!c.a.get() || !c.b.get()) continue;
+      sendTriggerExit(w, *c.a, *c.colB);
+      sendTriggerExit(w, *c.b, *c.colA);
+    }
+  }
+
+  b2World world_;
+  b2Body* ground_ = nullptr;
+  std::vector<std::unique_ptr<BodyRec>> bodies_;
+  std::vector<std::unique_ptr<ColRec>> cols_;
+  std::unordered_map<Body*, BodyRec*> bodyIndex_;
+  std::unordered_map<BoxCollider*, ColRec*> colIndex_;
+  mutable std::map<Key, Contact> contacts_;
+};
+
+}  // namespace
+
+std::unique_ptr<Physics> Physics::createBox2D() { return std::make_unique<Box2DPhysics>(); }
+
+}  // namespace engine
