@@ -1,6 +1,8 @@
 #pragma once
 // The traffic package's car mover: drive() sets acceleration, foot brake,
-// hand brake and steering; the mover pushes its body accordingly.
+// hand brake and steering; the mover pushes its body accordingly. As in the
+// package, the foot brake runs -1..1 and only its negative part brakes, so a
+// driver may pass one pedal axis as both acceleration and foot brake.
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
 
