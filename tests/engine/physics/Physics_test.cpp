@@ -1,0 +1,246 @@
+// The driving physics (Box2D in the ground plane): trigger contacts for every
+// kind of body, solid collisions with height, drag, teleports and kinematic
+// bodies, on the headless world at its fixed frame time.
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::runSeconds;
+using testing_support::SceneWorld;
+
+namespace {
+
+class ContactCounter : public Behaviour {
+ public:
+  int enters = 0, exits = 0;
+  std::string lastOther;
+  void onTriggerEnter(BoxCollider& other) override {
+    ++enters;
+    lastOther = other.object().name();
+  }
+  void onTriggerExit(BoxCollider& other) override { ++exits; }
+  static void bind(ClassBuilder<ContactCounter>&) {}
+};
+ENGINE_REGISTER_AS(ContactCounter, "PhysicsContactCounter")
+
+enum class Kind { None, Dynamic, Kinematic };
+
+struct PhysicsWorld : ::testing::Test {
+  SceneWorld sw{{"Empty", "Other"}};
+  World* w = nullptr;
+
+  void SetUp() override {
+    sw.scene("Empty", R"({"objects": []})");
+    sw.scene("Other", R"({"objects": []})");
+    w = &sw.start("Empty");
+  }
+
+  Object& box(const std::string& name, Vec3 pos, Vec3 size, bool trigger, Kind kind, float mass = 1000) {
+    Object& o = w->createObject(name);
+    o.setPosition(pos);
+    if (kind != Kind::None) {
+      Body& b = o.add<Body>();
+      b.mass = mass;
+      b.kinematic = kind == Kind::Kinematic;
+    }
+    BoxCollider& c = o.add<BoxCollider>();
+    c.size = size;
+    c.trigger = trigger;
+    o.add<ContactCounter>();
+    return o;
+  }
+  static ContactCounter& counter(Object& o) { return *o.get<ContactCounter>(); }
+};
+
+// A mover crossing a volume gives exactly one enter and one exit on both
+// sides, whatever kind of body each has, as long as one has a body.
+TEST_F(PhysicsWorld, CrossingAVolumeGivesOneEnterAndOneExitForEveryKindOfBody) {
+  struct Case {
+    Kind mover, volume;
+    bool moverTrigger;
+  };
+  const Case cases[] = {
+      {Kind::Dynamic, Kind::None, false},  {Kind::Kinematic, Kind::None, false},
+      {Kind::Kinematic, Kind::Kinematic, false}, {Kind::Dynamic, Kind::Dynamic, false},
+      {Kind::Kinematic, Kind::None, true},  // a trigger meeting a trigger counts too
+      {Kind::None, Kind::Kinematic, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    float x = 100.0f * ++n;
+    Object& mover = box("Mover" + std::to_string(n), {x, 1, 0}, {2, 2, 4}, c.moverTrigger, c.mover);
+    Object& vol = box("Volume" + std::to_string(n), {x, 0.5f, 20}, {6, 1, 2}, true, c.volume);
+    // Drive through by velocity (dynamic) or by pose writes (kinematic, static).
+    for (int f = 0; f < 240; ++f) {
+      Object& moving = c.mover == Kind::None ? vol : mover;
+      if (Body* b = moving.get<Body>(); b && !b->kinematic) b->velocity = {0, 0, c.mover == Kind::None ? -10.0f : 10.0f};
+      else moving.setPosition(moving.position() + Vec3{0, 0, c.mover == Kind::None ? -10.0f : 10.0f} / 60.0f);
+      w->frame();
+    }
+    EXPECT_EQ(counter(mover).enters, 1);
+    EXPECT_EQ(counter(mover).exits, 1);
+    EXPECT_EQ(counter(vol).enters, 1);
+    EXPECT_EQ(counter(vol).exits, 1);
+    EXPECT_EQ(counter(mover).lastOther, vol.name());
+    EXPECT_EQ(w->physics().contactCount(), 0u);
+  }
+}
+
+TEST_F(PhysicsWorld, NoContactWithoutABodyOrWhenHeightsDoNotMeet) {
+  Object& a = box("StaticA", {0, 0, 0}, {4, 4, 4}, false, Kind::None);
+  Object& b = box("StaticB", {1, 0, 0}, {4, 4, 4}, true, Kind::None);
+  // A gantry sign above the road: the bus passes under it.
+  Object& bus = box("Bus", {20, 1.5f, 0}, {2.5f, 3, 11}, false, Kind::Kinematic);
+  Object& sign = box("Sign", {20, 5, 0}, {6, 1, 1}, true, Kind::None);
+  runSeconds(*w, 0.5);
+  EXPECT_EQ(counter(a).enters + counter(b).enters, 0);
+  EXPECT_EQ(counter(bus).enters + counter(sign).enters, 0);
+  // Lowered to the bus's height it meets it.
+  sign.setPosition({20, 2.5f, 0});
+  runSeconds(*w, 0.1);
+  EXPECT_EQ(counter(bus).enters, 1);
+}
+
+TEST_F(PhysicsWorld, DisablingOrDeactivatingEndsSilentlyAndReenablingBeginsAgain) {
+  Object& bus = box("Bus", {0, 1, 0}, {2, 2, 4}, false, Kind::Dynamic);
+  Object& stop = box("Stop", {0, 0.5f, 0}, {6, 1, 6}, true, Kind::None);
+  runSeconds(*w, 0.1);
+  ASSERT_EQ(counter(bus).enters, 1);
+  stop.get<BoxCollider>()->setEnabled(false);
+  runSeconds(*w, 0.1);
+  EXPECT_FALSE(w->physics().inContact(bus, stop));
+  EXPECT_EQ(counter(bus).exits, 0);
+  stop.get<BoxCollider>()->setEnabled(true);
+  runSeconds(*w, 0.1);
+  EXPECT_EQ(counter(bus).enters, 2);
+  bus.setActive(false);
+  runSeconds(*w, 0.1);
+  EXPECT_EQ(counter(stop).exits, 0);
+  EXPECT_EQ(w->physics().contactCount(), 0u);
+  bus.setActive(true);
+  runSeconds(*w, 0.1);
+  EXPECT_EQ(counter(stop).enters, 3);
+  // Destroyed while in contact: silent, and nothing dangles.
+  w->destroy(&bus);
+  runSeconds(*w, 0.1);
+  EXPECT_EQ(counter(stop).exits, 0);
+  EXPECT_EQ(w->physics().contactCount(), 0u);
+}
+
+TEST_F(PhysicsWorld, TouchHoldsAContactThatAStepWouldEnd) {
+  Object& bus = box("Bus", {0, 1, 0}, {2, 2, 4}, false, Kind::Dynamic);
+  Object& stop = box("Stop", {0, 0.5f, 200}, {6, 1, 6}, true, Kind::None);
+  EXPECT_EQ(w->physics().touch(*w, bus, stop), "");
+  runSeconds(*w, 0.5);
+  EXPECT_TRUE(w->physics().inContact(bus, stop));
+  EXPECT_EQ(w->physics().leave(*w, bus, stop), "");
+  EXPECT_EQ(counter(bus).enters, 1);
+  EXPECT_EQ(counter(bus).exits, 1);
+  EXPECT_NE(w->physics().leave(*w, bus, stop), "");
+  Object& wall = box("Wall", {0, 1, 0}, {1, 1, 1}, false, Kind::None);
+  EXPECT_NE(w->physics().touch(*w, wall, stop), "");  // neither has a body
+}
+
+TEST_F(PhysicsWorld, WallsStopABodyRoadSlabsUnderItDoNot) {
+  // Road slab: top at y = 0, the bus's box from 0 to 3.
+  box("Road", {0, -0.1f, 50}, {12, 0.2f, 200}, false, Kind::None);
+  box("Wall", {0, 1.5f, 40}, {12, 3, 1}, false, Kind::None);
+  Object& bus = box("Bus", {0, 1.5f, 0}, {2.5f, 3, 11}, false, Kind::Dynamic, 12000);
+  Body& b = *bus.get<Body>();
+  b.drag = 0.01f;
+  for (int f = 0; f < 600; ++f) {
+    b.addForce({0, 0, 40000});
+    w->frame();
+  }
+  // Moved off its start over the road, and held at the wall (wall face at
+  // 39.5, the bus's front 5.5 m ahead of its centre).
+  EXPECT_GT(bus.position().z, 30.0f);
+  EXPECT_LT(bus.position().z, 34.1f);
+  EXPECT_NEAR(bus.position().x, 0.0f, 0.05f);
+  EXPECT_NEAR(bus.position().y, 1.5f, 1e-4f);
+}
+
+TEST_F(PhysicsWorld, KinematicBodyIsNotPushedAndATeleportKeepsVelocity) {
+  Object& car = box("Car", {0, 1, 20}, {2, 1.5f, 4.5f}, false, Kind::Kinematic);
+  Object& bus = box("Bus", {0, 1.5f, 0}, {2.5f, 3, 11}, false, Kind::Dynamic, 12000);
+  bus.get<Body>()->velocity = {0, 0, 8};
+  runSeconds(*w, 3);
+  EXPECT_EQ(car.position(), (Vec3{0, 1, 20}));
+  EXPECT_LT(bus.position().z, 20 - 2.25f - 5.5f + 0.1f);
+  EXPECT_NEAR(bus.get<Body>()->velocity.z, 0.0f, 0.5f);
+
+  // A moving body written elsewhere goes on from there at its speed.
+  Object& free = box("Free", {50, 1, 0}, {1, 1, 1}, false, Kind::Dynamic);
+  free.get<Body>()->velocity = {0, 0, 5};
+  runSeconds(*w, 0.5);
+  free.setPosition({50, 1, 100});
+  runSeconds(*w, 1);
+  EXPECT_NEAR(free.position().z, 105.0f, 0.2f);
+  EXPECT_NEAR(free.get<Body>()->velocity.z, 5.0f, 0.01f);
+}
+
+TEST_F(PhysicsWorld, DragTwelveStopsABusInAboutASecond) {
+  Object& bus = box("Bus", {0, 1.5f, 0}, {2.5f, 3, 11}, false, Kind::Dynamic, 12000);
+  Body& b = *bus.get<Body>();
+  b.velocity = {0, 0, 12};
+  b.drag = 12;
+  runSeconds(*w, 1);
+  EXPECT_LT(b.velocity.length(), 0.05f);
+  EXPECT_LT(bus.position().z, 1.5f);
+  b.drag = 0.01f;
+  b.velocity = {0, 0, 12};
+  runSeconds(*w, 1);
+  EXPECT_GT(b.velocity.z, 11.8f);
+}
+
+TEST_F(PhysicsWorld, ColliderOnAChildMovesWithItsBodyAndTurnsWithIt) {
+  Object& bus = w->createObject("Bus");
+  bus.add<Body>().mass = 12000;
+  bus.add<BoxCollider>().size = {2.5f, 3, 11};
+  auto child = std::make_unique<Object>("Front");
+  child->setLocalPosition({0, 1, 6});
+  Object& front = bus.addChild(std::move(child));
+  front.add<BoxCollider>().trigger = true;
+  front.get<BoxCollider>()->size = {2, 2, 1};
+  front.add<ContactCounter>();
+  // A marker to the bus's right once it has turned a quarter to the right.
+  Object& marker = box("Marker", {6.5f, 0.5f, 0}, {1, 1, 1}, false, Kind::None);
+  Body& b = *bus.get<Body>();
+  b.yawRate = 90;
+  // Turn in place for one second: 90 degrees, nose pointing at +x.
+  for (int f = 0; f < 60; ++f) {
+    b.yawRate = 90;
+    b.velocity = {};
+    w->frame();
+  }
+  EXPECT_NEAR(bus.forward().x, 1.0f, 0.05f);
+  EXPECT_EQ(counter(front).enters, 1);
+  EXPECT_EQ(counter(front).lastOther, "Marker");
+  EXPECT_EQ(counter(marker).enters, 1);
+}
+
+TEST_F(PhysicsWorld, SceneLoadLeavesNothingBehind) {
+  Object& bus = box("Bus", {0, 1, 0}, {2, 2, 4}, false, Kind::Dynamic);
+  box("Stop", {0, 0.5f, 0}, {6, 1, 6}, true, Kind::None);
+  runSeconds(*w, 0.1);
+  w->dontDestroyOnLoad(&bus);
+  w->loadScene("Other");
+  w->frame();
+  w->frame();
+  EXPECT_EQ(w->physics().contactCount(), 0u);
+  // The persistent bus still simulates and meets new volumes.
+  bus.get<Body>()->velocity = {0, 0, 10};
+  box("Gate", {0, 0.5f, 10}, {6, 1, 1}, true, Kind::None);
+  runSeconds(*w, 1.5);
+  EXPECT_GT(bus.position().z, 12.0f);
+  EXPECT_EQ(counter(bus).enters, 2);
+}
+
+}  // namespace
