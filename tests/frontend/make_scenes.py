@@ -1,0 +1,602 @@
+#!/usr/bin/env python3
+"""Writes the front-end scenes: Consent, Splash, Main and the three plain
+scenes ModeSelectionBus, MainMenuScene and GamePlayBus.
+
+    python3 tests/frontend/make_scenes.py      # from the repository root
+
+The screens are laid out on the 1280x720 reference canvas (y down); the 3D
+backdrops use metres with Y up.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "content", "scenes")
+
+# Palette.
+NAVY = "#0f1b2d"
+BAR = "#0b1424e6"
+CARD = "#16304ff2"
+DIM = "#000000b4"
+YELLOW = "#ffc21a"
+GREEN = "#2fb344"
+RED = "#d63939"
+BLUE = "#1e88e5"
+GREY = "#5c6b7a"
+WHITE = "#ffffff"
+PURPLE = "#9b59d0"
+CYAN = "#4dd0e1"
+
+
+# ---------------------------------------------------------------- helpers
+
+def rect(x, y, w, h, anchor=(0, 0), pivot=(0, 0), color=None, blocking=False, stretch=False):
+    r = {"type": "UiRect", "anchor": [anchor[0], anchor[1], 0], "pivot": [pivot[0], pivot[1], 0],
+         "pos": [x, y, 0], "size": [w, h, 0]}
+    if stretch:
+        r = {"type": "UiRect", "stretch": True}
+    if color:
+        r["color"] = color
+    if blocking:
+        r["blocking"] = True
+    return r
+
+
+def obj(id, comps=(), children=(), name=None, active=True, **extra):
+    o = {"id": id, "name": name or id}
+    if not active:
+        o["active"] = False
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    o.update(extra)
+    return o
+
+
+def call(target, op, arg=None):
+    a = {"on": target, "call": op}
+    if arg is not None:
+        a["arg"] = arg
+    return a
+
+
+def set_active(target, value):
+    return {"setActive": target, "value": value}
+
+
+def text(id, s, x, y, w, h, size=28, color=WHITE, align="center", active=True):
+    return obj(id, [rect(x, y, w, h), {"type": "Text", "text": s, "fontSize": size, "color": color, "align": align}],
+               active=active)
+
+
+def image(id, x, y, w, h, color, children=(), icon=None, active=True, **img):
+    i = {"type": "Image", "color": color}
+    if icon:
+        i["icon"] = icon
+    i.update(img)
+    return obj(id, [rect(x, y, w, h), i], children, active=active)
+
+
+def button(id, label, x, y, w, h, actions, color=BLUE, size=28, interactable=True, children=(), active=True,
+           label_color=WHITE, extra=()):
+    b = {"type": "Button", "onPress": list(actions)}
+    if not interactable:
+        b["interactable"] = False
+    kids = []
+    if label:
+        kids.append(obj(id + "_label", [rect(0, 0, 0, 0, stretch=True),
+                                        {"type": "Text", "text": label, "fontSize": size, "color": label_color}]))
+    kids.extend(children)
+    return obj(id, [rect(x, y, w, h), {"type": "Image", "color": color}, b, *extra], kids, active=active)
+
+
+def panel(id, children, color=None, blocking=False, active=True, comps=()):
+    return obj(id, [rect(0, 0, 0, 0, stretch=True, color=color, blocking=blocking), *comps], children, active=active)
+
+
+def dialog(id, x, y, w, h, title, children, color=CARD):
+    kids = [text(id + "_title", title, 0, 18, w, 50, size=38, color=YELLOW)]
+    kids.extend(children)
+    return obj(id, [rect(x, y, w, h, color=color)], kids)
+
+
+def mesh(shape, size, color, offset=(0, 0, 0), emissive=False):
+    m = {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": color}
+    if offset != (0, 0, 0):
+        m["offset"] = list(offset)
+    if emissive:
+        m["emissive"] = True
+    return m
+
+
+def part(id, shape, size, color, pos=(0, 0, 0), rot=None, emissive=False):
+    o = obj(id, [mesh(shape, size, color, emissive=emissive)], pos=list(pos))
+    if rot:
+        o["rot"] = list(rot)
+    return o
+
+
+def look_at(eye, target):
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+def camera(id, eye, target, priority=10):
+    return obj(id, [{"type": "Camera", "priority": priority}], pos=list(eye), rot=look_at(eye, target))
+
+
+def bus(id, body, stripe, length=11.0, height=3.0, active=True, pos=(0, 0, 0), rot=None, double=False):
+    """A bus about 2.5 m wide: body, window band, windscreen, lights, wheels."""
+    w = 2.5
+    half = length / 2
+    kids = [
+        part(id + "_windows", "box", [w + 0.04, 0.9, length - 1.6], "#1d2b3a", (0, height - 0.85, -0.3)),
+        part(id + "_windscreen", "box", [w - 0.3, 1.2, 0.06], "#2a3d52", (0, height - 1.0, half + 0.01)),
+        part(id + "_stripe", "box", [w + 0.05, 0.25, length - 0.2], stripe, (0, 1.05, 0)),
+        part(id + "_door", "box", [0.06, 2.0, 1.1], "#27384a", (w / 2 + 0.02, 1.35, half - 1.6)),
+        part(id + "_lightL", "box", [0.4, 0.2, 0.05], "#fff6c8", (-0.85, 0.75, half + 0.03), emissive=True),
+        part(id + "_lightR", "box", [0.4, 0.2, 0.05], "#fff6c8", (0.85, 0.75, half + 0.03), emissive=True),
+        part(id + "_roof", "box", [w - 0.4, 0.2, length * 0.5], "#d8dde3", (0, height + 0.1, 0)),
+    ]
+    if double:
+        kids.append(part(id + "_upper", "box", [w + 0.04, 0.8, length - 1.0], "#1d2b3a", (0, height - 2.0, 0)))
+    for i, (x, z) in enumerate([(-1.15, half - 2.0), (1.15, half - 2.0), (-1.15, -half + 2.2), (1.15, -half + 2.2)]):
+        kids.append(part(f"{id}_wheel{i}", "cylinder", [1.0, 0.35, 1.0], "#15181c", (x, 0.5, z), rot=(0, 0, 90)))
+    o = obj(id, [mesh("box", [w, height - 0.5, length], body, offset=(0, 0.25 + (height - 0.5) / 2, 0))], kids,
+            active=active, pos=list(pos))
+    if rot:
+        o["rot"] = list(rot)
+    return o
+
+
+def chip(id, label_id, icon_color, x, y, value="0"):
+    """A balance chip: a coloured token and the balance."""
+    return obj(id, [rect(x, y, 160, 46, color="#00000066")], [
+        image(id + "_icon", 6, 6, 34, 34, icon_color, icon="circle"),
+        text(label_id, value, 46, 0, 108, 46, size=26, align="left"),
+    ])
+
+
+def top_bar(prefix, title, back=None, coin=None, purple=None, diamond=None):
+    kids = [obj(prefix + "_bar", [rect(0, 0, 1280, 70, color=BAR)])]
+    if back:
+        kids.append(button(prefix + "_back", "< BACK", 16, 8, 150, 54, back, color=GREY, size=24))
+    if title:
+        kids.append(text(prefix + "_titleText", title, 390, 6, 500, 58, size=40, color=YELLOW))
+    x = 1280 - 16 - 160
+    for lid, col in ((diamond, CYAN), (purple, PURPLE), (coin, YELLOW)):
+        if lid:
+            kids.append(chip(lid + "_chip", lid, col, x, 12))
+            x -= 172
+    return kids
+
+
+# Six avatars: a coloured disc with a simple face.
+AVATARS = ["#ef6c57", "#4fc3f7", "#81c784", "#ffb74d", "#ba68c8", "#f06292"]
+
+
+def avatar(id, k, x, y, s, active):
+    hair = ["#5d4037", "#212121", "#ffcc80", "#6d4c41", "#37474f", "#8d6e63"][k]
+    e = max(4, s // 9)
+    return image(id, x, y, s, s, AVATARS[k], icon="circle", active=active, children=[
+        image(id + "_hair", s * 0.2, s * 0.08, s * 0.6, s * 0.18, hair),
+        image(id + "_eyeL", s * 0.32, s * 0.40, e, e, "#1b1b1b", icon="circle"),
+        image(id + "_eyeR", s * 0.62, s * 0.40, e, e, "#1b1b1b", icon="circle"),
+        image(id + "_mouth", s * 0.36, s * 0.66, s * 0.28, max(3, s // 16), "#5b1f1f"),
+    ])
+
+
+# Twelve flags of three stripes (v: vertical stripes, h: horizontal).
+FLAGS = [
+    ("v", "#0055a4", "#ffffff", "#ef4135"), ("v", "#009246", "#ffffff", "#ce2b37"),
+    ("h", "#000000", "#dd0000", "#ffce00"), ("v", "#169b62", "#ffffff", "#ff883e"),
+    ("h", "#ffffff", "#0039a6", "#d52b1e"), ("h", "#ae1c28", "#ffffff", "#21468b"),
+    ("v", "#000000", "#fdda24", "#ef3340"), ("v", "#008751", "#ffffff", "#008751"),
+    ("v", "#002b7f", "#fcd116", "#ce1126"), ("h", "#ce2939", "#ffffff", "#477050"),
+    ("h", "#0072ce", "#000000", "#ffffff"), ("h", "#ed2939", "#ffffff", "#ed2939"),
+]
+
+
+def flag(id, k, x, y, w, h, active):
+    d, *cols = FLAGS[k]
+    kids = []
+    for i, c in enumerate(cols):
+        if d == "v":
+            kids.append(image(f"{id}_s{i}", w * i / 3, 0, w / 3, h, c))
+        else:
+            kids.append(image(f"{id}_s{i}", 0, h * i / 3, w, h / 3, c))
+    return image(id, x, y, w, h, "#202020", children=kids, active=active)
+
+
+def dump_object(o, depth):
+    """One object per line, its children below it, indented by depth."""
+    pad = "  " * depth
+    head = {k: v for k, v in o.items() if k != "children"}
+    if "children" not in o:
+        return pad + json.dumps(head)
+    inner = json.dumps(head)[:-1]
+    kids = ",\n".join(dump_object(c, depth + 1) for c in o["children"])
+    return pad + inner + ', "children": [\n' + kids + "\n" + pad + "]}"
+
+
+def write(name, scene):
+    objects = ",\n".join(dump_object(o, 1) for o in scene["objects"])
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        f.write('{"name": ' + json.dumps(name) + ', "objects": [\n' + objects + "\n]}\n")
+    json.load(open(os.path.join(OUT, name + ".json")))
+
+
+# ---------------------------------------------------------------- Consent
+
+def consent():
+    policy_lines = [
+        "We save your progress, coins and settings on this device.",
+        "The game shows adverts from our advertising partner,",
+        "which may use an advertising identifier to choose them.",
+        "Please read our privacy policy and accept it to play.",
+    ]
+    body = [text(f"policy_line{i}", s, 40, 90 + i * 40, 680, 36, size=24, color="#dbe4ee")
+            for i, s in enumerate(policy_lines)]
+    panel_kids = [dialog("policyDialog", 260, 120, 760, 480, "Privacy Policy", body + [
+        button("policyLink", "Read the privacy policy", 180, 270, 400, 56,
+               [call("consentController", "Open_Link", "https://studio.example/busdriver/privacy-policy")],
+               color="#00000000", size=26, label_color=CYAN),
+        button("acceptButton", "ACCEPT", 255, 360, 250, 80, [call("consentController", "Accept")], color=GREEN, size=36),
+    ])]
+    return {"objects": [
+        camera("consentCamera", (-7, 3, -9), (0, 1.6, 0)),
+        part("consentGround", "plane", [60, 1, 60], "#3c4a3c"),
+        part("consentRoad", "box", [8, 0.05, 60], "#2b2d30", (0, 0.02, 0)),
+        bus("consentBus", "#ffc21a", "#1e88e5", rot=(0, 20, 0)),
+        obj("SoundManager", [{"type": "SoundManager"}, {"type": "AudioSource", "clip": "menuSound", "loop": True}],
+            [obj("SoundEffects", [{"type": "AudioSource"}])]),
+        obj("consentController", [{"type": "PP", "PP_Panel": "policyPanel"}], name="Consent"),
+        obj("consentCanvas", [rect(0, 0, 0, 0, stretch=True)], [
+            panel("consentBackdrop", [
+                text("consentTitle", "BUS DRIVER", 0, 40, 1280, 90, size=72, color=YELLOW),
+                text("consentSubtitle", "City Routes", 0, 120, 1280, 50, size=34),
+                text("consentHint", "Starting...", 0, 650, 1280, 40, size=24, color="#b0bec5"),
+            ], color="#0f1b2d99"),
+            panel("policyPanel", panel_kids, color=DIM, blocking=True, active=False),
+        ]),
+    ]}
+
+
+# ---------------------------------------------------------------- Splash
+
+def splash():
+    buildings = []
+    for i, (x, z, w, h, c) in enumerate([(-9, 10, 6, 14, "#8d9aa6"), (-9, 22, 6, 20, "#a1887f"), (9, 14, 7, 11, "#90a4ae"),
+                                         (9, 28, 7, 24, "#7986cb"), (-9, 34, 6, 9, "#bcaaa4"), (10, 42, 8, 16, "#78909c")]):
+        buildings.append(part(f"splashBuilding{i}", "box", [w, h, w], c, (x, h / 2, z)))
+    marks = [part(f"splashMark{i}", "box", [0.2, 0.02, 2.5], "#f5f5f5", (0, 0.06, -10 + i * 6), emissive=True)
+             for i in range(10)]
+    return {"objects": [
+        camera("splashCamera", (-4.5, 2.8, -7), (0, 1.8, 4)),
+        part("splashGround", "plane", [80, 1, 120], "#4b6b3a"),
+        part("splashRoad", "box", [10, 0.05, 120], "#2b2d30", (0, 0.03, 20)),
+        part("splashKerbL", "box", [0.4, 0.2, 120], "#c9c9c9", (-5.2, 0.1, 20)),
+        part("splashKerbR", "box", [0.4, 0.2, 120], "#c9c9c9", (5.2, 0.1, 20)),
+        *marks, *buildings,
+        bus("splashBus", "#ffc21a", "#d63939", pos=(1.8, 0, 2)),
+        obj("splashController", [{"type": "Slpashbus"}], name="Splash"),
+        obj("splashCanvas", [rect(0, 0, 0, 0, stretch=True)], [
+            text("splashTitle", "BUS DRIVER", 0, 60, 1280, 110, size=96, color=YELLOW),
+            text("splashSubtitle", "City Routes", 0, 165, 1280, 60, size=42),
+            obj("splashBarBack", [rect(440, 640, 400, 14, color="#00000080")], [
+                image("splashBarFill", 0, 0, 400, 14, YELLOW, fillMethod="horizontal", fill=0.6)]),
+            text("splashLoading", "Loading...", 0, 600, 1280, 36, size=24, color="#e0e0e0"),
+        ]),
+    ]}
+
+
+# ---------------------------------------------------------------- Main
+
+MODES = [
+    # name, colour, description, levels, loading class, list class, overlay field, scene, unlock prefix
+    ("Passenger Route", "#f9a825", ["Pick up passengers at the stop,", "pass the toll plaza, reach the end."], 4,
+     "LoadingMode1", "LevelSelectionBusSimu", "Before_Loading", "Mode1"),
+    ("Route Challenge", "#43a047", ["Watch the intro, clear the", "checkpoints and collect riders."], 4,
+     "LoadingBus2", "LevelSelectionBSM2", "Before_loadin", "Mode2"),
+    ("Traffic Rules", "#1e88e5", ["Indicate at every turn and stop", "at red lights to pass the test."], 5,
+     "LoadingMode3", "LevelSelectionBusSimu_M3", "Before_Loaidng", "Mode3"),
+]
+
+VEHICLES = [
+    # id, body, stripe, length, height, price, double deck
+    ("bus0", "#ffc21a", "#1e88e5", 11.0, 3.0, 0, False),
+    ("bus1", "#d63939", "#ffffff", 11.5, 4.2, 2000, True),
+    ("bus2", "#1565c0", "#ffc21a", 12.5, 3.4, 5000, False),
+]
+
+TIPS = ["Tip: stop fully at the bus stop so everyone can board.",
+        "Tip: checkpoints keep your route on track.",
+        "Tip: indicate before you turn and wait for green."]
+
+
+def level_list(m):
+    name, colour, _, levels, loading, cls, overlay, scene = MODES[m]
+    n = m + 1
+    count = levels
+    w, gap = (200, 50) if count == 4 else (180, 30)
+    x0 = (1280 - (count * w + (count - 1) * gap)) / 2
+    buttons = []
+    for lv in range(count):
+        x = x0 + lv * (w + gap)
+        kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 40, w, 90, size=80)]
+        if lv > 0:
+            kids.append(obj(f"lock{n}_{lv}", [rect(0, 0, 0, 0, stretch=True, color="#000000b0")], [
+                image(f"lock{n}_{lv}_body", w / 2 - 28, 86, 56, 44, "#b0bec5"),
+                image(f"lock{n}_{lv}_shackle", w / 2 - 18, 60, 36, 36, "#00000000", icon="circle",
+                      children=[image(f"lock{n}_{lv}_ring", 4, 4, 28, 28, "#b0bec5", icon="circle")]),
+                text(f"lock{n}_{lv}_text", "LOCKED", 0, 140, w, 40, size=24, color="#cfd8dc"),
+            ]))
+        buttons.append(button(f"lvl{n}_{lv}", None, x, 0, w, 220, [call(f"levelList{n}", "LevelSelect", lv)],
+                              color=colour, interactable=(lv == 0),
+                              children=[text(f"lvl{n}_{lv}_caption", "LEVEL", 0, 10, w, 36, size=26)] + kids))
+    grid = obj(f"levelGrid{n}", [rect(0, 250, 1280, 220)], buttons)
+    hint = text(f"levelHint{n}", "Complete a level to unlock the next one.", 0, 500, 1280, 40, size=24,
+                color="#b0bec5")
+    waiting = panel(f"waiting{n}", [
+        text(f"waiting{n}_text", "Please wait...", 0, 320, 1280, 60, size=40),
+        image(f"waiting{n}_dot", 620, 400, 40, 40, YELLOW, icon="circle"),
+    ], color="#000000c8", blocking=True, active=False)
+    load = panel(f"loading{n}", [
+        text(f"loading{n}_title", "LOADING", 0, 170, 1280, 90, size=72, color=YELLOW),
+        text(f"loading{n}_mode", f"Mode {n}: {name}", 0, 260, 1280, 50, size=34),
+        text(f"loading{n}_tip", TIPS[m], 0, 420, 1280, 40, size=24, color="#b0bec5"),
+        obj(f"loading{n}_barBack", [rect(340, 500, 600, 36, color="#24364d")], [
+            image(f"loading{n}_bar", 0, 0, 600, 36, YELLOW, fillMethod="horizontal", fill=0)]),
+        text(f"loading{n}_percent", "0 %", 340, 548, 600, 44, size=32),
+    ], color=NAVY, blocking=True, active=False, comps=[{
+        "type": loading, "SceneName": scene, "delay": 1.0,
+        "loadingImg": f"loading{n}_bar", "precentage_lbl": f"loading{n}_percent"}])
+    comp = {"type": cls, "UnLockbtn": [f"lvl{n}_{lv}" for lv in range(1, count)],
+            "Lockbtn": [f"lock{n}_{lv}" for lv in range(1, count)], "LevelPanel": f"levelGrid{n}",
+            overlay: f"waiting{n}", "LoadingPanel": f"loading{n}"}
+    return panel(f"levelList{n}", [grid, hint, waiting, load], active=False, comps=[comp])
+
+
+def main_menu():
+    C = "menu"  # the MianBus object
+    P = "profileBadge"  # the prifiler_zz object
+
+    # --- panel 0: main
+    badge = obj(P, [rect(16, 8, 360, 56, color="#1b3556"),
+                    {"type": "Button", "onPress": [call(C, "AVTR_Panel")]},
+                    {"type": "prifiler_zz", "inputtext": "nameInput", "loadname": "badgeName",
+                     "Btn_Save_Main": "nameSave"}],
+                [avatar(f"avtrMain{k}", k, 4, 4, 48, k == 0) for k in range(6)] +
+                [flag(f"flagMain{k}", k, 60, 14, 42, 28, k == 0) for k in range(12)] +
+                [text("badgeName", "Player Name", 112, 0, 240, 56, size=26, align="left")])
+    cards = []
+    card_fill = ["fill_m2", "fill_m1", "fill_m3"]  # Mode 1's fill is "fillM2", Mode 2's "fillM1"
+    for m, (name, colour, desc, levels, *_rest) in enumerate(MODES):
+        x = 110 + m * 370
+        cards.append(obj(f"modeCard{m + 1}", [rect(x, 230, 320, 180, color=CARD)], [
+            image(f"modeCard{m + 1}_band", 0, 0, 320, 8, colour),
+            text(f"modeCard{m + 1}_mode", f"MODE {m + 1}", 20, 20, 280, 34, size=24, color="#b0bec5", align="left"),
+            text(f"modeCard{m + 1}_name", name, 20, 52, 280, 40, size=32, align="left"),
+            text(f"modeCard{m + 1}_caption", "Progress", 20, 100, 160, 30, size=22, color="#b0bec5", align="left"),
+            text(f"compl{m + 1}", "0", 200, 100, 100, 30, size=26, color=YELLOW, align="right"),
+            obj(f"modeCard{m + 1}_barBack", [rect(20, 140, 280, 18, color="#0b1424")], [
+                image(card_fill[m], 0, 0, 280, 18, colour, fillMethod="horizontal", fill=0)]),
+        ]))
+    bottom = [("SETTINGS", [call(C, "Settingpanel")], GREY), ("PROFILE", [call(C, "AVTR_Panel")], GREY),
+              ("RATE US", [call(C, "RateUs")], GREY),
+              ("MORE GAMES", [call(C, "Open_Link", "https://studio.example/games")], GREY),
+              ("EXIT", [call(C, "Exitpanel")], RED)]
+    bottom_buttons = [button(f"mainBtn{i}", label, 130 + i * 210, 610, 180, 64, acts, color=col, size=24)
+                      for i, (label, acts, col) in enumerate(bottom)]
+    p0 = panel("mainPanel", top_bar("main", None, coin="coinsMain", purple="purple0", diamond="diamond0") + [
+        badge,
+        text("mainTitle", "BUS DRIVER", 0, 92, 1280, 80, size=72, color=YELLOW),
+        text("mainSubtitle", "City Routes", 0, 166, 1280, 44, size=32),
+        *cards,
+        button("playButton", "PLAY", 490, 450, 300, 100, [call(C, "Play")], color=GREEN, size=52),
+        *bottom_buttons,
+    ], color="#102a43b0")
+
+    # --- panel 1: exit
+    p1 = panel("exitPanel", [dialog("exitDialog", 360, 200, 560, 320, "Exit", [
+        text("exitText", "Do you really want to leave?", 0, 100, 560, 50, size=28),
+        button("exitYes", "YES", 70, 200, 190, 70, [call(C, "Exit_Yes")], color=RED, size=32),
+        button("exitNo", "NO", 300, 200, 190, 70, [call(C, "Back_Pnale")], color=GREEN, size=32),
+    ])], color=DIM, blocking=True, active=False)
+
+    # --- panel 2: settings
+    rows = []
+    for i, (label, on, off) in enumerate([("Sound", "Sound_On", "Sound_OFF"), ("Music", "Music_ON", "Music_Off"),
+                                          ("All sounds", "AllSoundsON", "AllSoundsOff"),
+                                          ("Traffic", "Traffic_ON", "Traffic_OFF")]):
+        y = 90 + i * 80
+        rows += [text(f"setting{i}_label", label, 50, y, 240, 60, size=30, align="left"),
+                 button(f"setting{i}_on", "ON", 400, y, 130, 60, [call(C, on)], color=GREEN, size=28),
+                 button(f"setting{i}_off", "OFF", 550, y, 130, 60, [call(C, off)], color=RED, size=28)]
+    rows += [text("trafficOn", "on", 250, 330, 130, 60, size=26, color=GREEN, active=False),
+             text("trafficOff", "off", 250, 330, 130, 60, size=26, color="#b0bec5"),
+             button("settingsClose", "CLOSE", 260, 420, 200, 64, [call(C, "Back_Pnale")], color=GREY, size=28)]
+    p2 = panel("settingsPanel", [dialog("settingsDialog", 280, 90, 720, 520, "SETTINGS", rows)],
+               color=DIM, blocking=True, active=False)
+
+    # --- panel 3: garage
+    G = "garagePanel"
+    garage_kids = top_bar("garage", "GARAGE", back=[call(C, "Garage_Back")], coin="coinsGarage", purple="purple1",
+                          diamond="diamond1")
+    garage_kids += [
+        button("prevVehicle", "<", 40, 290, 90, 120, [call(G, "Prevoius")], color="#000000a0", size=64),
+        button("nextVehicle", ">", 1150, 290, 90, 120, [call(G, "Next")], color="#000000a0", size=64),
+        obj("garageBottom", [rect(0, 560, 1280, 160, color=BAR)]),
+        text("garagePriceCaption", "Price", 440, 568, 400, 30, size=22, color="#b0bec5"),
+        text("garagePrice", "Owned", 440, 594, 400, 44, size=38, color=YELLOW),
+        button("buyButton", "BUY", 540, 644, 200, 64, [call(G, "Buy")], color=GREEN, size=32, active=False),
+        button("selectButton", "SELECT", 540, 644, 200, 64, [call(C, "Mode_Panel")], color=BLUE, size=32),
+        obj("garageSound", [{"type": "AudioSource", "clip": "click"}]),
+        panel("noCoins", [dialog("noCoinsDialog", 390, 220, 500, 280, "Not enough coins", [
+            text("noCoinsText", "Complete levels to earn more coins.", 0, 100, 500, 40, size=24),
+            button("noCoinsOk", "OK", 150, 180, 200, 64, [call(G, "Ok")], color=BLUE, size=30)])],
+              color=DIM, blocking=True, active=False),
+        panel("purchased", [dialog("purchasedDialog", 390, 220, 500, 280, "Purchase complete", [
+            text("purchasedText", "The bus is yours. Enjoy the ride!", 0, 100, 500, 40, size=24),
+            button("purchasedOk", "OK", 150, 180, 200, 64, [call(G, "Ok")], color=GREEN, size=30)])],
+              color=DIM, blocking=True, active=False),
+    ]
+    p3 = panel(G, garage_kids, active=False, comps=[{
+        "type": "Garage", "Vehicle": [v[0] for v in VEHICLES], "VehiclePrice": [v[5] for v in VEHICLES],
+        "Panel": ["noCoins", "purchased"], "buyButton": "buyButton", "selectButton": "selectButton",
+        "totalCoins": "coinsGarage", "price": "garagePrice", "SoundClip": "garageSound"}])
+
+    # --- panel 4: mode choice
+    mode_cards = []
+    for m, (name, colour, desc, levels, *_rest) in enumerate(MODES):
+        x = 70 + m * 400
+        mode_cards.append(button(f"modeButton{m + 1}", None, x, 130, 340, 400, [call(C, f"Mode{m + 1}")],
+                                 color=CARD, children=[
+            image(f"modeButton{m + 1}_art", 20, 20, 300, 150, colour, children=[
+                image(f"modeButton{m + 1}_bus", 60, 50, 180, 70, "#fafafa", children=[
+                    image(f"modeButton{m + 1}_win", 14, 10, 152, 24, "#263238"),
+                    image(f"modeButton{m + 1}_w1", 24, 56, 28, 28, "#15181c", icon="circle"),
+                    image(f"modeButton{m + 1}_w2", 128, 56, 28, 28, "#15181c", icon="circle")])]),
+            text(f"modeButton{m + 1}_mode", f"MODE {m + 1}", 0, 184, 340, 36, size=26, color="#b0bec5"),
+            text(f"modeButton{m + 1}_name", name, 0, 220, 340, 44, size=34, color=YELLOW),
+            text(f"modeButton{m + 1}_d0", desc[0], 0, 274, 340, 30, size=21),
+            text(f"modeButton{m + 1}_d1", desc[1], 0, 304, 340, 30, size=21),
+            text(f"modeButton{m + 1}_levels", f"{levels} LEVELS", 0, 348, 340, 36, size=24, color=colour),
+        ]))
+    p4 = panel("modePanel", top_bar("mode", "SELECT MODE", back=[call(C, "Mode_Back")], purple="purple2",
+                                    diamond="diamond2") + mode_cards + [
+        button("bonusRoutes", "BONUS ROUTES", 490, 600, 300, 64, [call(C, "LevelM2_panel")], color=GREY, size=26)],
+        color="#102a43e6", active=False)
+
+    # --- panel 5: level lists with mode tabs
+    tabs = []
+    for m in range(3):
+        x = 290 + m * 240
+        tabs.append(button(f"tabOff{m + 1}", f"MODE {m + 1}", x, 100, 220, 56,
+                           [call(C, "Hide_ALL"), call(C, f"Mode{m + 1}")], color=GREY, size=26, active=False))
+        tabs.append(image(f"tabOn{m + 1}", x, 100, 220, 56, YELLOW, active=False, children=[
+            text(f"tabOn{m + 1}_label", f"MODE {m + 1}", 0, 0, 220, 56, size=26, color=NAVY)]))
+    p5 = panel("levelPanel", top_bar("level", "SELECT LEVEL", back=[call(C, "Level_Back")], purple="purple3",
+                                     diamond="diamond3") + tabs + [level_list(m) for m in range(3)],
+               color="#102a43e6", active=False)
+
+    # --- panel 6: second level panel
+    p6 = panel("levelPanel2", top_bar("level2", "BONUS ROUTES", back=[call(C, "LevelM2_Back")]) + [
+        text("level2Text", "New routes are on their way.", 0, 300, 1280, 60, size=36),
+        text("level2Hint", "Finish the three modes while you wait!", 0, 370, 1280, 40, size=26, color="#b0bec5"),
+    ], color="#102a43f2", active=False)
+
+    # --- panel 7: profile (avatar panel)
+    p7 = panel("profilePanel", [dialog("profileDialog", 290, 110, 700, 500, "PROFILE", [
+        *[avatar(f"avtrProfile{k}", k, 70, 100, 150, k == 0) for k in range(6)],
+        *[flag(f"flagProfile{k}", k, 260, 135, 120, 80, k == 0) for k in range(12)],
+        button("changeAvatar", "CHANGE AVATAR", 420, 100, 240, 60, [call(C, "Avtr_panel_tru"), call(C, "Select_Box_Tru")],
+               color=BLUE, size=24),
+        button("changeFlag", "CHANGE FLAG", 420, 180, 240, 60,
+               [call(C, "Flag_panel_tru"), call(C, "Select_Box_Tru_Falgs")], color=BLUE, size=24),
+        button("editName", "EDIT NAME", 420, 260, 240, 60, [set_active("namePanel", True)], color=BLUE, size=24),
+        button("profileClose", "CLOSE", 250, 400, 200, 64, [set_active("profilePanel", False)], color=GREY, size=28),
+    ])], color=DIM, blocking=True, active=False)
+
+    # --- panel 8: name entry (shown on a first run)
+    p8 = panel("namePanel", [dialog("nameDialog", 340, 170, 600, 360, "WHAT'S YOUR NAME?", [
+        obj("nameInput", [rect(80, 110, 440, 64, color="#0b1424"),
+                          {"type": "InputField", "placeholder": "Type your name", "characterLimit": 16}]),
+        text("nameHint", "You can change it later in your profile.", 0, 190, 600, 36, size=22, color="#b0bec5"),
+        button("nameSave", "SAVE", 200, 250, 200, 70, [call(P, "setname"), set_active("namePanel", False)],
+               color=GREEN, size=32, interactable=False),
+    ])], color=DIM, blocking=True)
+
+    # --- panels 9 and 10: avatar and flag choosers
+    av = []
+    for k in range(6):
+        x = 50 + k * 110
+        av.append(image(f"avtrBox{k}", x - 6, 94, 112, 112, YELLOW, active=(k == 0)))
+        av.append(button(f"avtrPick{k}", None, x, 100, 100, 100, [call(C, f"avtr{k + 1}"), call(C, "Select_Box_Tru")],
+                         color="#00000000", children=[avatar(f"avtrPick{k}_face", k, 0, 0, 100, True)]))
+    p9 = panel("avatarChooser", [dialog("avatarDialog", 260, 160, 760, 400, "CHOOSE AVATAR", av + [
+        button("avatarDone", "DONE", 280, 280, 200, 64, [call(C, "Avtr_panel_Fal")], color=GREEN, size=30)])],
+        color=DIM, blocking=True, active=False)
+    flag_ops = ["flag1", "flag2", "flag3", "flag4", "flag5", "flag6", "falgr7", "flag8", "falg9", "flag10", "flag11",
+                "flag12"]
+    fl = []
+    for k in range(12):
+        x = 55 + (k % 6) * 110
+        y = 90 + (k // 6) * 96
+        fl.append(image(f"flagBox{k}", x - 6, y - 6, 102, 78, YELLOW, active=(k == 0)))
+        fl.append(button(f"flagPick{k}", None, x, y, 90, 66, [call(C, flag_ops[k]), call(C, "Select_Box_Tru_Falgs")],
+                         color="#00000000", children=[flag(f"flagPick{k}_art", k, 0, 0, 90, 66, True)]))
+    p10 = panel("flagChooser", [dialog("flagDialog", 260, 150, 760, 420, "CHOOSE FLAG", fl + [
+        button("flagDone", "DONE", 280, 300, 200, 64, [call(C, "Falg_panel_Fal")], color=GREEN, size=30)])],
+        color=DIM, blocking=True, active=False)
+
+    panels = [p0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10]
+
+    # --- the showroom and the garage's buses
+    showroom = obj("showroom", [], [
+        part("showroomFloor", "plane", [60, 1, 60], "#37474f"),
+        part("showroomTurntable", "cylinder", [15, 0.2, 15], "#546e7a", (0, 0.1, 0)),
+        part("showroomRing", "cylinder", [15.6, 0.12, 15.6], YELLOW, (0, 0.05, 0), emissive=True),
+        part("showroomWall", "box", [60, 14, 0.5], "#263238", (0, 7, 14)),
+        part("showroomWallL", "box", [0.5, 14, 60], "#2e3c43", (14, 7, 0)),
+        *[part(f"showroomLamp{i}", "box", [6, 0.2, 0.6], "#fffde7", (-12 + i * 8, 12, 6), emissive=True)
+          for i in range(4)],
+    ])
+    buses = obj("Buses", [], [bus(v[0], v[1], v[2], length=v[3], height=v[4], double=v[6], active=(i == 0),
+                                  pos=(0, 0.2, 0), rot=(0, 200, 0)) for i, v in enumerate(VEHICLES)],
+                active=False)
+
+    menu = {"type": "MianBus",
+            "Panels": [p["id"] for p in panels],
+            "Level_panelnew": ["levelList1", "levelList2", "levelList3"],
+            "Mode_btn_true": ["tabOn1", "tabOn2", "tabOn3"],
+            "Mode_btn_false": ["tabOff1", "tabOff2", "tabOff3"],
+            "Buses": "Buses",
+            "totalCoins": "coinsMain",
+            "coins2": ["purple0", "purple1", "purple2", "purple3"],
+            "coins3": ["diamond0", "diamond1", "diamond2", "diamond3"],
+            "Txt_mode_compl1": "compl1", "Txt_mode_compl2": "compl2", "Txt_mode_compl3": "compl3",
+            "Fill_M1": "fill_m1", "Fill_M2": "fill_m2", "Fill_M3": "fill_m3",
+            "Click": "clickSound",
+            "Traffic_on_look": "trafficOn", "Traffic_off_look": "trafficOff",
+            "Img_Avtar": [f"avtrMain{k}" for k in range(6)],
+            "Img_Avtar_profiler": [f"avtrProfile{k}" for k in range(6)],
+            "Avtr_select_Box": [f"avtrBox{k}" for k in range(6)],
+            "Img_Flag_main": [f"flagMain{k}" for k in range(12)],
+            "img_Flags_Profiler": [f"flagProfile{k}" for k in range(12)],
+            "Flag_select_Box": [f"flagBox{k}" for k in range(12)]}
+    return {"objects": [
+        camera("menuCamera", (-10, 4.0, -12), (0, 1.8, 0)),
+        showroom,
+        buses,
+        obj("clickSound", [{"type": "AudioSource", "clip": "click"}]),
+        obj(C, [menu], name="MainMenu"),
+        obj("menuCanvas", [rect(0, 0, 0, 0, stretch=True)], panels),
+    ]}
+
+
+# ---------------------------------------------------------------- plain scenes
+
+def plain(name, title, line):
+    return {"objects": [
+        obj("link", [{"type": "SceneLink", "scene": "Main"}], name="ToMainMenu"),
+        obj("canvas", [rect(0, 0, 0, 0, stretch=True, color=NAVY)], [
+            text("title", title, 0, 200, 1280, 90, size=64, color=YELLOW),
+            text("line", line, 0, 300, 1280, 50, size=30),
+            button("continue", "CONTINUE", 490, 420, 300, 90, [call("link", "Load")], color=GREEN, size=40),
+        ]),
+    ]}
+
+
+if __name__ == "__main__":
+    write("Consent", consent())
+    write("Splash", splash())
+    write("Main", main_menu())
+    write("ModeSelectionBus", plain("ModeSelectionBus", "CHOOSE YOUR ROUTE", "Pick a mode in the main menu."))
+    write("MainMenuScene", plain("MainMenuScene", "BUS DRIVER", "Your buses are waiting in the main menu."))
+    write("GamePlayBus", plain("GamePlayBus", "READY TO DRIVE", "Choose a level in the main menu."))
+    print("scenes written to", OUT)
