@@ -264,6 +264,9 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
         r.massDirty = true;
       }
       if (b.kinematic != r.kinematic) {
+        // Made kinematic it stops where it is; released it starts from rest.
+        b.velocity = {};
+        b.yawRate = 0;
         r.kinematic = b.kinematic;
         r.b2->SetType(b.kinematic ? b2_kinematicBody : b2_dynamicBody);
         r.massDirty = true;

@@ -15,29 +15,38 @@ void CarMover::drive(float accel, float footBrake, float handBrake, float steer)
   steer_ = std::clamp(steer, -1.0f, 1.0f);
 }
 
+float CarMover::speed() const {
+  Body* b = object().get<Body>();
+  return b ? dot(b->velocity, object().forward()) : 0.0f;
+}
+
 void CarMover::fixedUpdate() {
   Body* b = object().get<Body>();
   if (!b || b->kinematic) return;
   const float dt = static_cast<float>(World::kFixedStep);
   Object& o = object();
-  float v = dot(b->velocity, o.forward());
-  v += accel_ * acceleration * dt;
-  // As the traffic package takes it: the foot brake's negative part brakes
-  // forward motion (so one "Vertical" reading can be throttle and brake);
-  // the hand brake stops either way.
+  Vec3 fwd = o.forward();
+  fwd.y = 0;
+  fwd = fwd.normalized();
+  float v = dot(b->velocity, fwd);
+  // Braking first (it never throws the car backwards), then the throttle.
   float footBraking = v > 0 ? std::max(0.0f, -foot_) : 0.0f;
-  float braking = std::max(footBraking, hand_) * 10.0f * dt;
-  v = v > 0 ? std::max(0.0f, v - braking) : std::min(0.0f, v + braking);
+  float brake = std::max(footBraking, hand_) * braking * dt;
+  v = v > 0 ? std::max(0.0f, v - brake) : std::min(0.0f, v + brake);
+  if (hand_ < 0.5f && !(accel_ < 0 && footBraking > 0)) v += accel_ * acceleration * dt;
   v = std::clamp(v, -maxSpeed * 0.3f, maxSpeed);
-  if (std::abs(steer_) > 1e-3f && std::abs(v) > 0.05f)
-    o.setRotation(Quat::angleAxis(steer_ * 40.0f * dt * std::min(1.0f, std::abs(v) / 3.0f), {0, 1, 0}) * o.rotation());
-  b->velocity = o.forward() * v;
+  b->velocity = fwd * v + Vec3{0, b->velocity.y, 0};
+  float angle = steer_ * maxSteerAngle * kDegToRad;
+  b->yawRate = std::abs(v) > 0.05f ? v / std::max(0.5f, wheelBase) * std::tan(angle) * kRadToDeg : 0.0f;
 }
 
 void CarMover::bind(ClassBuilder<CarMover>& b) {
   b.kind("carmover")
       .field("maxSpeed", &CarMover::maxSpeed)
-      .field("acceleration", &CarMover::acceleration);
+      .field("acceleration", &CarMover::acceleration)
+      .field("braking", &CarMover::braking)
+      .field("maxSteerAngle", &CarMover::maxSteerAngle)
+      .field("wheelBase", &CarMover::wheelBase);
 }
 ENGINE_REGISTER(CarMover)
 

@@ -1,8 +1,10 @@
 #pragma once
 // The traffic package's car mover: drive() sets acceleration, foot brake,
-// hand brake and steering; the mover pushes its body accordingly. As in the
+// hand brake and steering; every physics step the mover sets its body's
+// speed along the heading and its turn (a bicycle model). As in the
 // package, the foot brake runs -1..1 and only its negative part brakes, so a
-// driver may pass one pedal axis as both acceleration and foot brake.
+// driver may pass one pedal axis as both acceleration and foot brake; the
+// hand brake stops either way. A kinematic body is left alone.
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
 
@@ -12,12 +14,16 @@ class CarMover : public Behaviour {
  public:
   float maxSpeed = 12;
   float acceleration = 4;  // metres per second per second at full throttle
+  float braking = 10;      // metres per second per second at full brake
+  float maxSteerAngle = 35;  // degrees of wheel lock
+  float wheelBase = 2.7f;    // metres
 
   void drive(float accel, float footBrake, float handBrake, float steer);
   float accel() const { return accel_; }
   float footBrake() const { return foot_; }
   float handBrake() const { return hand_; }
   float steer() const { return steer_; }
+  float speed() const;  // signed, along the heading
 
   void fixedUpdate() override;
   static void bind(ClassBuilder<CarMover>& b);

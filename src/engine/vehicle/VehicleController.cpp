@@ -1,5 +1,6 @@
 #include "engine/vehicle/VehicleController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
@@ -7,6 +8,17 @@
 #include "engine/scene/World.h"
 
 namespace engine {
+
+namespace {
+constexpr float kGravity = 9.81f;
+
+// A force along `dir` that slows `along` (the speed that way) by at most
+// `decel` m/s^2 without reversing it within one step.
+float opposing(float along, float decel, float dt) {
+  float dv = std::min(std::abs(along), decel * dt);
+  return along > 0 ? -dv / dt : dv / dt;  // as an acceleration
+}
+}  // namespace
 
 const char* indicatorName(Indicators i) {
   switch (i) {
@@ -17,8 +29,17 @@ const char* indicatorName(Indicators i) {
   }
 }
 
+void VehicleController::setIndicators(Indicators i) { indicators_ = i; }
+
 bool VehicleController::blinkOn() const {
   return indicators_ != Indicators::Off && std::fmod(world().unscaledTime(), 0.8) < 0.4;
+}
+
+void VehicleController::setInputs(float throttle, float steer, float brake) {
+  throttle_ = std::clamp(throttle, -1.0f, 1.0f);
+  steer_ = std::clamp(steer, -1.0f, 1.0f);
+  brake_ = std::clamp(brake, 0.0f, 1.0f);
+  manual_ = true;
 }
 
 float VehicleController::speed() const {
@@ -26,61 +47,99 @@ float VehicleController::speed() const {
   return b ? dot(b->velocity, object().forward()) : 0.0f;
 }
 
+bool VehicleController::held() const {
+  Body* b = object().get<Body>();
+  return b && b->drag >= holdDrag;
+}
+
+void VehicleController::awake() {
+  // A body left at the default kilogram weighs what a bus weighs.
+  if (Body* b = object().get<Body>(); b && b->mass == 1.0f) b->mass = mass;
+}
+
 void VehicleController::fixedUpdate() {
   Body* body = object().get<Body>();
-  if (!body) return;
+  if (!body || body->kinematic) return;
   World& w = world();
   if (player && !manual_) {
     throttle_ = std::clamp(w.input().axis("Vertical"), -1.0f, 1.0f);
     steer_ = std::clamp(w.input().axis("Horizontal"), -1.0f, 1.0f);
     brake_ = 0;
   }
-  manual_ = false;
   const float dt = static_cast<float>(World::kFixedStep);
+  const float m = std::max(body->mass, 1.0f);
   Object& o = object();
   Vec3 fwd = o.forward();
-  float v = dot(body->velocity, fwd);
-  // Engine and brakes along the heading; pressing against the motion brakes.
-  float force = 0;
-  if (throttle_ > 0) force = v < -0.5f ? brakeForce * throttle_ : (v < maxSpeed ? motorForce * throttle_ : 0);
-  else if (throttle_ < 0) force = v > 0.5f ? brakeForce * throttle_ : (v > -maxReverse ? motorForce * 0.5f * throttle_ : 0);
-  if (brake_ > 0) force -= (v > 0 ? 1.0f : -1.0f) * brakeForce * brake_;
-  body->addForce(fwd * force);
-  // Kill sideways sliding: the tyres grip.
-  Vec3 side = o.right();
-  float lateral = dot(body->velocity, side);
-  body->velocity -= side * (lateral * std::min(1.0f, grip * dt));
-  // Steering: bicycle model, lock shrinking with speed.
-  float lock = maxSteerAngle / (1.0f + std::abs(v) / 12.0f);
-  float angle = steer_ * lock * kDegToRad;
-  if (std::abs(v) > 0.05f && std::abs(angle) > 1e-4f) {
-    float yawRate = v / wheelBase * std::tan(angle) * kRadToDeg;
-    Quat turn = Quat::angleAxis(yawRate * dt, {0, 1, 0});
-    o.setRotation(turn * o.rotation());
-    body->velocity = turn * body->velocity;
+  fwd.y = 0;
+  fwd = fwd.normalized();
+  Vec3 side{fwd.z, 0, -fwd.x};  // to the right of the heading
+  const float v = dot(body->velocity, fwd);
+  const float vs = dot(body->velocity, side);
+
+  // Along the heading: engine, brakes, rolling resistance (accelerations).
+  float drive = 0, slow = rollingResistance;
+  if (held()) {
+    slow = brakeForce / m;  // engine cut, brakes on
+  } else {
+    if (throttle_ > 0) {
+      if (v < -0.3f) slow += brakeForce / m * throttle_;
+      else drive = motorForce / m * throttle_ * std::max(0.0f, 1.0f - (v / maxSpeed) * (v / maxSpeed));
+    } else if (throttle_ < 0) {
+      if (v > 0.3f) slow += brakeForce / m * -throttle_;
+      else drive = motorForce * 0.5f / m * throttle_ * std::max(0.0f, 1.0f - (v / maxReverse) * (v / maxReverse));
+    }
+    slow += brakeForce / m * brake_;
   }
+  float along = drive + opposing(v, slow, dt);
+  // Sideways: the tyres take the slide out, up to what they hold.
+  float lateral = opposing(vs, grip, dt);
+  body->addForce((fwd * along + side * lateral) * m);
+
+  // Steering: bicycle model, lock shrinking with speed, turn no tighter
+  // than the grip allows at this speed.
+  float angle = steer_ * lockAt(v) * kDegToRad;
+  float yawRate = std::abs(v) > 0.05f ? v / wheelBase * std::tan(angle) : 0.0f;
+  if (std::abs(v) > 0.5f) yawRate = std::clamp(yawRate, -grip / std::abs(v), grip / std::abs(v));
+  body->yawRate = yawRate * kRadToDeg;
+}
+
+void VehicleController::showLamps(bool left, bool right) {
+  for (auto& l : leftLamps.items())
+    if (Object* o = l.get(); o && o->activeSelf() != left) o->setActive(left);
+  for (auto& r : rightLamps.items())
+    if (Object* o = r.get(); o && o->activeSelf() != right) o->setActive(right);
 }
 
 void VehicleController::update() {
   if (AudioSource* a = engineSound.get()) {
     float load = std::abs(throttle_);
-    a->volume = maxEngineVolume * (0.35f + 0.65f * load);
-    a->pitch = 0.8f + 0.6f * std::min(1.0f, std::abs(speed()) / std::max(1.0f, maxSpeed));
+    if (held()) load = 0;
+    a->volume = std::clamp(maxEngineVolume, 0.0f, 1.0f) * (0.35f + 0.65f * load);
+    a->pitch = 0.8f + 0.6f * std::min(1.0f, std::abs(speed()) / std::max(1.0f, maxSpeed)) + 0.15f * load;
   }
+  bool on = blinkOn();
+  showLamps(on && (indicators_ == Indicators::Left || indicators_ == Indicators::All),
+            on && (indicators_ == Indicators::Right || indicators_ == Indicators::All));
 }
 
 void VehicleController::bind(ClassBuilder<VehicleController>& b) {
   b.kind("vehicle")
       .field("maxEngineVolume", &VehicleController::maxEngineVolume)
       .field("player", &VehicleController::player)
+      .field("mass", &VehicleController::mass)
       .field("motorForce", &VehicleController::motorForce)
       .field("brakeForce", &VehicleController::brakeForce)
       .field("maxSpeed", &VehicleController::maxSpeed)
       .field("maxReverse", &VehicleController::maxReverse)
       .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .field("lockFalloff", &VehicleController::lockFalloff)
       .field("wheelBase", &VehicleController::wheelBase)
       .field("grip", &VehicleController::grip)
-      .field("engineSound", &VehicleController::engineSound, optional());
+      .field("rollingResistance", &VehicleController::rollingResistance)
+      .field("holdDrag", &VehicleController::holdDrag)
+      .field("engineSound", &VehicleController::engineSound, optional())
+      .field("leftLamps", &VehicleController::leftLamps, optional())
+      .field("rightLamps", &VehicleController::rightLamps, optional());
 }
 ENGINE_REGISTER(VehicleController)
 

@@ -1,11 +1,22 @@
 #pragma once
-// The vehicle-physics package's controller on every bus: engine, brakes and
-// steering driven by the virtual axes when it is the player's vehicle, the
-// engine sound's maximum volume, and the indicators.
+// The vehicle-physics package's controller on every bus. A bus is a body in
+// the ground plane driven like a car: the engine pushes along the heading
+// (easing off towards top speed), the brakes and a pedal pressed against the
+// motion slow it without ever throwing it backwards, the steering turns it
+// as a bicycle model with a lock that shrinks with speed, and the tyres grip
+// sideways up to `grip` m/s^2 so the bus follows its nose instead of
+// sliding. A bus held by the game (its body's drag at or above `holdDrag`,
+// the 12 the game sets at stops) has its engine cut and its brakes on, so it
+// stays where it is under full throttle; at 0.01 it drives freely.
+//
+// The player's vehicle reads the virtual axes "Vertical" (throttle, negative
+// to brake and reverse) and "Horizontal" (steering) every physics step,
+// unless a driver has taken the inputs with setInputs.
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
@@ -20,32 +31,48 @@ class VehicleController : public Behaviour {
  public:
   float maxEngineVolume = 1.0f;  // 0..1, the engine sound's loudest
   bool player = true;            // driven by the on-screen controls
-  float motorForce = 60000;      // newtons at full throttle
-  float brakeForce = 90000;
+  float mass = 12000;            // kg, given to a body that does not state its own
+  float motorForce = 36000;      // newtons at full throttle (3 m/s^2 for a 12 t bus)
+  float brakeForce = 90000;      // newtons at full brake
   float maxSpeed = 22;           // metres per second forwards
-  float maxReverse = 6;
+  float maxReverse = 5;
   float maxSteerAngle = 35;      // degrees of wheel lock at rest
+  float lockFalloff = 10;        // m/s at which the lock has halved
   float wheelBase = 6;           // metres
-  float grip = 8;                // how fast sideways sliding dies out (per second)
-  Ref<AudioSource> engineSound;
+  float grip = 8;                // sideways acceleration the tyres hold, m/s^2
+  float rollingResistance = 0.15f;  // m/s^2 against the motion when coasting
+  float holdDrag = 6;            // a body drag from here on holds the vehicle
+  Ref<AudioSource> engineSound;  // optional: its volume and pitch follow the engine
+  Array<ObjectRef> leftLamps;    // optional: lamps shown while the left indicator blinks on
+  Array<ObjectRef> rightLamps;
 
   Indicators indicators() const { return indicators_; }
-  void setIndicators(Indicators i) { indicators_ = i; }
+  void setIndicators(Indicators i);
   // Lamp state of the blink, for drawing (on 0.4 s, off 0.4 s).
   bool blinkOn() const;
 
-  // What drives it this step: -1..1 each; brake 0..1.
+  // What drives it: throttle -1..1 (negative brakes, then reverses), steer
+  // -1 (left)..1 (right), brake 0..1. Held until releaseInputs().
   float throttle() const { return throttle_; }
   float steering() const { return steer_; }
-  void setInputs(float throttle, float steer, float brake) { throttle_ = throttle; steer_ = steer; brake_ = brake; manual_ = true; }
+  float brake() const { return brake_; }
+  void setInputs(float throttle, float steer, float brake);
+  void releaseInputs() { manual_ = false; }
+  bool inputsTaken() const { return manual_; }
   float speed() const;  // signed, metres per second along its heading
+  // Whether the game is holding it (drag at or above holdDrag).
+  bool held() const;
+  // The wheel lock at a speed, in degrees.
+  float lockAt(float speed) const { return maxSteerAngle / (1.0f + std::abs(speed) / std::max(0.1f, lockFalloff)); }
 
+  void awake() override;
   void fixedUpdate() override;
   void update() override;
 
   static void bind(ClassBuilder<VehicleController>& b);
 
  private:
+  void showLamps(bool left, bool right);
   Indicators indicators_ = Indicators::Off;
   float throttle_ = 0, steer_ = 0, brake_ = 0;
   bool manual_ = false;
