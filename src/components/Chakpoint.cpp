@@ -1,0 +1,41 @@
+#include "components/Chakpoint.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+namespace {
+// "All_Sounds": 3 game sounds on, 4 off, anything else no setting.
+constexpr int32_t kSoundsOn = 3;
+constexpr int32_t kSoundsOff = 4;
+}  // namespace
+
+bool Chakpoint::isPlayerTag(const std::string& tag) {
+  return tag == "Player" || tag == "Player2" || tag == "Player3" || tag == "Player4";
+}
+
+void Chakpoint::start() { engine::world().setTimeScale(1); }
+
+void Chakpoint::onTriggerEnter(engine::BoxCollider& other) {
+  if (!isPlayerTag(other.object().tag())) return;
+  auto& w = engine::world();
+  w.destroy(&*outer);
+  w.destroy(&*inner);
+  int32_t sounds = w.store().getInt("All_Sounds");
+  if (sounds == kSoundsOn) ectiveeffect->need<engine::AudioSource>().setEnabled(true);
+  if (sounds == kSoundsOff) ectiveeffect->need<engine::AudioSource>().setEnabled(false);
+  ectiveeffect->setActive(true);
+  w.destroy(&*triger);
+}
+
+void Chakpoint::bind(engine::ClassBuilder<Chakpoint>& b) {
+  b.field("outer", &Chakpoint::outer)
+      .field("inner", &Chakpoint::inner)
+      .field("ectiveeffect", &Chakpoint::ectiveeffect, engine::need().with("audio"))
+      .field("triger", &Chakpoint::triger, engine::need().with("collider"));
+}
+ENGINE_REGISTER(Chakpoint)
+
+}  // namespace game
