@@ -1,0 +1,231 @@
+#include "modes/mode3/Player_M3.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "engine/vehicle/WaypointFollower.h"
+#include "state/SoundManager.h"
+
+namespace game {
+
+using engine::Animator;
+using engine::BoxCollider;
+using engine::Object;
+using engine::ObjectRef;
+using engine::world;
+
+namespace {
+engine::Store& store() { return world().store(); }
+}  // namespace
+
+void Player_M3::start() {
+  png_icr = 0;
+  store().setInt("chek_L5", 7);
+  // A verdict left from an earlier level or run must not decide this one.
+  store().setInt("chek", 0);
+}
+
+void Player_M3::onTriggerEnter(BoxCollider& other) {
+  startSequence("OnTriggerEnter", contact(engine::Ref<BoxCollider>(&other)));
+}
+
+engine::Sequence Player_M3::showFor(ObjectRef image, double seconds) {
+  image->setActive(true);
+  co_await wait(seconds);
+  image->setActive(false);
+}
+
+engine::Sequence Player_M3::contact(engine::Ref<BoxCollider> volume) {
+  volume->setEnabled(false);
+  ObjectRef trigger = &volume->object();
+  const std::string tag = trigger->tag();
+  const int level = GamePlay_M3::LevelNo;
+
+  if (tag == "rule_Chek_L5Final") {
+    if (store().getInt("chek_L5") != 8) co_await showFor(GameM3->Others_M3[12], 2);
+    else world().log().write("ok");
+  } else if (tag == "triger_L5") {
+    co_await showFor(GameM3->Ins_Triger[4], 3);
+  } else if (tag == "FinisL5") {
+    co_await finishL5(trigger);
+  } else if (tag == "Finish") {
+    co_await finish(trigger);
+  } else if (tag == "fail") {
+    GameM3->Fail_GameM3();
+  } else if (tag == "manwalkL4") {
+    if (level == 3 || level == 4) {
+      const int first = level == 3 ? 5 : 7;
+      for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<Animator>().setBool("walk", true);
+      for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<engine::WaypointFollower>().setEnabled(true);
+    }
+  } else if (tag == "trig_alretL4") {
+    co_await showFor(GameM3->Ins_Triger[3], 3);
+  } else if (tag == "trig_alretL3") {
+    co_await showFor(GameM3->Ins_Triger[2], 3);
+  } else if (tag == "trig_alret") {
+    co_await showFor(GameM3->Ins_Triger[0], 3);
+  } else if (tag == "trig_alretLeft") {
+    co_await showFor(GameM3->Ins_Triger[1], 3);
+  } else if (tag == "chek") {
+    trigger->child(0).setActive(true);
+    trigger->child(1).setActive(false);
+  } else if (tag == "signal") {
+    if (level == 2 || level == 3) {
+      GameM3->Others_M3[10]->setActive(false);
+      GameM3->Others_M3[4]->need<Animator>().setBool("signalon", true);
+      co_await wait(6);
+      GameM3->Others_M3[4]->need<Animator>().setBool("signalon", false);
+      GameM3->Others_M3[10]->setActive(true);
+    } else if (level == 4) {
+      GameM3->Others_M3[9]->need<Animator>().setBool("signalon", true);
+      co_await wait(6);
+      GameM3->Others_M3[9]->need<Animator>().setBool("signalon", false);
+    }
+  } else if (tag == "rulechek3" || tag == "rulechek5") {
+    // Both red-light checks feed the summary's two red-light pictures.
+    const int light = tag == "rulechek3" ? 4 : 9;
+    if (GameM3->Others_M3[light]->need<Animator>().getBool("signalon")) {
+      On_Rule_Not_Followed();
+      R3 = 6;
+      R4 = 7;
+    } else {
+      On_RuleFollowed();
+      R3 = 2;
+      R4 = 3;
+    }
+  } else if (tag == "Rule_Chek") {
+    if (store().getInt("Right_Indicator") == 3) {
+      On_RuleFollowed();
+      R1 = 0;
+    } else {
+      On_Rule_Not_Followed();
+      R1 = 4;
+    }
+    volume->setEnabled(false);
+  } else if (tag == "Rule_ChekL2") {
+    volume->setEnabled(false);
+    if (store().getInt("Left_Indicator") == 3) {
+      On_RuleFollowed();
+      R2 = 1;
+    } else {
+      On_Rule_Not_Followed();
+      R2 = 5;
+    }
+  }
+}
+
+void Player_M3::beginFinish() {
+  SoundManager::instance().PlaymenuSoundoff();
+  GameM3->Others_M3[1]->setActive(false);
+  GameM3->vehicle().need<engine::Body>().drag = 12;
+}
+
+void Player_M3::endGlide() {
+  GameM3->Others_M3[0]->need<engine::Camera>().setEnabled(false);
+  GameM3->vehicle().child(0).setActive(true);
+  ok = false;
+}
+
+engine::Sequence Player_M3::finish(ObjectRef volume) {
+  beginFinish();
+  volume->child(0).setActive(false);
+  ok = true;
+  co_await wait(1);
+  endGlide();
+  // The outcome is settled here, once: a verdict that arrives later is still
+  // shown but changes nothing. A level that judged nothing counts as passed.
+  if (store().getInt("chek") == 5) {
+    GameM3->PanelsM3[3]->setActive(true);
+    co_await wait(3);
+    GameM3->Fail_GameM3();
+  } else {
+    GameM3->Others_M3[2]->setActive(true);
+    co_await wait(3);
+    GameM3->GameComplete_Mode3();
+  }
+}
+
+engine::Sequence Player_M3::finishL5(ObjectRef volume) {
+  beginFinish();
+  startSequence("Delay_L5_Finish_PNG", Delay_L5_Finish_PNG());
+  volume->child(0).setActive(false);
+  ok = true;
+  co_await wait(4);
+  endGlide();
+  if (store().getInt("chek_L5") == 8) {
+    GameM3->PanelsM3[3]->setActive(true);
+    co_await wait(3);
+    GameM3->Fail_GameM3();
+  } else {
+    GameM3->Others_M3[2]->setActive(true);
+    co_await wait(3);
+    GameM3->GameComplete_Mode3();
+  }
+}
+
+engine::Sequence Player_M3::Delay_L5_Finish_PNG() {
+  for (int pick : {R1, R2, R3, R4}) GameM3->L5_Follow_PNG[pick]->setActive(true);
+  co_await showFor(GameM3->Others_M3[store().getInt("chek_L5") == 8 ? 13 : 12], 4);
+}
+
+int Player_M3::imageIndex() const { return GamePlay_M3::LevelNo <= 3 ? GamePlay_M3::LevelNo : png_icr; }
+
+void Player_M3::On_RuleFollowed() {
+  store().setInt("chek", 4);
+  GameM3->Rules_PNG_M3[0]->child(imageIndex()).setActive(true);
+  GameM3->Rules_PNG_M3[2]->setActive(true);
+  invoke("Rless_PNG_False", 1.5);
+}
+
+void Player_M3::On_Rule_Not_Followed() {
+  store().setInt("chek", 5);
+  store().setInt("chek_L5", 8);
+  GameM3->Rules_PNG_M3[1]->child(imageIndex()).setActive(true);
+  GameM3->Rules_PNG_M3[3]->setActive(true);
+  invoke("Rless_PNG_False", 1.5);
+}
+
+void Player_M3::Rless_PNG_False() {
+  const int k = imageIndex();
+  GameM3->Rules_PNG_M3[0]->child(k).setActive(false);
+  GameM3->Rules_PNG_M3[1]->child(k).setActive(false);
+  GameM3->Rules_PNG_M3[2]->setActive(false);
+  GameM3->Rules_PNG_M3[3]->setActive(false);
+  if (GamePlay_M3::LevelNo > 3) {
+    png_icr += 1;
+    world().log().write("PNg_Icr_Value = = " + std::to_string(png_icr));
+  }
+}
+
+void Player_M3::DelayFail() { GameM3->Fail_GameM3(); }
+
+void Player_M3::update() {
+  if (!ok) return;
+  Object& bus = GameM3->vehicle();
+  const Object& target = *GameM3->Finish_Position[GamePlay_M3::LevelNo];
+  const float dt = world().deltaTime();
+  const float t = engine::clamp01(dt * 3);
+  bus.setPosition(bus.position() + (target.position() - bus.position()) * t);
+  bus.setRotation(engine::slerp(bus.rotation(), target.rotation(), dt * 3));
+}
+
+void Player_M3::bind(engine::ClassBuilder<Player_M3>& b) {
+  b.field("GameM3", &Player_M3::GameM3)
+      .field("ok", &Player_M3::ok)
+      .field("png_icr", &Player_M3::png_icr)
+      .field("R1", &Player_M3::R1)
+      .field("R2", &Player_M3::R2)
+      .field("R3", &Player_M3::R3)
+      .field("R4", &Player_M3::R4)
+      .op("On_RuleFollowed", &Player_M3::On_RuleFollowed)
+      .op("On_Rule_Not_Followed", &Player_M3::On_Rule_Not_Followed)
+      .op("Rless_PNG_False", &Player_M3::Rless_PNG_False)
+      .op("DelayFail", &Player_M3::DelayFail);
+}
+ENGINE_REGISTER(Player_M3)
+
+}  // namespace game

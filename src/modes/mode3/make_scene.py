@@ -1,0 +1,881 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Mode3.json: the traffic-rules city, its five levels,
+the three buses, the traffic lights, the pedestrians and the level UI.
+
+Run from the repository root:  python3 src/modes/mode3/make_scene.py
+
+Layout (metres, Y up): avenues run along Z ("north"), streets along X
+("east"). Roads are 14 m wide with one 3.5 m lane each way; buses drive on
+the right, so a northbound bus keeps to x = avenue + 3.5 and an eastbound one
+to z = street - 3.5. Heading 0 faces +Z, heading 90 faces +X (a right turn
+from north).
+"""
+import json
+import math
+import os
+import random
+
+ROAD_W = 14.0
+LANE = 3.5
+JUNCTION = 24.0
+SIDEWALK = 3.0
+
+AVENUES = {"A": (0.0, -70.0, 340.0), "B": (200.0, -20.0, 340.0), "C": (-150.0, -20.0, 340.0),
+           "D": (-75.0, 100.0, 340.0)}
+STREETS = {"S1": (100.0, -170.0, 220.0), "S2": (250.0, -170.0, 220.0)}
+
+ASPHALT = "#3a3d42"
+JUNCTION_GREY = "#414449"
+PAVEMENT = "#b9b4aa"
+GRASS = "#5d8a4a"
+WHITE = "#f2f2f2"
+YELLOW = "#f2c230"
+
+ids = set()
+
+
+def uid(base):
+    i = base
+    n = 1
+    while i in ids:
+        n += 1
+        i = f"{base}_{n}"
+    ids.add(i)
+    return i
+
+
+def obj(name, pos=None, rot=None, comps=None, children=None, oid=None, tag=None, active=None, scale=None):
+    o = {"name": name}
+    if oid:
+        ids.add(oid)
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["pos"] = [round(v, 3) for v in pos]
+    if rot is not None:
+        o["rot"] = [round(v, 3) for v in rot]
+    if scale is not None:
+        o["scale"] = scale
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(shape, size, color, offset=None, emissive=False):
+    m = {"type": "MeshRenderer", "shape": shape, "size": [round(v, 3) for v in size], "color": color}
+    if offset:
+        m["offset"] = [round(v, 3) for v in offset]
+    if emissive:
+        m["emissive"] = True
+    return m
+
+
+def box(name, pos, size, color, rot=None, emissive=False):
+    return obj(name, pos, rot, [mesh("box", size, color, emissive=emissive)])
+
+
+# ---------------------------------------------------------------- the city
+
+def junctions():
+    out = []
+    for an, (x, z0, z1) in AVENUES.items():
+        for sn, (z, x0, x1) in STREETS.items():
+            if z0 - 1 <= z <= z1 + 1 and x0 - 1 <= x <= x1 + 1:
+                out.append((an + sn, x, z))
+    return out
+
+
+def near_junction(x, z, margin):
+    for _, jx, jz in junctions():
+        if abs(x - jx) < JUNCTION / 2 + margin and abs(z - jz) < JUNCTION / 2 + margin:
+            return True
+    return False
+
+
+def on_road(x, z, margin):
+    for _, (ax, z0, z1) in AVENUES.items():
+        if abs(x - ax) < ROAD_W / 2 + margin and z0 - margin < z < z1 + margin:
+            return True
+    for _, (sz, x0, x1) in STREETS.items():
+        if abs(z - sz) < ROAD_W / 2 + margin and x0 - margin < x < x1 + margin:
+            return True
+    return False
+
+
+def segments(lo, hi, cuts):
+    """Pieces of [lo, hi] outside the junction squares centred on `cuts`."""
+    pts = [lo]
+    for c in sorted(cuts):
+        if lo < c < hi:
+            pts += [c - JUNCTION / 2, c + JUNCTION / 2]
+    pts.append(hi)
+    out = []
+    for a, b in zip(pts[0::2], pts[1::2]):
+        if b - a > 0.5:
+            out.append((a, b))
+    return out
+
+
+def city():
+    rnd = random.Random(7)
+    kids = [box("Ground", (25, -0.06, 135), (560, 0.1, 500), GRASS)]
+    roads = []
+    marks = []
+    walks = []
+    for an, (x, z0, z1) in AVENUES.items():
+        cuts = [z for _, (z, a, b) in STREETS.items() if a <= x <= b and z0 <= z <= z1]
+        roads.append(box(f"Avenue{an}", (x, -0.02, (z0 + z1) / 2), (ROAD_W, 0.04, z1 - z0), ASPHALT))
+        for a, b in segments(z0, z1, cuts):
+            mid, ln = (a + b) / 2, b - a
+            marks.append(box(f"Avenue{an}Centre", (x, 0.004, mid), (0.3, 0.01, ln), YELLOW, emissive=True))
+            for side in (-1, 1):
+                marks.append(box(f"Avenue{an}Edge", (x + side * (ROAD_W / 2 - 0.4), 0.004, mid), (0.2, 0.01, ln),
+                                 WHITE, emissive=True))
+                walks.append(box(f"Avenue{an}Walk", (x + side * (ROAD_W / 2 + SIDEWALK / 2), 0.08, mid),
+                                 (SIDEWALK, 0.16, ln), PAVEMENT))
+    for sn, (z, x0, x1) in STREETS.items():
+        cuts = [x for _, (x, a, b) in AVENUES.items() if a <= z <= b and x0 <= x <= x1]
+        roads.append(box(f"Street{sn}", (((x0 + x1) / 2), -0.021, z), (x1 - x0, 0.04, ROAD_W), ASPHALT))
+        for a, b in segments(x0, x1, cuts):
+            mid, ln = (a + b) / 2, b - a
+            marks.append(box(f"Street{sn}Centre", (mid, 0.004, z), (ln, 0.01, 0.3), YELLOW, emissive=True))
+            for side in (-1, 1):
+                marks.append(box(f"Street{sn}Edge", (mid, 0.004, z + side * (ROAD_W / 2 - 0.4)), (ln, 0.01, 0.2),
+                                 WHITE, emissive=True))
+                walks.append(box(f"Street{sn}Walk", (mid, 0.08, z + side * (ROAD_W / 2 + SIDEWALK / 2)),
+                                 (ln, 0.16, SIDEWALK), PAVEMENT))
+    for name, x, z in junctions():
+        roads.append(box(f"Junction{name}", (x, -0.015, z), (JUNCTION, 0.04, JUNCTION), JUNCTION_GREY))
+    kids.append(obj("Roads", children=roads))
+    kids.append(obj("RoadMarkings", children=marks))
+    kids.append(obj("Sidewalks", children=walks))
+
+    # Buildings along the blocks, set back behind the sidewalks.
+    palette = ["#c96f53", "#d9b98c", "#8fa3b8", "#a7a29a", "#e0d5c1", "#7f8c8d", "#b5651d", "#9bb7a0",
+               "#c4a7d6", "#e8e1d0"]
+    buildings = []
+    for i in range(900):
+        x = rnd.uniform(-200, 250)
+        z = rnd.uniform(-80, 360)
+        w, d = rnd.uniform(10, 20), rnd.uniform(10, 20)
+        h = rnd.choice([6, 9, 12, 15, 18, 24, 30])
+        half = max(w, d) / 2 + 11.5
+        if on_road(x, z, half - ROAD_W / 2) or near_junction(x, z, half):
+            continue
+        if any(abs(x - b[0]) < (w + b[2]) / 2 + 3 and abs(z - b[1]) < (d + b[3]) / 2 + 3 for b in buildings):
+            continue
+        # Only the blocks that line the roads: a building must face one.
+        if not on_road(x, z, half + 12 - ROAD_W / 2):
+            continue
+        buildings.append((x, z, w, d, h))
+    bobjs = []
+    for n, (x, z, w, d, h) in enumerate(buildings):
+        col = palette[n % len(palette)]
+        bobjs.append(obj(f"Building{n}", (x, 0, z), None, [mesh("box", (w, h, d), col, offset=(0, h / 2, 0))],
+                         [obj("Roof", (0, h, 0), None, [mesh("box", (w * 0.9, 0.6, d * 0.9), "#5b5b5b",
+                                                              offset=(0, 0.3, 0))]),
+                          obj("Windows", (0, 0, 0), None,
+                              [mesh("box", (w + 0.1, h * 0.7, d + 0.1), "#6f8fb0", offset=(0, h * 0.5, 0))])
+                          if h >= 12 else obj("Door", (0, 0, -d / 2), None,
+                                              [mesh("box", (1.6, 2.4, 0.2), "#4a3020", offset=(0, 1.2, 0))])]))
+    kids.append(obj("Buildings", children=bobjs))
+
+    # Trees and street lamps on the sidewalks.
+    trees = []
+    lamps = []
+    for an, (x, z0, z1) in AVENUES.items():
+        for side in (-1, 1):
+            z = z0 + 8
+            k = 0
+            while z < z1 - 4:
+                if not near_junction(x, z, 4):
+                    tx = x + side * (ROAD_W / 2 + SIDEWALK - 0.6)
+                    if k % 3 == 2:
+                        lamps.append(street_lamp(tx, z, 90 if side < 0 else -90))
+                    else:
+                        trees.append(tree(tx, z, rnd))
+                    k += 1
+                z += 14
+    for sn, (z, x0, x1) in STREETS.items():
+        for side in (-1, 1):
+            x = x0 + 8
+            k = 0
+            while x < x1 - 4:
+                if not near_junction(x, z, 4) and not on_road(x, z, 1):
+                    tz = z + side * (ROAD_W / 2 + SIDEWALK - 0.6)
+                    if k % 3 == 2:
+                        lamps.append(street_lamp(x, tz, 180 if side > 0 else 0))
+                    else:
+                        trees.append(tree(x, tz, rnd))
+                    k += 1
+                x += 14
+    kids.append(obj("Trees", children=trees))
+    kids.append(obj("StreetLamps", children=lamps))
+
+    # Zebra crossings and stop lines of the levels' stops.
+    zebra = []
+    for name, cx, cz in (("CrossingA", 0.0, 60.0), ("CrossingD", -75.0, 165.0)):
+        stripes = [box("Stripe", (cx - ROAD_W / 2 + 1 + i * 1.5, 0.005, cz), (0.8, 0.01, 5), WHITE, emissive=True)
+                   for i in range(9)]
+        zebra.append(obj(name, children=stripes))
+    for name, cx in (("StopLineA2", 0.0), ("StopLineD2", -75.0)):
+        zebra.append(box(name, (cx + LANE, 0.006, 236.5), (ROAD_W / 2, 0.01, 0.6), WHITE, emissive=True))
+    kids.append(obj("Crossings", children=zebra))
+    return obj("City", oid="city", children=kids)
+
+
+def tree(x, z, rnd):
+    h = rnd.uniform(3.5, 5.5)
+    return obj("Tree", (x, 0, z), None, [mesh("cylinder", (0.35, h, 0.35), "#6b4a2b", offset=(0, h / 2, 0))],
+               [obj("Crown", (0, h, 0), None, [mesh("sphere", (3.2, 3.0, 3.2), rnd.choice(["#3f7a3a", "#4c8c3f",
+                                                                                             "#356b32"]))])])
+
+
+def street_lamp(x, z, yaw):
+    return obj("StreetLamp", (x, 0, z), (0, yaw, 0), [mesh("cylinder", (0.2, 7, 0.2), "#55595e", offset=(0, 3.5, 0))],
+               [obj("Arm", (0, 7, 0.9), None, [mesh("box", (0.15, 0.15, 1.8), "#55595e")]),
+                obj("Bulb", (0, 6.85, 1.7), None, [mesh("sphere", (0.45, 0.3, 0.45), "#fff3c4", emissive=True)])])
+
+
+# ------------------------------------------------------- lights and people
+
+def traffic_light(name, cx, drum_id, green_id):
+    """A signal over the northbound lane before the junction at (cx, 250).
+    The lamp drum turns half a turn while "signalon" is true: its front face
+    shows green, its back face red."""
+    pole_x = cx + ROAD_W / 2 + 1.2
+    lamp = lambda n, y, col, em, z, oid=None: obj(n, (0, y, z), None, [mesh("sphere", (0.36, 0.36, 0.16), col,
+                                                                              emissive=em)], oid=oid)
+    front = -0.27
+    back = 0.27
+    drum = obj("SignalDrum", (cx + LANE - pole_x, 4.9, 0), None,
+               [mesh("box", (0.6, 1.5, 0.45), "#1e1f22"),
+                {"type": "Animator", "parameters": ["signalon"], "param": "signalon", "onRotation": [0, 180, 0],
+                 "speed": 6}],
+               [obj("FrontFace", children=[
+                   lamp("RedOff", 0.45, "#4a1515", False, front),
+                   lamp("AmberOff", 0.0, "#4a3a10", False, front),
+                   lamp("Green", -0.45, "#2ee05a", True, front, green_id)]),
+                obj("BackFace", children=[
+                    lamp("Red", 0.45, "#ff2a2a", True, back),
+                    lamp("AmberOff", 0.0, "#4a3a10", False, back),
+                    lamp("GreenOff", -0.45, "#123d1c", False, back)])],
+               oid=drum_id)
+    return obj(name, (pole_x, 0, 236.0), None, [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0))],
+               [obj("Arm", ((cx + LANE - pole_x) / 2, 5.9, 0), None,
+                    [mesh("box", (abs(cx + LANE - pole_x) + 0.4, 0.2, 0.2), "#2b2d30")]),
+                drum,
+                obj("Sign", (0, 3.2, -0.2), None, [mesh("box", (0.8, 0.8, 0.05), "#f5f5f5")])])
+
+
+def pedestrian(name, oid, start, end, shirt):
+    return obj(name, start, (0, 90 if end[0] > start[0] else -90, 0),
+               [{"type": "Animator", "parameters": ["walk"], "walkParam": "walk"},
+                {"type": "WaypointFollower", "enabled": False, "points": [list(end)], "speed": 1.6,
+                 "walkBool": "walk"},
+                mesh("cylinder", (0.5, 1.1, 0.4), shirt, offset=(0, 1.05, 0))],
+               [obj("Legs", None, None, [mesh("box", (0.4, 0.55, 0.25), "#2c3e50", offset=(0, 0.28, 0))]),
+                obj("Head", (0, 1.8, 0), None, [mesh("sphere", (0.32, 0.34, 0.32), "#e0b08a")])],
+               oid=oid)
+
+
+# ------------------------------------------------------------------ levels
+
+def arc(start, heading, turn, radius, step=15):
+    """Points of a turn: from `start` facing `heading` (degrees), turning
+    right (turn > 0) or left by |turn| degrees on a circle of `radius`."""
+    h = math.radians(heading)
+    fwd = (math.sin(h), math.cos(h))
+    right = (math.cos(h), -math.sin(h))
+    s = 1 if turn > 0 else -1
+    cx = start[0] + right[0] * radius * s
+    cz = start[1] + right[1] * radius * s
+    pts = []
+    n = int(abs(turn) / step)
+    for i in range(1, n + 1):
+        a = math.radians(step * i)
+        # Position on the circle: start rotated about the centre.
+        px = cx - right[0] * radius * s * math.cos(a) + fwd[0] * radius * math.sin(a)
+        pz = cz - right[1] * radius * s * math.cos(a) + fwd[1] * radius * math.sin(a)
+        pts.append((px, pz))
+    return pts
+
+
+class Route:
+    def __init__(self, start):
+        self.points = [start]
+        self.signals = [""]
+        self.waits = [0.0]
+        self.speeds = [0.0]
+
+    def to(self, x, z, signal="", wait=0.0, speed=0.0):
+        self.points.append((x, z))
+        self.signals.append(signal)
+        self.waits.append(wait)
+        self.speeds.append(speed)
+
+    def turn(self, heading, turn, radius, speed=5.0):
+        for p in arc(self.points[-1], heading, turn, radius):
+            self.to(p[0], p[1], speed=speed)
+
+    def component(self):
+        last = max(i for i, s in enumerate(self.signals) if s) if any(self.signals) else 0
+        lastw = max(i for i, w in enumerate(self.waits) if w) if any(self.waits) else 0
+        lasts = max(i for i, s in enumerate(self.speeds) if s) if any(self.speeds) else 0
+        return {"type": "RoutePath",
+                "points": [[round(x, 2), 0, round(z, 2)] for x, z in self.points],
+                "signals": self.signals[:last + 1],
+                "waits": self.waits[:lastw + 1],
+                "speeds": self.speeds[:lasts + 1],
+                "defaultSpeed": 9}
+
+
+def volume(tag, pos, across_x, level, children=None, name=None):
+    """A trigger volume lying across a lane: across_x when the lane runs
+    along Z (the volume is wide in X), else wide in Z."""
+    size = [ROAD_W / 2, 3, 2] if across_x else [2, 3, ROAD_W / 2]
+    return obj(name or tag, (pos[0], 0, pos[1]), None,
+               [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": size, "trigger": True}],
+               children, oid=uid(f"L{level}_{tag}"), tag=tag)
+
+
+def finish_gate(across_x):
+    w = ROAD_W / 2 + 1
+    posts = []
+    for s in (-1, 1):
+        p = (s * w / 2, 0, 0) if across_x else (0, 0, s * w / 2)
+        posts.append(obj("Post", p, None, [mesh("cylinder", (0.4, 5, 0.4), "#f0f0f0", offset=(0, 2.5, 0))]))
+    banner = obj("Banner", (0, 5, 0), None,
+                 [mesh("box", (w, 1.1, 0.3) if across_x else (0.3, 1.1, w), "#1b1b1b")],
+                 [obj("Checks", None, None, [mesh("box", (w * 0.9, 0.5, 0.35) if across_x else (0.35, 0.5, w * 0.9),
+                                                   "#ffffff", emissive=True)])])
+    line = obj("Line", (0, 0.006, 0), None, [mesh("box", (ROAD_W / 2, 0.01, 1.2) if across_x else
+                                                   (1.2, 0.01, ROAD_W / 2), "#e8e8e8", emissive=True)])
+    return obj("FinishGate", children=posts + [banner, line])
+
+
+def fail_volume(level, pos, across_x):
+    """A closed road: driving through the barrier leaves the route and fails."""
+    boards = []
+    for k in range(4):
+        off = -2.6 + k * 1.75
+        p = (off, 0, 0) if across_x else (0, 0, off)
+        boards.append(obj("Barrier", p, None, [mesh("box", (1.5, 1.0, 0.25) if across_x else (0.25, 1.0, 1.5),
+                                                    "#d93a2b" if k % 2 == 0 else "#f4f4f4", offset=(0, 0.9, 0))]))
+    boards.append(obj("Sign", (0, 0, 0), None, [mesh("cylinder", (0.1, 2.2, 0.1), "#777777", offset=(0, 1.1, 0))],
+                      [obj("NoEntry", (0, 2.5, 0), (0, 0 if across_x else 90, 0),
+                           [mesh("cylinder", (0.9, 0.9, 0.08), "#d0202a", emissive=True)])]))
+    v = volume("fail", pos, across_x, level, children=[obj("RoadClosed", children=boards)])
+    v["components"][0]["size"] = [ROAD_W, 3, 2] if across_x else [2, 3, ROAD_W]
+    return v
+
+
+def chek_marker(level, pos):
+    return volume("chek", pos, True, level, children=[
+        obj("Passed", (0, 0.02, 0), None, [mesh("cylinder", (5.5, 0.02, 5.5), "#35d06b", emissive=True)],
+            active=False),
+        obj("Ahead", (0, 0.02, 0), None, [mesh("cylinder", (5.5, 0.02, 5.5), "#f3c623", emissive=True)])])
+
+
+def arrow(pos, heading, color="#ffffff"):
+    return obj("RoadArrow", (pos[0], 0.006, pos[1]), (0, heading, 0),
+               [mesh("box", (0.5, 0.01, 3.0), color, emissive=True)],
+               [obj("Head", (0, 0, 1.8), (0, 45, 0), [mesh("box", (1.2, 0.01, 1.2), color, emissive=True)])])
+
+
+def levels():
+    out = []
+    starts = []
+    finishes = []
+
+    A, B, C, D = AVENUES["A"][0], AVENUES["B"][0], AVENUES["C"][0], AVENUES["D"][0]
+    S1, S2 = STREETS["S1"][0], STREETS["S2"][0]
+    nb = lambda ax: ax + LANE   # northbound lane of an avenue
+    eb = lambda sz: sz - LANE   # eastbound lane of a street
+    wb = lambda sz: sz + LANE   # westbound lane of a street
+
+    # Level 0: a right turn at A/S1.
+    lv = 0
+    r = Route((nb(A), 20))
+    r.to(nb(A), 35)
+    r.to(nb(A), 60, signal="right")
+    r.to(nb(A), 76)
+    r.to(nb(A), 82.5, speed=5)
+    r.turn(0, 90, 14)
+    r.to(30, eb(S1), signal="off")
+    r.to(50, eb(S1))
+    r.to(78, eb(S1))
+    kids = [volume("trig_alret", (nb(A), 45), True, lv),
+            volume("Rule_Chek", (nb(A), 78), True, lv),
+            volume("Finish", (68, eb(S1)), False, lv, children=[finish_gate(False)]),
+            fail_volume(lv, (A, 118), True),
+            fail_volume(lv, (-18, S1), False),
+            arrow((nb(A), 66), 45)]
+    out.append((r, kids))
+    starts.append(((nb(A), 20), 0))
+    finishes.append(((76, eb(S1) - 0.5), 90))
+
+    # Level 1: a left turn at B/S1.
+    lv = 1
+    r = Route((nb(B), 20))
+    r.to(nb(B), 35)
+    r.to(nb(B), 60, signal="left")
+    r.to(nb(B), 78)
+    r.to(nb(B), 85.5, speed=6)
+    r.turn(0, -90, 18, speed=6)
+    r.to(175, wb(S1), signal="off")
+    r.to(155, wb(S1))
+    r.to(128, wb(S1))
+    kids = [volume("trig_alretLeft", (nb(B), 45), True, lv),
+            volume("Rule_ChekL2", (nb(B), 80), True, lv),
+            volume("Finish", (138, wb(S1)), False, lv, children=[finish_gate(False)]),
+            fail_volume(lv, (B, 118), True),
+            fail_volume(lv, (218, S1), False),
+            arrow((nb(B), 66), -45)]
+    out.append((r, kids))
+    starts.append(((nb(B), 20), 0))
+    finishes.append(((130, wb(S1) + 0.5), 270))
+
+    # Level 2: the red light of A/S2.
+    lv = 2
+    r = Route((nb(A), 130))
+    r.to(nb(A), 150)
+    r.to(nb(A), 190)
+    r.to(nb(A), 215, speed=6)
+    r.to(nb(A), 228, wait=6.5)
+    r.to(nb(A), 260)
+    r.to(nb(A), 312)
+    kids = [volume("trig_alretL3", (nb(A), 150), True, lv),
+            volume("signal", (nb(A), 190), True, lv),
+            volume("rulechek3", (nb(A), 241), True, lv),
+            volume("Finish", (nb(A), 300), True, lv, children=[finish_gate(True)]),
+            fail_volume(lv, (-18, S2), False),
+            fail_volume(lv, (18, S2), False)]
+    out.append((r, kids))
+    starts.append(((nb(A), 130), 0))
+    finishes.append(((nb(A) + 1, 308), 0))
+
+    # Level 3: pedestrians at the zebra, markers, then the red light of A/S2.
+    lv = 3
+    r = Route((nb(A), -50))
+    r.to(nb(A), -30)
+    r.to(nb(A), 20)
+    r.to(nb(A), 40, speed=6)
+    r.to(nb(A), 49, wait=9)
+    r.to(nb(A), 80)
+    r.to(nb(A), 125)
+    r.to(nb(A), 190)
+    r.to(nb(A), 215, speed=6)
+    r.to(nb(A), 228, wait=6.5)
+    r.to(nb(A), 260)
+    r.to(nb(A), 312)
+    kids = [volume("trig_alretL4", (nb(A), -30), True, lv),
+            chek_marker(lv, (nb(A), 10)),
+            volume("manwalkL4", (nb(A), 35), True, lv),
+            chek_marker(lv, (nb(A), 125)),
+            chek_marker(lv, (nb(A), 170)),
+            volume("signal", (nb(A), 190), True, lv),
+            volume("rulechek3", (nb(A), 241), True, lv),
+            volume("Finish", (nb(A), 300), True, lv, children=[finish_gate(True)]),
+            fail_volume(lv, (-18, S1), False),
+            fail_volume(lv, (18, S1), False),
+            fail_volume(lv, (-18, S2), False),
+            fail_volume(lv, (18, S2), False)]
+    out.append((r, kids))
+    starts.append(((nb(A), -50), 0))
+    finishes.append(((nb(A) + 1, 308), 0))
+
+    # Level 4: the final test: right at C/S1, left at D/S1, pedestrians and
+    # the red light of D/S2.
+    lv = 4
+    r = Route((nb(C), 10))
+    r.to(nb(C), 30)
+    r.to(nb(C), 55, signal="right")
+    r.to(nb(C), 74)
+    r.to(nb(C), 82.5, speed=5)
+    r.turn(0, 90, 14)
+    r.to(-128, eb(S1), signal="off")
+    r.to(-112, eb(S1), signal="left")
+    r.to(-98, eb(S1), speed=6)
+    r.to(-89.5, eb(S1), speed=6)
+    r.turn(90, -90, 18, speed=6)
+    r.to(nb(D), 125, signal="off")
+    r.to(nb(D), 145, speed=6)
+    r.to(nb(D), 154, wait=9)
+    r.to(nb(D), 190)
+    r.to(nb(D), 215, speed=6)
+    r.to(nb(D), 228, wait=6.5)
+    r.to(nb(D), 260)
+    r.to(nb(D), 312)
+    kids = [volume("triger_L5", (nb(C), 30), True, lv),
+            volume("Rule_Chek", (nb(C), 78), True, lv),
+            volume("Rule_ChekL2", (-95, eb(S1)), False, lv),
+            volume("manwalkL4", (nb(D), 140), True, lv),
+            volume("signal", (nb(D), 190), True, lv),
+            volume("rulechek5", (nb(D), 241), True, lv),
+            volume("rule_Chek_L5Final", (nb(D), 275), True, lv),
+            volume("FinisL5", (nb(D), 300), True, lv, children=[finish_gate(True)]),
+            fail_volume(lv, (C, 118), True),
+            fail_volume(lv, (-168, S1), False),
+            fail_volume(lv, (-53, S1), False),
+            fail_volume(lv, (-93, S2), False),
+            fail_volume(lv, (-57, S2), False),
+            arrow((nb(C), 62), 45),
+            arrow((-106, eb(S1)), 45)]
+    out.append((r, kids))
+    starts.append(((nb(C), 10), 0))
+    finishes.append(((nb(D) + 1, 308), 0))
+
+    objs = []
+    for i, (route, kids) in enumerate(out):
+        objs.append(obj(f"Level{i}", oid=f"level{i}", active=False, comps=[route.component()], children=kids))
+    start_objs = [obj(f"Start{i}", (p[0], 0, p[1]), (0, h, 0), oid=f"start{i}") for i, (p, h) in enumerate(starts)]
+    finish_objs = []
+    for i, (p, h) in enumerate(finishes):
+        finish_objs.append(obj(f"FinishBay{i}", (p[0], 0, p[1]), (0, h, 0), oid=f"finishPos{i}",
+                               children=[obj("BayMark", (0, 0.007, 0), None,
+                                             [mesh("box", (3.4, 0.01, 12.5), "#2f7de1", emissive=True)])]))
+    return objs, start_objs, finish_objs
+
+
+# ------------------------------------------------------------------ buses
+
+BUS_COLOURS = [("#f2b705", "#1d3557"), ("#e63946", "#f1faee"), ("#2a9d8f", "#e9c46a")]
+
+
+def bus(i):
+    body, stripe = BUS_COLOURS[i]
+    wheels = [obj("Wheel", (sx * 1.15, 0.5, sz), None, [mesh("wheel", (0.4, 1.0, 1.0), "#151515")])
+              for sx in (-1, 1) for sz in (-3.6, 3.4)]
+    return obj(f"Bus{i}", (3.5, 0, 20), None, [
+        {"type": "Body", "mass": 12000, "drag": 0.01},
+        {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.6, 3.2, 11.2]},
+        {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.8, 3.4, 11.6], "trigger": True},
+        {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine"},
+        {"type": "Player_M3", "GameM3": "controller"}],
+        [obj("FinishView", (7, 4.5, 15), (12, 205, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
+             active=False, oid=f"bus{i}FinishView"),
+         obj("ChaseCam", (0, 5.5, -15), (12, 0, 0), [{"type": "Camera", "priority": 9, "fieldOfView": 60}]),
+         obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), body, offset=(0, 1.75, 0))]),
+         obj("Windows", None, None, [mesh("box", (2.56, 0.95, 9.2), "#223344", offset=(0, 2.35, -0.6))]),
+         obj("Windscreen", None, None, [mesh("box", (2.3, 1.3, 0.08), "#2b4a66", offset=(0, 2.2, 5.51))]),
+         obj("Stripe", None, None, [mesh("box", (2.54, 0.3, 10.6), stripe, offset=(0, 1.25, 0))]),
+         obj("Roof", None, None, [mesh("box", (2.3, 0.25, 10.2), "#dcdcdc", offset=(0, 3.2, 0))]),
+         obj("HeadLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#fffbe0", offset=(0, 0.9, 5.52),
+                                               emissive=True)]),
+         obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
+                                               emissive=True)]),
+         obj("Engine", None, None, [{"type": "AudioSource", "clip": "engineLoop", "loop": True,
+                                     "playOnAwake": True, "volume": 0.6}], oid=f"bus{i}Engine")] + wheels,
+        oid=f"bus{i}", active=False)
+
+
+# --------------------------------------------------------------------- UI
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False, blocking=False, color=None):
+    r = {"type": "UiRect", "anchor": [anchor[0], anchor[1], 0], "pivot": list(pivot or anchor) + [0],
+         "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
+    if stretch:
+        r["stretch"] = True
+    if blocking:
+        r["blocking"] = True
+    if color:
+        r["color"] = color
+    return r
+
+
+def text(s, size=28, color="#ffffff", align="center"):
+    return {"type": "Text", "text": s, "fontSize": size, "color": color, "align": align}
+
+
+def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 40), fs=28, color="#ffffff", oid=None, align="center"):
+    return obj(name, comps=[rect(anchor, pos, size), text(s, fs, color, align)], oid=oid)
+
+
+def button(name, caption, on_press=None, anchor=(0.5, 0.5), pos=(0, 0), size=(200, 64), color="#2e86de",
+           on_down=None, on_release=None, oid=None, active=None, icon=None, fs=26, children=None):
+    b = {"type": "Button"}
+    if on_press:
+        b["onPress"] = on_press
+    if on_down:
+        b["onDown"] = on_down
+    if on_release:
+        b["onRelease"] = on_release
+    img = {"type": "Image", "color": color}
+    if icon:
+        img["icon"] = icon
+    kids = [label("Label", caption, size=size, fs=fs)] + (children or [])
+    return obj(name, comps=[rect(anchor, pos, size), img, b], children=kids, oid=oid, active=active)
+
+
+def call(op, target="controller"):
+    return {"on": target, "call": op}
+
+
+def set_active(target, value):
+    return {"setActive": target, "value": value}
+
+
+def panel(name, oid, title, colour, buttons, body=None, active=False, blocking=True):
+    kids = [obj("Window", comps=[rect((0.5, 0.5), (0, 0), (620, 440)), {"type": "Image", "color": colour}]),
+            label("Title", title, pos=(0, -160), size=(600, 70), fs=46)]
+    if body:
+        kids.append(label("Body", body, pos=(0, -70), size=(560, 90), fs=26))
+    kids += buttons
+    return obj(name, comps=[rect(stretch=True, blocking=blocking, color="#00000099")], children=kids, oid=oid,
+               active=active)
+
+
+INSTRUCTIONS = [
+    ("Turn right ahead", "Switch on the RIGHT indicator before the junction, then turn right and drive to the "
+                         "finish."),
+    ("Turn left ahead", "Switch on the LEFT indicator before the junction, then turn left and drive to the finish."),
+    ("Traffic light", "The light ahead turns red. Stop at the line and wait for green before you cross."),
+    ("Pedestrians and lights", "Let the people cross at the zebra, pass the markers, and wait at the red light."),
+    ("Final test", "Right turn, left turn, pedestrians and a red light: every rule counts. One mistake fails the "
+                   "test."),
+]
+
+ALERTS = ["Junction ahead: switch on the RIGHT indicator", "Junction ahead: switch on the LEFT indicator",
+          "Traffic light ahead: stop on red", "Pedestrians ahead: slow down and let them cross",
+          "Final test: indicate, give way and stop on red"]
+
+FOLLOWED = ["Right indicator used", "Left indicator used", "Stopped at the red light", "Stopped at the red light",
+            "Rule followed", "Rule followed"]
+BROKEN = ["No right indicator!", "No left indicator!", "You ran the red light!", "You ran the red light!",
+          "Rule broken!", "Rule broken!"]
+
+SUMMARY = ["Right turn: indicated", "Left turn: indicated", "Red light: stopped", "Crossing: safe",
+           "Right turn: no indicator", "Left turn: no indicator", "Red light: ran it", "Crossing: unsafe",
+           "-", "Some checks were not reached"]
+
+
+def ui():
+    hud_kids = [
+        button("PauseButton", "II", [call("Pause_M3")], anchor=(0, 0), pos=(20, 20), size=(84, 84), color="#34495e",
+               icon="pause", fs=34),
+        obj("CoinBox", comps=[rect((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
+            children=[label("CoinIcon", "$", anchor=(0, 0.5), pos=(34, 0), size=(40, 40), fs=32, color="#f7c948"),
+                      label("Coins", "0", anchor=(0.5, 0.5), pos=(20, 0), size=(150, 50), fs=32, oid="coinsText")]),
+        obj("hud", comps=[rect((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0))], oid="hud"),
+        button("CameraButton", "CAM", [call("Cam_PNG")], anchor=(1, 0), pos=(-20, 100), size=(96, 64),
+               color="#34495e", icon="camera"),
+    ]
+    for k in range(4):
+        hud_kids.append(obj(f"CamView{k + 1}", comps=[rect((1, 0), (-126, 100), (64, 64), pivot=(1, 0)),
+                                                     {"type": "Image", "color": "#000000aa"},
+                                                     text(str(k + 1), 30, "#f7c948")],
+                            oid=f"camView{k}", active=False))
+    toggles = [("MusicOn", "Music on", "MusicPlay", "MusicOff", False),
+               ("MusicOff", "Music off", "MusicOFF", "MusicOn", True),
+               ("SoundOn", "Sound on", "Sound_ON", "SoundOff", False),
+               ("SoundOff", "Sound off", "Sound_OFF", "SoundOn", True),
+               ("SteeringMode", "Wheel", "Steering", "TouchMode", False),
+               ("TouchMode", "Buttons", "Touch", "SteeringMode", True)]
+    for n, (oid, cap, op, other, on) in enumerate(toggles):
+        row = n // 2
+        hud_kids.append(button(oid, cap, [call(op), set_active(other, True), set_active(oid, False)],
+                               anchor=(1, 0), pos=(-20, 180 + row * 60), size=(150, 50), color="#576574", fs=22,
+                               oid=oid, active=on))
+    controls = obj("Controls", comps=[rect(stretch=True),
+                                      {"type": "DrivingControls", "wheelPanel": "wheelPanel",
+                                       "buttonsPanel": "buttonsPanel"}],
+                   oid="controls", children=[
+        obj("WheelPanel", comps=[rect((0, 1), (40, -40), (220, 220), pivot=(0, 1)),
+                                 {"type": "Image", "color": "#222222cc", "icon": "wheel"}], oid="wheelPanel"),
+        obj("ButtonsPanel", comps=[rect((0, 1), (40, -40), (300, 150), pivot=(0, 1))], oid="buttonsPanel",
+            children=[obj("SteerLeft", comps=[rect((0, 0.5), (0, 0), (130, 130), pivot=(0, 0.5)),
+                                              {"type": "Image", "color": "#222222cc", "icon": "arrow-left"},
+                                              {"type": "Button", "onDown": [call("LeftDown", "controls")],
+                                               "onRelease": [call("LeftUp", "controls")]}],
+                          children=[label("Label", "<", size=(130, 130), fs=56)]),
+                      obj("SteerRight", comps=[rect((1, 0.5), (0, 0), (130, 130), pivot=(1, 0.5)),
+                                               {"type": "Image", "color": "#222222cc", "icon": "arrow-right"},
+                                               {"type": "Button", "onDown": [call("RightDown", "controls")],
+                                                "onRelease": [call("RightUp", "controls")]}],
+                          children=[label("Label", ">", size=(130, 130), fs=56)])]),
+        obj("Brake", comps=[rect((1, 1), (-190, -40), (120, 150), pivot=(1, 1)),
+                            {"type": "Image", "color": "#c0392bcc", "icon": "pedal"},
+                            {"type": "Button", "onDown": [call("BrakeDown", "controls")],
+                             "onRelease": [call("BrakeUp", "controls")]}],
+            children=[label("Label", "BRAKE", size=(120, 40), fs=22)]),
+        obj("Gas", comps=[rect((1, 1), (-40, -40), (120, 190), pivot=(1, 1)),
+                          {"type": "Image", "color": "#27ae60cc", "icon": "pedal"},
+                          {"type": "Button", "onDown": [call("GasDown", "controls")],
+                           "onRelease": [call("GasUp", "controls")]}],
+            children=[label("Label", "GAS", size=(120, 40), fs=22)]),
+        obj("IndicatorLeft", comps=[rect((0.5, 1), (-150, -30), (110, 70), pivot=(0.5, 1)),
+                                    {"type": "Image", "color": "#1e272ecc", "icon": "arrow-left"},
+                                    {"type": "Button", "onPress": [call("IndicatorLeft", "controls")]}],
+            children=[label("Label", "<<", size=(110, 70), fs=34, color="#7bed9f")]),
+        obj("Hazard", comps=[rect((0.5, 1), (0, -30), (110, 70), pivot=(0.5, 1)),
+                             {"type": "Image", "color": "#1e272ecc", "icon": "hazard"},
+                             {"type": "Button", "onPress": [call("Hazard", "controls")]}],
+            children=[label("Label", "/!\\", size=(110, 70), fs=30, color="#ff6b6b")]),
+        obj("IndicatorRight", comps=[rect((0.5, 1), (150, -30), (110, 70), pivot=(0.5, 1)),
+                                     {"type": "Image", "color": "#1e272ecc", "icon": "arrow-right"},
+                                     {"type": "Button", "onPress": [call("IndicatorRight", "controls")]}],
+            children=[label("Label", ">>", size=(110, 70), fs=34, color="#7bed9f")]),
+        obj("HornButton", comps=[rect((1, 1), (-330, -40), (110, 110), pivot=(1, 1)),
+                                 {"type": "Image", "color": "#f39c12cc", "icon": "horn"},
+                                 {"type": "Button", "onDown": [call("HornPlay")],
+                                  "onRelease": [call("HornPlayStop")]}],
+            children=[label("Label", "HORN", size=(110, 40), fs=22)]),
+    ])
+    hud_kids.append(controls)
+    hud = obj("GameHUD", comps=[rect(stretch=True)], oid="gameHud", active=False, children=hud_kids)
+
+    alerts = [obj(f"Alert{k}", comps=[rect((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
+                                      {"type": "Image", "color": "#f39c12e6", "icon": "warning"},
+                                      text(ALERTS[k], 28, "#1b1b1b")], oid=f"alert{k}", active=False)
+              for k in range(5)]
+
+    def verdicts(oid, name, texts, colour):
+        return obj(name, comps=[rect(stretch=True)], oid=oid, children=[
+            obj(f"Verdict{k}", comps=[rect((0.5, 0.5), (0, -150), (640, 60)), {"type": "Image", "color": colour},
+                                      text(t, 30)], active=False) for k, t in enumerate(texts)])
+
+    rules = [verdicts("rulesFollowed", "RulesFollowed", FOLLOWED, "#1e8449e6"),
+             verdicts("rulesBroken", "RulesBroken", BROKEN, "#b03a2ee6"),
+             obj("FollowedBanner", comps=[rect((0.5, 0.5), (0, -220), (420, 70)),
+                                          {"type": "Image", "color": "#27ae60", "icon": "tick"},
+                                          text("RULE FOLLOWED", 38)], oid="followedBanner", active=False),
+             obj("BrokenBanner", comps=[rect((0.5, 0.5), (0, -220), (420, 70)),
+                                        {"type": "Image", "color": "#e74c3c", "icon": "cross"},
+                                        text("RULE BROKEN", 38)], oid="brokenBanner", active=False)]
+
+    summary_kids = []
+    for k, t in enumerate(SUMMARY):
+        slot = k % 4 if k < 8 else (4 if k == 8 else 5)
+        colour = "#1e8449e6" if k < 4 else ("#b03a2ee6" if k < 8 else "#566573e6")
+        y = -120 + slot * 62
+        summary_kids.append(obj(f"Summary{k}", comps=[rect((0.5, 0.5), (0, y), (560, 54)),
+                                                      {"type": "Image", "color": colour}, text(t, 28)],
+                                oid=f"summary{k}", active=False))
+    summary = obj("Summary", comps=[rect(stretch=True)], children=summary_kids)
+
+    banners = [
+        obj("LevelCleared", comps=[rect((0.5, 0.5), (0, -250), (560, 80)), {"type": "Image", "color": "#2980b9"},
+                                   text("Well driven! Level cleared", 36)], oid="levelCleared", active=False),
+        obj("AllRulesFollowed", comps=[rect((0.5, 0), (0, 190), (600, 70), pivot=(0.5, 0)),
+                                       {"type": "Image", "color": "#27ae60e6"},
+                                       text("All traffic rules followed!", 32)], oid="allFollowed", active=False),
+        obj("RuleBrokenSummary", comps=[rect((0.5, 0), (0, 190), (600, 70), pivot=(0.5, 0)),
+                                        {"type": "Image", "color": "#c0392be6"},
+                                        text("You broke a traffic rule", 32)], oid="brokenSummary", active=False),
+        obj("RuleBrokenNotice", comps=[rect((0.5, 0.5), (0, 0), (640, 160)), {"type": "Image", "color": "#c0392bf0"},
+                                       text("A traffic rule was broken", 40)], oid="ruleBrokenNotice",
+            active=False),
+    ]
+
+    inst = []
+    for k, (title, body) in enumerate(INSTRUCTIONS):
+        pid = f"instPanel{k}"
+        # Child 0 is the close button; the card above it leaves its strip free.
+        close = obj("CloseButton", comps=[rect((0.5, 0.5), (0, 170), (260, 70)), {"type": "Image", "color": "#27ae60"},
+                                          {"type": "Button", "onPress": [call("btn_Close_Sound"),
+                                                                         call("Inst_PanelStart"),
+                                                                         set_active(pid, False)]},
+                                          {"type": "Animator", "enabled": False, "parameters": ["pulse"]}],
+                    children=[label("Label", "DRIVE", size=(260, 70), fs=34)])
+        inst.append(obj(f"InstructionPanel{k}", oid=pid, active=False,
+                        comps=[rect(stretch=True, blocking=True, color="#000000aa"),
+                               {"type": "Animator", "parameters": ["popen", "pclose"]}],
+                        children=[close,
+                                  obj("Card", comps=[rect((0.5, 0.5), (0, -60), (700, 340)),
+                                                     {"type": "Image", "color": "#1f2d3d"}]),
+                                  label("Level", f"LEVEL {k + 1}", pos=(0, -190), size=(600, 50), fs=30,
+                                        color="#f7c948"),
+                                  label("Title", title, pos=(0, -130), size=(640, 60), fs=44),
+                                  label("Body", body, pos=(0, -30), size=(620, 130), fs=28)]))
+    panels = [
+        panel("CompletePanel", "completePanel", "LEVEL COMPLETE", "#1e8449f0", [
+            label("Reward", "+500 coins   +100 diamonds   +100 gems", pos=(0, -80), size=(560, 50), fs=26,
+                  color="#f7c948"),
+            button("NextButton", "NEXT", [call("Next")], pos=(0, 20), size=(240, 70), color="#27ae60"),
+            button("ReplayButton", "REPLAY", [call("Replay_M3")], pos=(-150, 120), size=(200, 64)),
+            button("HomeButton", "HOME", [call("Home_M3")], pos=(150, 120), size=(200, 64), color="#8e44ad")]),
+        panel("PausePanel", "pausePanel", "PAUSED", "#2c3e50f0", [
+            button("ResumeButton", "RESUME", [call("Resume_M3")], pos=(0, -40), size=(260, 70), color="#27ae60"),
+            button("ReplayButton", "REPLAY", [call("Replay_M3")], pos=(-150, 70), size=(200, 64)),
+            button("HomeButton", "HOME", [call("Home_M3")], pos=(150, 70), size=(200, 64), color="#8e44ad")]),
+        panel("FailPanel", "failPanel", "LEVEL FAILED", "#922b21f0", [
+            button("ReplayButton", "TRY AGAIN", [call("Replay_M3")], pos=(0, -30), size=(260, 70), color="#27ae60"),
+            button("VideoButton", "WATCH VIDEO", [call("Reward_Video_Main")], pos=(-150, 80), size=(220, 64),
+                   color="#d35400", fs=22),
+            button("HomeButton", "HOME", [call("Home_M3")], pos=(150, 80), size=(200, 64), color="#8e44ad")],
+              body="Traffic rules matter. Try the level again."),
+    ]
+    loading = obj("Before_Loading", oid="beforeLoading", active=False,
+                  comps=[rect(stretch=True, blocking=True, color="#000000e6")],
+                  children=[label("Text", "Loading...", size=(400, 80), fs=44)])
+    return obj("Canvas", comps=[rect(stretch=True)], oid="canvas",
+               children=[hud] + alerts + rules + [summary] + banners + inst + panels + [loading])
+
+
+# ------------------------------------------------------------------ scene
+
+def build():
+    level_objs, start_objs, finish_objs = levels()
+    signal_a = traffic_light("TrafficLightA2", AVENUES["A"][0], "signalA", "signalAGreen")
+    signal_d = traffic_light("TrafficLightD2", AVENUES["D"][0], "signalD", "signalDGreen")
+    peds = obj("Pedestrians", children=[
+        pedestrian("Walker5", "walker5", (-9.5, 0, 59), (9.5, 0, 59), "#e67e22"),
+        pedestrian("Walker6", "walker6", (9.5, 0, 61), (-9.5, 0, 61), "#9b59b6"),
+        pedestrian("Walker7", "walker7", (-84.5, 0, 164), (-65.5, 0, 164), "#16a085"),
+        pedestrian("Walker8", "walker8", (-65.5, 0, 166), (-84.5, 0, 166), "#c0392b")])
+    parked = []
+    for k, (x, z, yaw, col) in enumerate([(9.0, 150, 0, "#34495e"), (-9.0, 180, 180, "#e74c3c"),
+                                          (9.0, 290, 0, "#f1c40f"), (-66.0, 200, 0, "#ecf0f1"),
+                                          (-84.0, 290, 180, "#3498db"), (60, 107.5, 270, "#95a5a6"),
+                                          (150, 92.5, 90, "#d35400"), (-120, 107.5, 270, "#27ae60")]):
+        parked.append(obj(f"ParkedCar{k}", (x, 0, z), (0, yaw, 0), [mesh("box", (1.9, 1.0, 4.4), col,
+                                                                         offset=(0, 0.75, 0))],
+                          [obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))])
+                           ]))
+    traffic = obj("ParkedCars", oid="parkedCars", children=parked)
+    main_cam = obj("MainCamera", (3.5, 6, 5), (12, 0, 0), [{"type": "Camera", "priority": 8, "fieldOfView": 60}],
+                   oid="mainCamera")
+    sounds = obj("Sounds", children=[
+        obj("Horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": True}], oid="horn"),
+        obj("ClickSound", comps=[{"type": "AudioSource", "clip": "click"}], oid="click"),
+    ])
+    controller = obj("GamePlay_M3", oid="controller", comps=[{
+        "type": "GamePlay_M3",
+        "Players_M3": ["bus0", "bus1", "bus2"],
+        "Pos_StartM3": [f"start{i}" for i in range(5)],
+        "Finish_Position": [f"finishPos{i}" for i in range(5)],
+        "PanelsM3": ["completePanel", "pausePanel", "failPanel", "ruleBrokenNotice"],
+        "Inst_Panel": [f"instPanel{i}" for i in range(5)],
+        "Ins_Triger": [f"alert{i}" for i in range(5)],
+        "Levels_M3": [f"level{i}" for i in range(5)],
+        "Others_M3": ["mainCamera", "controls", "levelCleared", "gameHud", "signalA", "walker5", "walker6",
+                      "walker7", "walker8", "signalD", "signalAGreen", "parkedCars", "allFollowed",
+                      "brokenSummary"],
+        "Rules_PNG_M3": ["rulesFollowed", "rulesBroken", "followedBanner", "brokenBanner"],
+        "Music_Complet": ["bus0Engine", "bus1Engine", "bus2Engine"],
+        "Cam_NUMBR_PNG": [f"camView{i}" for i in range(4)],
+        "L5_Follow_PNG": [f"summary{i}" for i in range(10)],
+        "Horn": "horn",
+        "btn_Panel_Int_close": "click",
+        "totalCoins": "coinsText",
+        "Before_Loading": "beforeLoading",
+    }])
+    objects = [controller, city(), signal_a, signal_d, peds, traffic, main_cam, sounds,
+               obj("Levels", children=level_objs), obj("StartPoints", children=start_objs),
+               obj("FinishBays", children=finish_objs), obj("Buses", children=[bus(i) for i in range(3)]), ui()]
+    return {"name": "Mode3", "objects": objects}
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "..", "..", "content", "scenes", "Mode3.json")
+    with open(out, "w") as f:
+        json.dump(build(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.normpath(out))

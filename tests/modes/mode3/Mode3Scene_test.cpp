@@ -1,0 +1,14 @@
+#include "Mode3Fixture.h"
+
+using mode3_test::Mode3;
+
+TEST(Mode3Scene, LoadsEveryLevelWithEveryBus) {
+  for (int level = 0; level < 5; ++level)
+    for (int bus = 0; bus < 3; ++bus) {
+      Mode3 m(level, bus);
+      ASSERT_TRUE(m.world) << level;
+      EXPECT_TRUE(m.level().activeSelf());
+      EXPECT_EQ(m.player->object().name(), "Bus" + std::to_string(bus));
+      EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+    }
+}
