@@ -1,0 +1,241 @@
+// The level lists and loading screens: the unlock walk, the choice with its
+// ad break, and the asynchronous load with its percentage, bar and gate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frontend/FrontEnd.h"
+#include "frontend/LevelSelectionBSM2.h"
+#include "frontend/LevelSelectionBusSimu.h"
+#include "frontend/LevelSelectionBusSimu_M3.h"
+#include "frontend/LoadingMode1.h"
+#include "frontend/MianBus.h"
+
+using frontend_test::FrontEnd;
+
+namespace {
+
+struct Lists : FrontEnd {
+  // Opens mode m's list (0-based) from the mode choice; its start runs in the next frame.
+  void openMode(int m, const std::function<void(engine::Store&)>& fill = {}) {
+    prefs([&](engine::Store& s) {
+      s.setInt("PF_Panel", 10);
+      if (fill) fill(s);
+    });
+    launch("Main");
+    auto& menu = find<game::MianBus>();
+    call(menu, "Play");
+    call(menu, "Mode_Panel");
+    EXPECT_EQ(click("modeButton" + std::to_string(m + 1)), "");
+    frames(1);
+  }
+  std::string lockState(int mode, int levels) {  // per level: 'o' can be pressed, 'x' locked
+    std::string s;
+    for (int lv = 0; lv < levels; ++lv) {
+      std::string id = "lvl" + std::to_string(mode + 1) + "_" + std::to_string(lv);
+      bool lockShown = lv > 0 && activeSelf("lock" + std::to_string(mode + 1) + "_" + std::to_string(lv));
+      s += at(id).need<engine::Button>().interactable && !lockShown ? 'o' : 'x';
+    }
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST(LevelList, UnlockWalkOpensEachSlotOnItsOwnKeyOnly) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<std::pair<const char*, int>> keys;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"empty store", 0, {}, "oxxx"},
+           Case{"slot 2 without slot 0", 0, {{"UnlockLevel2", 1}}, "oxxo"},
+           Case{"a value of 2 opens nothing", 0, {{"UnlockLevel0", 2}, {"UnlockLevel1", 1}}, "oxox"},
+           Case{"Mode 2 ignores Mode 1 keys", 1, {{"UnlockLevel0", 1}, {"UnlockLevelM21", 1}}, "oxox"},
+           Case{"Mode 3 has five levels", 2, {{"UnlockLevelM33", 1}, {"UnlockLevelM20", 1}}, "oxxxo"},
+       }) {
+    SCOPED_TRACE(c.what);
+    Lists l;
+    l.openMode(c.mode, [&](engine::Store& s) {
+      for (auto& [k, v] : c.keys) s.setInt(k, v);
+    });
+    EXPECT_EQ(l.lockState(c.mode, static_cast<int>(std::string(c.expected).size())), c.expected);
+    EXPECT_EQ(l.w().timeScale(), 1.0f);
+  }
+}
+
+TEST(LevelList, ChoiceRunsTheAdBreakThenTheLoadingScreenLoadsTheMode) {
+  Lists l;
+  l.openMode(0);
+  game::selections::levelMode2 = 3;
+  l.ads();
+  auto& list = l.find<game::LevelSelectionBusSimu>();
+  ASSERT_TRUE(l.call(list, "LevelSelect", 4));
+  EXPECT_EQ(game::LevelSelectionBusSimu::LevelNo, 4);  // before the interstitial
+  EXPECT_EQ(game::LevelSelectionBSM2::LevelNo, 3);
+  EXPECT_EQ(game::LevelSelectionBusSimu_M3::LevelNo, 0);
+  EXPECT_FALSE(l.activeSelf("levelGrid1"));
+  EXPECT_TRUE(l.active("waiting1"));
+  EXPECT_EQ(l.ads(), "hide_banner_top");
+  // The overlay blocks the panel's controls while it shows.
+  EXPECT_NE(l.click("level_back"), "");
+
+  l.seconds(1.45);
+  EXPECT_EQ(l.ads(), "");
+  l.seconds(0.1);
+  EXPECT_EQ(l.ads(), "interstitial");
+  l.seconds(0.4);
+  EXPECT_FALSE(l.activeSelf("loading1"));
+  l.seconds(0.1);
+  EXPECT_FALSE(l.activeSelf("waiting1"));
+  EXPECT_TRUE(l.active("loading1"));
+  EXPECT_EQ(l.ads(), "rect_bottom_left,banner_top");
+
+  // The loading screen waits its delay (1 s in the scene), then loads.
+  auto& loading = l.find<game::LoadingMode1>();
+  EXPECT_EQ(loading.SceneName, "Mode1");
+  for (int i = 0; i < 600 && l.scene() == "Main"; ++i) l.frames(1);
+  EXPECT_EQ(l.scene(), "Mode1");
+  EXPECT_EQ(game::LevelSelectionBusSimu::LevelNo, 4);
+}
+
+TEST(LevelList, LevelButtonsOfEveryModeReachTheirLevelScene) {
+  for (int m = 0; m < 3; ++m) {
+    SCOPED_TRACE(m);
+    Lists l;
+    l.openMode(m, [](engine::Store& s) {
+      for (const char* k : {"UnlockLevel0", "UnlockLevelM20", "UnlockLevelM30"}) s.setInt(k, 1);
+    });
+    std::string n = std::to_string(m + 1);
+    EXPECT_EQ(l.click("lvl" + n + "_1"), "");
+    int32_t* levels[] = {&game::selections::levelMode1, &game::selections::levelMode2, &game::selections::levelMode3};
+    EXPECT_EQ(*levels[m], 1);
+    for (int i = 0; i < 600 && l.scene() == "Main"; ++i) l.frames(1);
+    EXPECT_EQ(l.scene(), "Mode" + n);
+  }
+}
+
+namespace {
+
+// A loading screen on its own, over a scene it loads, with the reported
+// progress held where a test puts it.
+struct LoadingScreenWorld {
+  testing_support::SceneWorld sw{{"L", "Next"}};
+  engine::World* w = nullptr;
+  engine::Text* label = nullptr;
+  engine::Image* bar = nullptr;
+
+  explicit LoadingScreenWorld(const std::string& cls, float delay = 0) {
+    sw.scene("L", R"({"objects": [
+      {"id": "bar", "name": "Bar", "components": [{"type": "Image", "fill": 0}]},
+      {"id": "pct", "name": "Pct", "components": [{"type": "Text", "text": "-"}]},
+      {"name": "Screen", "components": [{"type": ")" + cls + R"(", "SceneName": "Next", "delay": )" +
+                        std::to_string(delay) + R"(, "loadingImg": "bar", "precentage_lbl": "pct"}]}]})");
+    sw.scene("Next", R"({"objects": [{"name": "Arrived"}]})");
+    w = &sw.start("L");
+    label = &w->findByName("Pct")->need<engine::Text>();
+    bar = &w->findByName("Bar")->need<engine::Image>();
+  }
+};
+
+// A value near `percent` / 100 x scale whose 32-bit percentage, computed as
+// the screen does (value / scale x 100), is exactly that half; NaN if none.
+float givingExactly(float percent, float scale) {
+  float x = percent / 100.0f * scale;
+  for (int i = 0; i < 3000; ++i) x = std::nextafter(x, 0.0f);
+  for (int i = 0; i < 6000; ++i, x = std::nextafter(x, 1.0f))
+    if (x / scale * 100.0f == percent) return x;
+  return NAN;
+}
+
+// The first half percentage k + 0.5 with k even (or odd) that a reported
+// progress can give exactly, and that progress.
+std::pair<float, float> reachableHalf(bool evenBelow, float scale) {
+  for (int k = evenBelow ? 12 : 13; k < 99; k += 2) {
+    float x = givingExactly(k + 0.5f, scale);
+    if (!std::isnan(x)) return {k + 0.5f, x};
+  }
+  return {NAN, NAN};
+}
+
+}  // namespace
+
+TEST(LoadingScreen, ThreeScreensShowPercentBarAndOpenTheGateAtExactlyPointNine) {
+  for (const char* cls : {"LoadingMode1", "LoadingBus2", "LoadingMode3"}) {
+    SCOPED_TRACE(cls);
+    LoadingScreenWorld ls(cls);
+    engine::World& w = *ls.w;
+    // Delay 0: the delayed call runs in the first frame, the load one frame later.
+    w.frame();
+    EXPECT_FALSE(w.pendingAsync());
+    EXPECT_EQ(ls.label->text, "-");
+    w.frame();
+    auto op = w.pendingAsync();
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->allowSceneActivation);
+    EXPECT_EQ(ls.label->text, "0 %");
+
+    struct Step {
+      float reported;
+      const char* label;
+      float bar;
+      bool gate;
+    };
+    // Halves go to the even neighbour: k.5 shows k for an even k, k + 1 for an odd one.
+    auto [evenHalf, evenAt] = reachableHalf(true, 0.9f);
+    auto [oddHalf, oddAt] = reachableHalf(false, 0.9f);
+    ASSERT_FALSE(std::isnan(evenAt));
+    ASSERT_FALSE(std::isnan(oddAt));
+    std::string evenLabel = std::to_string(static_cast<int>(evenHalf - 0.5f)) + " %";
+    std::string oddLabel = std::to_string(static_cast<int>(oddHalf + 0.5f)) + " %";
+    for (const Step& s : {Step{0.45f, "50 %", 0.5f, false}, Step{evenAt, evenLabel.c_str(), evenHalf / 100, false},
+                          Step{oddAt, oddLabel.c_str(), oddHalf / 100, false}, Step{0.8956f, "100 %", 0.8956f / 0.9f, false},
+                          Step{0.95f, "100 %", 1.0f, false}, Step{-0.1f, "0 %", 0.0f, false},
+                          Step{0.9f, "100 %", 1.0f, true}}) {
+      SCOPED_TRACE(s.reported);
+      op->forceProgress(s.reported);
+      w.frame();
+      EXPECT_EQ(ls.label->text, s.label);
+      EXPECT_NEAR(ls.bar->fillAmount(), s.bar, 1e-6);
+      EXPECT_EQ(op->allowSceneActivation, s.gate);
+      EXPECT_EQ(w.activeSceneName(), "L");
+    }
+    op->forceProgress(std::nullopt);
+    for (int i = 0; i < 10 && w.activeSceneName() == "L"; ++i) w.frame();
+    EXPECT_EQ(w.activeSceneName(), "Next");
+    EXPECT_TRUE(op->isDone());
+  }
+}
+
+TEST(LoadingScreen, WaitsItsDelayInScaledTimeAndLoadsOnce) {
+  LoadingScreenWorld ls("LoadingBus2", 2.0f);
+  engine::World& w = *ls.w;
+  w.frame();
+  testing_support::runSeconds(w, 1.9);
+  EXPECT_FALSE(w.pendingAsync());
+  testing_support::runSeconds(w, 0.15);
+  ASSERT_TRUE(w.pendingAsync());
+  // The runtime's own progress climbs to exactly 0.9; the gate opens and the scene follows.
+  for (int i = 0; i < 30 && w.activeSceneName() == "L"; ++i) w.frame();
+  EXPECT_EQ(w.activeSceneName(), "Next");
+}
+
+TEST(LoadingScreen, LabelRoundsHalvesToEven) {
+  struct Case {
+    float progress;
+    const char* label;
+  };
+  // 13.5 itself cannot come out of a 32-bit progress x 100; the first odd half that can.
+  auto [oddHalf, oddAt] = reachableHalf(false, 1.0f);
+  ASSERT_FALSE(std::isnan(oddAt));
+  std::string oddLabel = std::to_string(static_cast<int>(oddHalf + 0.5f)) + " %";
+  for (const Case& c : {Case{0.0f, "0 %"}, Case{0.125f, "12 %"}, Case{oddAt, oddLabel.c_str()}, Case{0.996f, "100 %"},
+                        Case{0.994f, "99 %"}, Case{1.0f, "100 %"}}) {
+    SCOPED_TRACE(c.progress);
+    EXPECT_EQ(game::percentLabel(c.progress), c.label);
+  }
+  EXPECT_EQ(game::loadingProgress(0.9f), 1.0f);
+  EXPECT_EQ(game::loadingProgress(0.45f), 0.5f);
+}
