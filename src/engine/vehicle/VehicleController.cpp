@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/World.h"
+#include "engine/traffic/TrafficCar.h"
 
 namespace engine {
 
@@ -56,6 +57,11 @@ void VehicleController::awake() {
   // A body left at the default kilogram weighs what a bus weighs.
   if (Body* b = object().get<Body>(); b && b->mass == 1.0f) b->mass = mass;
 }
+
+// Traffic sees the buses ahead of it.
+void VehicleController::onEnable() { TrafficCar::enroll(object(), true); }
+void VehicleController::onDisable() { TrafficCar::enroll(object(), false); }
+void VehicleController::onDestroy() { TrafficCar::enroll(object(), false); }
 
 void VehicleController::fixedUpdate() {
   Body* body = object().get<Body>();

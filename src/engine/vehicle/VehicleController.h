@@ -66,6 +66,9 @@ class VehicleController : public Behaviour {
   float lockAt(float speed) const { return maxSteerAngle / (1.0f + std::abs(speed) / std::max(0.1f, lockFalloff)); }
 
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
   void fixedUpdate() override;
   void update() override;
 

@@ -1,0 +1,5 @@
+#include "engine/traffic/TrafficLane.h"
+
+namespace engine {
+ENGINE_REGISTER(TrafficLane)
+}

@@ -1,0 +1,70 @@
+#include "engine/traffic/TrafficLight.h"
+
+#include <cmath>
+
+#include "engine/scene/World.h"
+#include "engine/traffic/TrafficCar.h"
+
+namespace engine {
+
+Vec3 TrafficLight::stopPoint() const { return object().position() + object().rotation() * stopLine; }
+
+Vec3 TrafficLight::facing() const {
+  Vec3 f = object().forward();
+  f.y = 0;
+  return f.normalized();
+}
+
+void TrafficLight::SetRed() {
+  red = true;
+  showLamps();
+}
+
+void TrafficLight::SetGreen() {
+  red = false;
+  showLamps();
+}
+
+void TrafficLight::start() {
+  phase_ = offset;
+  showLamps();
+}
+
+void TrafficLight::update() {
+  if (cycle) {
+    double period = std::max(0.1f, greenSeconds) + std::max(0.1f, redSeconds);
+    phase_ = std::fmod(phase_ + world().deltaTime(), period);
+    bool nowRed = phase_ >= std::max(0.1f, greenSeconds);
+    if (nowRed != red) {
+      red = nowRed;
+      showLamps();
+    }
+  }
+}
+
+void TrafficLight::showLamps() {
+  if (Object* r = redLamp.get(); r && r->activeSelf() != red) r->setActive(red);
+  if (Object* g = greenLamp.get(); g && g->activeSelf() == red) g->setActive(!red);
+}
+
+void TrafficLight::onEnable() { TrafficCar::enroll(*this, true); }
+void TrafficLight::onDisable() { TrafficCar::enroll(*this, false); }
+void TrafficLight::onDestroy() { TrafficCar::enroll(*this, false); }
+
+void TrafficLight::bind(ClassBuilder<TrafficLight>& b) {
+  b.kind("light")
+      .field("red", &TrafficLight::red)
+      .field("cycle", &TrafficLight::cycle)
+      .field("greenSeconds", &TrafficLight::greenSeconds)
+      .field("redSeconds", &TrafficLight::redSeconds)
+      .field("offset", &TrafficLight::offset)
+      .field("stopLine", &TrafficLight::stopLine)
+      .field("width", &TrafficLight::width)
+      .field("redLamp", &TrafficLight::redLamp, optional())
+      .field("greenLamp", &TrafficLight::greenLamp, optional())
+      .op("SetRed", &TrafficLight::SetRed)
+      .op("SetGreen", &TrafficLight::SetGreen);
+}
+ENGINE_REGISTER(TrafficLight)
+
+}  // namespace engine
