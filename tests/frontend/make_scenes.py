@@ -153,10 +153,10 @@ def bus(id, body, stripe, length=11.0, height=3.0, active=True, pos=(0, 0, 0), r
     return o
 
 
-def chip(id, label_id, icon_color, x, y, value="0"):
+def chip(id, label_id, icon_color, icon, x, y, value="0"):
     """A balance chip: a coloured token and the balance."""
     return obj(id, [rect(x, y, 160, 46, color="#00000066")], [
-        image(id + "_icon", 6, 6, 34, 34, icon_color, icon="circle"),
+        image(id + "_icon", 6, 6, 34, 34, icon_color, icon=icon),
         text(label_id, value, 46, 0, 108, 46, size=26, align="left"),
     ])
 
@@ -168,9 +168,9 @@ def top_bar(prefix, title, back=None, coin=None, purple=None, diamond=None):
     if title:
         kids.append(text(prefix + "_titleText", title, 390, 6, 500, 58, size=40, color=YELLOW))
     x = 1280 - 16 - 160
-    for lid, col in ((diamond, CYAN), (purple, PURPLE), (coin, YELLOW)):
+    for lid, col, icon in ((diamond, CYAN, "ring"), (purple, PURPLE, "star"), (coin, YELLOW, "coin")):
         if lid:
-            kids.append(chip(lid + "_chip", lid, col, x, 12))
+            kids.append(chip(lid + "_chip", lid, col, icon, x, 12))
             x -= 172
     return kids
 
@@ -330,9 +330,7 @@ def level_list(m):
         kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 40, w, 90, size=80)]
         if lv > 0:
             kids.append(obj(f"lock{n}_{lv}", [rect(0, 0, 0, 0, stretch=True, color="#000000b0")], [
-                image(f"lock{n}_{lv}_body", w / 2 - 28, 86, 56, 44, "#b0bec5"),
-                image(f"lock{n}_{lv}_shackle", w / 2 - 18, 60, 36, 36, "#00000000", icon="circle",
-                      children=[image(f"lock{n}_{lv}_ring", 4, 4, 28, 28, "#b0bec5", icon="circle")]),
+                image(f"lock{n}_{lv}_icon", w / 2 - 32, 70, 64, 64, "#cfd8dc", icon="lock"),
                 text(f"lock{n}_{lv}_text", "LOCKED", 0, 140, w, 40, size=24, color="#cfd8dc"),
             ]))
         buttons.append(button(f"lvl{n}_{lv}", None, x, 0, w, 220, [call(f"levelList{n}", "LevelSelect", lv)],
@@ -343,7 +341,7 @@ def level_list(m):
                 color="#b0bec5")
     waiting = panel(f"waiting{n}", [
         text(f"waiting{n}_text", "Please wait...", 0, 320, 1280, 60, size=40),
-        image(f"waiting{n}_dot", 620, 400, 40, 40, YELLOW, icon="circle"),
+        image(f"waiting{n}_spinner", 608, 400, 64, 64, YELLOW, icon="spinner"),
     ], color="#000000c8", blocking=True, active=False)
     load = panel(f"loading{n}", [
         text(f"loading{n}_title", "LOADING", 0, 170, 1280, 90, size=72, color=YELLOW),
@@ -428,8 +426,10 @@ def main_menu():
     garage_kids = top_bar("garage", "GARAGE", back=[call(C, "Garage_Back")], coin="coinsGarage", purple="purple1",
                           diamond="diamond1")
     garage_kids += [
-        button("prevVehicle", "<", 40, 290, 90, 120, [call(G, "Prevoius")], color="#000000a0", size=64),
-        button("nextVehicle", ">", 1150, 290, 90, 120, [call(G, "Next")], color="#000000a0", size=64),
+        button("prevVehicle", None, 40, 290, 90, 120, [call(G, "Prevoius")], color="#000000a0",
+               children=[image("prevVehicle_icon", 13, 28, 64, 64, WHITE, icon="arrowLeft")]),
+        button("nextVehicle", None, 1150, 290, 90, 120, [call(G, "Next")], color="#000000a0",
+               children=[image("nextVehicle_icon", 13, 28, 64, 64, WHITE, icon="arrowRight")]),
         obj("garageBottom", [rect(0, 560, 1280, 160, color=BAR)]),
         text("garagePriceCaption", "Price", 440, 568, 400, 30, size=22, color="#b0bec5"),
         text("garagePrice", "Owned", 440, 594, 400, 44, size=38, color=YELLOW),
