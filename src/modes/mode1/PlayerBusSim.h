@@ -1,0 +1,49 @@
+#pragma once
+// The trigger component on every Mode 1 bus. Each contact with a tagged
+// volume (or a traffic car) starts its own sequence: a traffic car goes
+// kinematic while it touches the bus, the toll-plaza approach shows its
+// notice, the toll plaza and the passenger stop hold the bus for a while, and
+// the finish ends the level through the level controller.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/time/Sequence.h"
+
+namespace engine {
+class Body;
+class BoxCollider;
+}  // namespace engine
+
+namespace game {
+
+class GamePlayeBusss;
+
+class PlayerBusSim : public engine::Behaviour {
+ public:
+  engine::Ref<GamePlayeBusss> GamePlays;  // the scene's level controller
+
+  // Linear drag that holds the bus where it is, and the one that lets it go.
+  static constexpr float kHeld = 12.0f;
+  static constexpr float kReleased = 0.01f;
+
+  void start() override;
+  void onTriggerEnter(engine::BoxCollider& other) override;
+  void onTriggerExit(engine::BoxCollider& other) override;
+
+  static void bind(engine::ClassBuilder<PlayerBusSim>& b);
+
+ private:
+  // One contact: the tests of the five tags in order, each running its section to its end.
+  engine::Sequence OnTriggerEnter(engine::Ref<engine::BoxCollider> other);
+  engine::Sequence Finish(engine::Ref<engine::BoxCollider> other);
+  engine::Sequence PassengerStop(engine::Ref<engine::BoxCollider> other);
+  engine::Sequence TollPlaza(engine::Ref<engine::BoxCollider> other);
+  engine::Sequence TollPlazaAhead();
+
+  engine::Body& body() const;
+  engine::Object& activeBus() const;
+};
+
+}  // namespace game

@@ -1,0 +1,700 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Mode1.json, the passenger-route scene.
+
+Run from the repository root:  python3 tests/modes/mode1/make_mode1_scene.py
+
+The road runs north along +Z (x = 0, our lane at x = +2.5, oncoming at
+x = -2.5), with a west street at z = -100 and an east street at z = 480.
+Every level passes the one toll plaza at z = 250; each level has its own
+start, passenger stop and finish, its own tagged trigger volumes and its own
+driving line (RoutePath) inside its route object.
+"""
+import json
+import math
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "scenes", "Mode1.json")
+
+rng = random.Random(1)
+
+# ------------------------------------------------------------------ helpers
+
+
+def mesh(shape, size, color, offset=None, emissive=False):
+    m = {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": color}
+    if offset:
+        m["offset"] = list(offset)
+    if emissive:
+        m["emissive"] = True
+    return m
+
+
+def obj(id_, pos=None, rot=None, comps=None, children=None, active=None, tag=None, note=None, name=None, scale=None):
+    o = {"id": id_}
+    if name:
+        o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["pos"] = [round(float(c), 3) for c in pos]
+    if rot is not None:
+        o["rot"] = [round(float(c), 3) for c in rot]
+    if scale is not None:
+        o["scale"] = list(scale)
+    if note:
+        o["note"] = note
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def look(frm, to):
+    """Euler angles (pitch, yaw, 0) that point +Z from `frm` at `to`."""
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+def rect(x, y, w, h, color=None, blocking=False, stretch=False):
+    r = {"type": "UiRect"}
+    if stretch:
+        r["stretch"] = True
+    else:
+        r.update({"anchor": [0, 0, 0], "pivot": [0, 0, 0], "pos": [x, y, 0], "size": [w, h, 0]})
+    if color:
+        r["color"] = color
+    if blocking:
+        r["blocking"] = True
+    return r
+
+
+def text(id_, s, x, y, w, h, size=28, color="#ffffff", align="center", active=None):
+    return obj(id_, comps=[rect(x, y, w, h), {"type": "Text", "text": s, "fontSize": size, "color": color, "align": align}],
+               active=active)
+
+
+def button(id_, label, x, y, w, h, press=None, down=None, release=None, color="#1e88e5", size=28, icon=None,
+           active=None, note=None):
+    b = {"type": "Button"}
+    if press:
+        b["onPress"] = press
+    if down:
+        b["onDown"] = down
+    if release:
+        b["onRelease"] = release
+    img = {"type": "Image", "color": color}
+    if icon:
+        img["icon"] = icon
+    return obj(id_, comps=[rect(x, y, w, h), img, b], active=active, note=note,
+               children=[text(id_ + "_label", label, 0, 0, w, h, size=size)])
+
+
+def call(op, on="controller", arg=None):
+    a = {"on": on, "call": op}
+    if arg is not None:
+        a["arg"] = arg
+    return a
+
+
+def set_active(target, value):
+    return {"setActive": target, "value": value}
+
+
+def person(id_, pos, shirt, yaw=0, active=None, walk_to=None, speed=0.35):
+    comps = [mesh("cylinder", (0.5, 1.15, 0.5), shirt, offset=(0, 0.58, 0))]
+    if walk_to is not None:
+        comps.append({"type": "Animator", "param": "in", "startTrue": ["in"], "walkParam": "in",
+                      "movePosition": True, "onPosition": list(walk_to), "speed": speed})
+    return obj(id_, pos=pos, rot=(0, yaw, 0), active=active, comps=comps,
+               children=[obj(id_ + "_head", pos=(0, 1.42, 0), comps=[mesh("sphere", (0.36, 0.36, 0.36), "#e0ac69")])])
+
+
+SHIRTS = ["#e53935", "#43a047", "#1e88e5", "#fdd835", "#8e24aa", "#fb8c00", "#00acc1", "#6d4c41"]
+
+# ------------------------------------------------------------------ the world
+
+ROAD_Z0, ROAD_Z1 = -420.0, 620.0
+WEST_Z, EAST_Z = -100.0, 480.0
+TOLL_Z = 250.0
+
+world = []
+world.append(obj("ground", pos=(0, -0.06, 100), comps=[mesh("box", (900, 0.1, 1300), "#5d8a3c")]))
+
+
+def road_strip(id_, cx, cz, sx, sz):
+    return obj(id_, pos=(cx, 0.0, cz), comps=[mesh("box", (sx, 0.06, sz), "#3a3d42", offset=(0, 0.03, 0))])
+
+
+roads = [
+    road_strip("mainRoad", 0, (ROAD_Z0 + ROAD_Z1) / 2, 10, ROAD_Z1 - ROAD_Z0),
+    road_strip("westStreet", -135, WEST_Z, 260, 10),
+    road_strip("eastStreet", 135, EAST_Z, 260, 10),
+]
+# Markings: the centre line and edge lines of the main road, broken at the junctions.
+marks = []
+
+
+def line_segments(prefix, x, z0, z1, gaps, color, width=0.15):
+    cuts = sorted(gaps)
+    segs, start = [], z0
+    for g0, g1 in cuts:
+        if g0 > start:
+            segs.append((start, g0))
+        start = max(start, g1)
+    if start < z1:
+        segs.append((start, z1))
+    out = []
+    for i, (a, b) in enumerate(segs):
+        out.append(obj(f"{prefix}{i}", pos=(x, 0.065, (a + b) / 2),
+                       comps=[mesh("box", (width, 0.01, b - a), color, emissive=True)]))
+    return out
+
+
+junctions = [(WEST_Z - 6, WEST_Z + 6), (EAST_Z - 6, EAST_Z + 6)]
+marks += line_segments("centreLineA", -0.12, ROAD_Z0, ROAD_Z1, junctions, "#f2c230")
+marks += line_segments("centreLineB", 0.12, ROAD_Z0, ROAD_Z1, junctions, "#f2c230")
+marks += line_segments("edgeLineE", 4.6, ROAD_Z0, ROAD_Z1, [junctions[1]], "#e8e8e8")
+marks += line_segments("edgeLineW", -4.6, ROAD_Z0, ROAD_Z1, [junctions[0]], "#e8e8e8")
+for i, x in enumerate(range(-255, -10, 12)):
+    marks.append(obj(f"westDash{i}", pos=(x, 0.065, WEST_Z), comps=[mesh("box", (4, 0.01, 0.15), "#e8e8e8", emissive=True)]))
+for i, x in enumerate(range(14, 260, 12)):
+    marks.append(obj(f"eastDash{i}", pos=(x, 0.065, EAST_Z), comps=[mesh("box", (4, 0.01, 0.15), "#e8e8e8", emissive=True)]))
+# Zebra crossings before the junctions.
+for j, z in enumerate((WEST_Z - 10, EAST_Z - 10)):
+    for k in range(6):
+        marks.append(obj(f"zebra{j}_{k}", pos=(-3.75 + k * 1.5, 0.066, z),
+                         comps=[mesh("box", (0.8, 0.01, 3), "#f5f5f5", emissive=True)]))
+roads.append(obj("roadMarkings", children=marks))
+
+# Kerbs and pavements, broken where the side streets join.
+side = []
+
+
+def kerb_run(prefix, xk, xp, z0, z1):
+    L = z1 - z0
+    zc = (z0 + z1) / 2
+    return [obj(prefix + "Kerb", pos=(xk, 0, zc), comps=[mesh("box", (0.3, 0.18, L), "#b7b7b7", offset=(0, 0.09, 0))]),
+            obj(prefix + "Pavement", pos=(xp, 0, zc), comps=[mesh("box", (3.6, 0.15, L), "#9e9e9e", offset=(0, 0.075, 0))])]
+
+
+side += kerb_run("eastSouth", 5.15, 7.1, ROAD_Z0, EAST_Z - 5)
+side += kerb_run("eastNorth", 5.15, 7.1, EAST_Z + 5, ROAD_Z1)
+side += kerb_run("westSouth", -5.15, -7.1, ROAD_Z0, WEST_Z - 5)
+side += kerb_run("westNorth", -5.15, -7.1, WEST_Z + 5, ROAD_Z1)
+
+
+def xkerb(prefix, x0, x1, zk, zp):
+    L = x1 - x0
+    xc = (x0 + x1) / 2
+    return [obj(prefix + "Kerb", pos=(xc, 0, zk), comps=[mesh("box", (L, 0.18, 0.3), "#b7b7b7", offset=(0, 0.09, 0))]),
+            obj(prefix + "Pavement", pos=(xc, 0, zp), comps=[mesh("box", (L, 0.15, 3.6), "#9e9e9e", offset=(0, 0.075, 0))])]
+
+
+side += xkerb("westStreetS", -265, -5, WEST_Z - 5.15, WEST_Z - 7.1)
+side += xkerb("westStreetN", -265, -5, WEST_Z + 5.15, WEST_Z + 7.1)
+side += xkerb("eastStreetS", 5, 265, EAST_Z - 5.15, EAST_Z - 7.1)
+side += xkerb("eastStreetN", 5, 265, EAST_Z + 5.15, EAST_Z + 7.1)
+roads.append(obj("kerbs", children=side))
+world.append(obj("roads", children=roads))
+
+# Buildings, trees and street lights along both sides, kept clear of the streets.
+BUILD_COLORS = ["#b0765a", "#c9b79c", "#8d9aa6", "#d7ccc8", "#90a4ae", "#a1887f", "#cfd8dc", "#bcaaa4"]
+town = []
+
+
+def clear_of_streets(x, z, half):
+    if abs(z - WEST_Z) < 12 + half and x < 0:
+        return False
+    if abs(z - EAST_Z) < 12 + half and x > 0:
+        return False
+    if abs(z - TOLL_Z) < 25 + half:
+        return False
+    return True
+
+
+bi = 0
+for sgn in (1, -1):
+    z = ROAD_Z0 + 10
+    while z < ROAD_Z1 - 10:
+        w = rng.uniform(12, 22)
+        d = rng.uniform(10, 16)
+        h = rng.choice([8, 10, 12, 15, 18, 24, 30])
+        x = sgn * (14 + d / 2)
+        if clear_of_streets(x, z, w / 2):
+            col = rng.choice(BUILD_COLORS)
+            kids = []
+            floors = max(1, int(h // 3.2) - 1)
+            kids.append(obj(f"building{bi}_windows", pos=(-sgn * (d / 2 + 0.02), 1.2 + floors * 1.6, 0),
+                            comps=[mesh("box", (0.05, floors * 3.2 - 1.0, w * 0.8), "#35506b")]))
+            kids.append(obj(f"building{bi}_roof", pos=(0, h + 0.15, 0), comps=[mesh("box", (d + 0.4, 0.3, w + 0.4), "#5d4037")]))
+            town.append(obj(f"building{bi}", pos=(x, 0, z), comps=[mesh("box", (d, h, w), col, offset=(0, h / 2, 0)),
+                                                                  {"type": "BoxCollider", "size": [d, h, w], "center": [0, h / 2, 0]}],
+                            children=kids))
+            bi += 1
+        z += w + rng.uniform(4, 10)
+ti = 0
+for sgn in (1, -1):
+    for z in range(int(ROAD_Z0) + 6, int(ROAD_Z1) - 6, 24):
+        x = sgn * 10.2
+        if not clear_of_streets(x, z, 1) or (abs(z - 40) < 6 or abs(z + 200) < 6 or abs(z - 120) < 6 or abs(z - 150) < 6):
+            continue
+        hgt = rng.uniform(3.5, 5.5)
+        town.append(obj(f"tree{ti}", pos=(x, 0, z), children=[
+            obj(f"tree{ti}_trunk", comps=[mesh("cylinder", (0.35, hgt * 0.45, 0.35), "#6d4c41", offset=(0, hgt * 0.22, 0))]),
+            obj(f"tree{ti}_crown", pos=(0, hgt * 0.62, 0), comps=[mesh("sphere", (2.6, 2.8, 2.6), rng.choice(["#2e7d32", "#388e3c", "#43a047"]))]),
+        ]))
+        ti += 1
+li = 0
+for sgn in (1, -1):
+    for z in range(int(ROAD_Z0) + 15, int(ROAD_Z1), 40):
+        if not clear_of_streets(sgn * 6, z, 1):
+            continue
+        town.append(obj(f"streetLight{li}", pos=(sgn * 5.8, 0, z), children=[
+            obj(f"streetLight{li}_pole", comps=[mesh("cylinder", (0.15, 6, 0.15), "#616161", offset=(0, 3, 0))]),
+            obj(f"streetLight{li}_lamp", pos=(-sgn * 0.9, 6, 0), comps=[mesh("box", (1.8, 0.15, 0.4), "#fff8e1", emissive=True)]),
+        ]))
+        li += 1
+# Trees along the side streets.
+for k, x in enumerate(range(-250, -20, 20)):
+    for s, dz in enumerate((-10.2, 10.2)):
+        town.append(obj(f"westTree{k}_{s}", pos=(x, 0, WEST_Z + dz), children=[
+            obj(f"westTree{k}_{s}_trunk", comps=[mesh("cylinder", (0.35, 2, 0.35), "#6d4c41", offset=(0, 1, 0))]),
+            obj(f"westTree{k}_{s}_crown", pos=(0, 2.8, 0), comps=[mesh("sphere", (2.6, 2.8, 2.6), "#388e3c")])]))
+for k, x in enumerate(range(20, 250, 20)):
+    for s, dz in enumerate((-10.2, 10.2)):
+        town.append(obj(f"eastTree{k}_{s}", pos=(x, 0, EAST_Z + dz), children=[
+            obj(f"eastTree{k}_{s}_trunk", comps=[mesh("cylinder", (0.35, 2, 0.35), "#6d4c41", offset=(0, 1, 0))]),
+            obj(f"eastTree{k}_{s}_crown", pos=(0, 2.8, 0), comps=[mesh("sphere", (2.6, 2.8, 2.6), "#2e7d32")])]))
+world.append(obj("town", children=town))
+
+# The toll plaza: canopy, booths, islands and the barrier over our lane.
+toll = [
+    obj("tollCanopy", pos=(0, 6.2, TOLL_Z), comps=[mesh("box", (24, 0.7, 12), "#eceff1")], children=[
+        obj("tollCanopySign", pos=(0, 0.1, -6.05), comps=[mesh("box", (14, 1.1, 0.1), "#1565c0", emissive=True)]),
+        obj("tollCanopyStripe", pos=(0, -0.4, 0), comps=[mesh("box", (24.1, 0.15, 12.1), "#ffc21a", emissive=True)])]),
+    obj("tollIslandEast", pos=(6.6, 0, TOLL_Z), comps=[mesh("box", (2.6, 0.25, 14), "#ffca28", offset=(0, 0.125, 0))]),
+    obj("tollIslandWest", pos=(-6.6, 0, TOLL_Z), comps=[mesh("box", (2.6, 0.25, 14), "#ffca28", offset=(0, 0.125, 0))]),
+    obj("tollBoothEast", pos=(6.8, 0.25, TOLL_Z), comps=[mesh("box", (2.0, 2.6, 3.0), "#f5f5f5", offset=(0, 1.3, 0))], children=[
+        obj("tollBoothEast_window", pos=(-1.02, 1.6, 0), comps=[mesh("box", (0.05, 1.0, 2.2), "#4fc3f7")]),
+        obj("tollBoothEast_roof", pos=(0, 2.7, 0), comps=[mesh("box", (2.3, 0.2, 3.3), "#c62828")]),
+        obj("tollBoothEast_worker", pos=(0.2, 0, 0.3), children=[person("tollWorker", (0, 0, 0), "#1565c0", yaw=-90)])]),
+    obj("tollBoothWest", pos=(-6.8, 0.25, TOLL_Z), comps=[mesh("box", (2.0, 2.6, 3.0), "#f5f5f5", offset=(0, 1.3, 0))], children=[
+        obj("tollBoothWest_window", pos=(1.02, 1.6, 0), comps=[mesh("box", (0.05, 1.0, 2.2), "#4fc3f7")]),
+        obj("tollBoothWest_roof", pos=(0, 2.7, 0), comps=[mesh("box", (2.3, 0.2, 3.3), "#c62828")])]),
+    obj("tollPillarE", pos=(11.5, 0, TOLL_Z), comps=[mesh("box", (0.8, 6.2, 0.8), "#b0bec5", offset=(0, 3.1, 0))]),
+    obj("tollPillarW", pos=(-11.5, 0, TOLL_Z), comps=[mesh("box", (0.8, 6.2, 0.8), "#b0bec5", offset=(0, 3.1, 0))]),
+    obj("tollBarrierPost", pos=(5.45, 0, TOLL_Z + 0.5), comps=[mesh("box", (0.4, 1.2, 0.4), "#37474f", offset=(0, 0.6, 0))]),
+    # AssetsBus 5: the barrier arm, lifted by its animator once enabled.
+    obj("tollBarrier", pos=(5.45, 1.1, TOLL_Z + 0.5), comps=[
+        mesh("box", (5.3, 0.16, 0.16), "#e53935", offset=(-2.65, 0, 0)),
+        {"type": "Animator", "enabled": False, "param": "up", "startTrue": ["up"], "onRotation": [0, 0, -80], "speed": 0.9}],
+        children=[obj(f"tollBarrierBand{k}", pos=(-0.6 - k * 1.2, 0, 0), comps=[mesh("box", (0.5, 0.17, 0.17), "#fafafa")])
+                  for k in range(4)]),
+]
+world.append(obj("tollPlaza", children=toll))
+
+# ------------------------------------------------------------------ levels
+
+LEVELS = [
+    # start pose, stop z, finish (centre, size), how the route runs
+    {"start": (2.5, 0, -60), "yaw": 0, "stop": 40.0, "finish": (2.5, 420.0), "kind": "north"},
+    {"start": (2.5, 0, -380), "yaw": 0, "stop": -200.0, "finish": (2.5, 560.0), "kind": "north"},
+    {"start": (2.5, 0, -240), "yaw": 0, "stop": 120.0, "finish": (160.0, EAST_Z - 2.5), "kind": "east"},
+    {"start": (-200, 0, WEST_Z - 2.5), "yaw": 90, "stop": 150.0, "finish": (2.5, 380.0), "kind": "west"},
+]
+LANE_X = 2.5
+AHEAD_Z = 190.0
+TOLL_TRIGGER_Z = 244.5
+
+STOP_X, HOLD_X = 7.8, 3.4
+
+
+def volume(id_, tag, pos, size, note=None, marker=None):
+    comps = [{"type": "BoxCollider", "trigger": True, "size": list(size), "center": [0, size[1] / 2, 0]}]
+    if marker:
+        comps.append(mesh("box", (size[0], 0.02, size[2]), marker, offset=(0, 0.075, 0), emissive=True))
+    return obj(id_, tag=tag, pos=pos, comps=comps, note=note)
+
+
+level_objs, pos_start, pos_stop, pos_hold, traffic_groups = [], [], [], [], []
+for n, L in enumerate(LEVELS):
+    sz = L["stop"]
+    fx, fz = L["finish"]
+    east_finish = L["kind"] == "east"
+    # Driving line: points, waits where the bus is held, speeds on the approach.
+    pts, waits, speeds = [], [], []
+
+    def add(p, wait=0.0, speed=0.0):
+        pts.append([round(p[0], 2), 0.0, round(p[1], 2)])
+        waits.append(wait)
+        speeds.append(speed)
+
+    sx, _, sz0 = L["start"]
+    if L["kind"] == "west":
+        add((sx + 30, sz0))
+        add((-40, sz0))
+        add((-16, sz0), speed=6)
+        add((-6, WEST_Z - 1.0), speed=5)
+        add((0.5, WEST_Z + 6), speed=5)
+        add((LANE_X, WEST_Z + 18), speed=6)
+    else:
+        add((LANE_X, sz0 + 20))
+    add((LANE_X, sz - 30))
+    add((LANE_X, sz - 12), speed=5)
+    add((HOLD_X, sz - 3.5), wait=13.0, speed=3)      # the passenger stop: held 12 s
+    add((LANE_X, sz + 20), speed=6)
+    add((LANE_X, AHEAD_Z - 10))
+    add((LANE_X, TOLL_TRIGGER_Z - 25), speed=6)
+    add((LANE_X, TOLL_TRIGGER_Z - 5.5), wait=3.0, speed=3)   # the toll plaza: held 2.3 s
+    add((LANE_X, TOLL_Z + 14), speed=6)
+    if east_finish:
+        add((LANE_X, EAST_Z - 28))
+        add((LANE_X, EAST_Z - 14), speed=5)
+        add((4.0, EAST_Z - 7), speed=5)
+        add((10.0, EAST_Z - 3.5), speed=5)
+        add((20.0, EAST_Z - 2.5), speed=6)
+        add((fx - 30, fz))
+        add((fx - 6.5, fz), wait=16.0, speed=5)        # the finish: 15 s to the level-complete panel
+    else:
+        add((LANE_X, fz - 30))
+        add((LANE_X, fz - 6.5), wait=16.0, speed=5)
+
+    vols = [
+        volume(f"L{n}_passengerStop", "pas_UP", (LANE_X, 0, sz + 1.5), (5, 4, 2), marker="#ffc21a55"),
+        volume(f"L{n}_tollAhead", "toolplazaahead", (LANE_X, 0, AHEAD_Z), (5, 4, 4)),
+        volume(f"L{n}_tollPlaza", "toolplaza", (LANE_X, 0, TOLL_TRIGGER_Z), (5, 4, 1)),
+    ]
+    if east_finish:
+        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (3, 4, 5), marker="#43a04788"))
+    else:
+        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (5, 4, 3), marker="#43a04788"))
+
+    # Child 0: road arrows shown once the passengers are aboard.
+    arrows = []
+    for k, z in enumerate(range(int(sz) + 25, int(AHEAD_Z) - 5, 30)):
+        arrows.append(obj(f"L{n}_arrow{k}", pos=(LANE_X, 0.07, z), comps=[mesh("box", (0.6, 0.01, 3.0), "#ffc21a", emissive=True)],
+                          children=[obj(f"L{n}_arrow{k}_l", pos=(-0.55, 0, 1.1), rot=(0, 40, 0), comps=[mesh("box", (0.45, 0.01, 1.6), "#ffc21a", emissive=True)]),
+                                    obj(f"L{n}_arrow{k}_r", pos=(0.55, 0, 1.1), rot=(0, -40, 0), comps=[mesh("box", (0.45, 0.01, 1.6), "#ffc21a", emissive=True)])]))
+    after_stop = obj(f"L{n}_afterStop", active=False, children=arrows or None,
+                     note="shown when the bus leaves the passenger stop")
+
+    # The terminal at the finish: a gate over the road and a shelter on the kerb side.
+    def terminal_parts(prefix):
+        return [obj(prefix + "Roof", pos=(0, 3, 0), comps=[mesh("box", (2.6, 0.2, 8), "#1565c0")]),
+                obj(prefix + "Back", pos=(1.2, 1.5, 0), comps=[mesh("box", (0.1, 3, 8), "#90caf9")]),
+                obj(prefix + "Sign", pos=(0, 3.5, -3.5), comps=[mesh("box", (0.1, 0.8, 1.2), "#ffc21a", emissive=True)])]
+
+    gate_parts = [
+        obj(f"L{n}_gatePoleL", pos=(-5.45, 0, 0), comps=[mesh("box", (0.3, 5.2, 0.3), "#eeeeee", offset=(0, 2.6, 0))]),
+        obj(f"L{n}_gatePoleR", pos=(5.45, 0, 0), comps=[mesh("box", (0.3, 5.2, 0.3), "#eeeeee", offset=(0, 2.6, 0))]),
+        obj(f"L{n}_gateBanner", pos=(0, 4.8, 0), comps=[mesh("box", (11.2, 0.9, 0.15), "#43a047", emissive=True)]),
+        obj(f"L{n}_gateChequer", pos=(0, 4.2, 0), comps=[mesh("box", (11.2, 0.25, 0.16), "#fafafa", emissive=True)])]
+    if east_finish:
+        gate = obj(f"L{n}_finishGate", pos=(fx, 0, EAST_Z), rot=(0, 90, 0), children=gate_parts)
+        terminal = obj(f"L{n}_terminal", pos=(fx - 2, 0.15, EAST_Z - 8.2), rot=(0, 90, 0), children=terminal_parts(f"L{n}_terminal"))
+    else:
+        gate = obj(f"L{n}_finishGate", pos=(0, 0, fz), children=gate_parts)
+        terminal = obj(f"L{n}_terminal", pos=(8.2, 0.15, fz + 2), children=terminal_parts(f"L{n}_terminal"))
+
+    route = obj(f"L{n}_route", comps=[{"type": "RoutePath", "points": pts, "waits": waits, "speeds": speeds,
+                                       "defaultSpeed": 10}],
+                note="driving line from the start through the stop and the toll plaza to the finish")
+    cps = [[LANE_X, 0, round(sz + 60, 1)], [LANE_X, 0, TOLL_Z + 40]]
+    level_objs.append(obj(f"Level{n + 1}", active=False,
+                          note=("route objects of level %d; checkpoint spots for Chakpoint markers: %s" % (n + 1, json.dumps(cps))),
+                          children=[after_stop, obj(f"L{n}_volumes", children=vols), gate, terminal, route]))
+
+    pos_start.append(obj(f"L{n}_start", pos=L["start"], rot=(0, L["yaw"], 0)))
+    pos_stop.append(obj(f"L{n}_stopPoint", pos=(STOP_X, 0.15, sz)))
+    pos_hold.append(obj(f"L{n}_busAtStop", pos=(HOLD_X, 0, sz - 4)))
+
+    # The level's traffic: cars parked on the far side of the road.
+    cars = []
+    for k, cz in enumerate([sz + 35, sz + 90, TOLL_Z + 60, (fz - 60) if not east_finish else TOLL_Z + 120]):
+        col = SHIRTS[(n * 3 + k) % len(SHIRTS)]
+        cid = f"L{n}_car{k}"
+        cars.append(obj(cid, tag="Car", pos=(-2.6, 0, cz), rot=(0, 180, 0), comps=[
+            {"type": "Body", "mass": 1200, "drag": 0.5},
+            {"type": "BoxCollider", "size": [1.8, 1.5, 4.2], "center": [0, 0.75, 0]},
+            mesh("box", (1.8, 0.8, 4.2), col, offset=(0, 0.65, 0))], children=[
+            obj(cid + "_cabin", pos=(0, 1.35, -0.2), comps=[mesh("box", (1.6, 0.6, 2.2), "#263238")]),
+            obj(cid + "_lights", pos=(0, 0.7, 2.11), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
+        ] + [obj(f"{cid}_wheel{w}", pos=(wx, 0.33, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.66, 0.25, 0.66), "#15181c")])
+             for w, (wx, wz) in enumerate([(-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3)])]))
+    traffic_groups.append(obj(f"traffic{n + 1}", active=False, children=cars))
+
+world += level_objs
+world.append(obj("levelPoints", children=[obj("startPoints", children=pos_start),
+                                         obj("stopPoints", children=pos_stop),
+                                         obj("busAtStopPoints", children=pos_hold)]))
+world += traffic_groups
+
+# The passenger stop (AssetsBus 0): moved to the level's stop. Child 0 the
+# shelter, child 1 the boarding camera, child 2 the waiting passengers.
+stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
+    obj("busStop_shelter", children=[
+        obj("busStop_roof", pos=(0.3, 2.8, 0), comps=[mesh("box", (2.2, 0.15, 5), "#1565c0")]),
+        obj("busStop_back", pos=(1.3, 1.4, 0), comps=[mesh("box", (0.08, 2.8, 5), "#90caf9")]),
+        obj("busStop_bench", pos=(0.9, 0.45, 0), comps=[mesh("box", (0.5, 0.1, 3), "#8d6e63")]),
+        obj("busStop_sign", pos=(-0.9, 0, -3), children=[
+            obj("busStop_signPole", comps=[mesh("cylinder", (0.1, 3, 0.1), "#9e9e9e", offset=(0, 1.5, 0))]),
+            obj("busStop_signPlate", pos=(0, 3.0, 0), comps=[mesh("box", (0.08, 0.7, 0.7), "#ffc21a", emissive=True)])])]),
+    obj("busStop_boardingCam", active=False, pos=(3.5, 3.2, -13), rot=look((3.5, 3.2, -13), (-4.0, 1.2, -2)),
+        comps=[{"type": "Camera", "priority": 6}], note="shown while the passengers board"),
+    obj("busStop_waiting", active=False, children=[
+        person(f"waiting{k}", (0.1 - (k % 2) * 0.6, 0, -1.8 + k * 0.8), SHIRTS[k], yaw=-90) for k in range(5)]),
+])
+
+# ------------------------------------------------------------------ buses
+
+BUS_COLORS = [("#ffc21a", "#1e88e5"), ("#e53935", "#fafafa"), ("#1e88e5", "#ffc21a")]
+buses = []
+for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
+    b = f"bus{v}"
+    detail = [
+        obj(f"{b}_windowsL", pos=(-1.26, 2.35, -0.6), comps=[mesh("box", (0.04, 0.95, 8.8), "#1d2b3acc")]),
+        obj(f"{b}_windowsR", pos=(1.26, 2.35, -1.1), comps=[mesh("box", (0.04, 0.95, 7.4), "#1d2b3acc")]),
+        obj(f"{b}_windscreen", pos=(0, 2.1, 5.51), comps=[mesh("box", (2.2, 1.3, 0.05), "#2a3d52cc")]),
+        obj(f"{b}_rearWindow", pos=(0, 2.35, -5.51), comps=[mesh("box", (2.0, 0.8, 0.05), "#2a3d52")]),
+        obj(f"{b}_stripe", pos=(0, 1.2, 0), comps=[mesh("box", (2.54, 0.25, 10.9), stripe_col)]),
+        obj(f"{b}_roof", pos=(0, 3.12, -0.5), comps=[mesh("box", (2.1, 0.2, 6), "#d8dde3")]),
+        obj(f"{b}_headlightL", pos=(-0.85, 0.85, 5.52), comps=[mesh("box", (0.4, 0.22, 0.05), "#fff6c8", emissive=True)]),
+        obj(f"{b}_headlightR", pos=(0.85, 0.85, 5.52), comps=[mesh("box", (0.4, 0.22, 0.05), "#fff6c8", emissive=True)]),
+        obj(f"{b}_tailL", pos=(-0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.05), "#c62828", emissive=True)]),
+        obj(f"{b}_tailR", pos=(0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.05), "#c62828", emissive=True)]),
+        obj(f"{b}_bumper", pos=(0, 0.5, 5.55), comps=[mesh("box", (2.5, 0.25, 0.12), "#424242")]),
+    ] + [obj(f"{b}_wheel{w}", pos=(wx, 0.5, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#15181c")])
+         for w, (wx, wz) in enumerate([(-1.12, 3.6), (1.12, 3.6), (-1.12, -3.4), (1.12, -3.4)])]
+    finish_cam_pos = (8.5, 3.2, 8.0)
+    intro_cam_pos = (-7.0, 3.5, 12.0)
+    children = [
+        # 0: the arrival camera, on from the finish.
+        obj(f"{b}_arrivalCam", active=False, pos=finish_cam_pos, rot=look(finish_cam_pos, (0, 1.5, 1.5)),
+            comps=[{"type": "Camera", "priority": 6}]),
+        # 1: passengers stepping off at the finish.
+        obj(f"{b}_passengersOff", active=False, children=[
+            person(f"{b}_off{k}", (1.9, 0, 4.0 - k * 0.2), SHIRTS[(k + 3) % 8], yaw=90,
+                   walk_to=(4.6 + k * 0.5, 0, 3.0 - k * 1.4), speed=0.3) for k in range(3)]),
+        # 2: the intro camera of the opening.
+        obj(f"{b}_introCam", active=False, pos=intro_cam_pos, rot=look(intro_cam_pos, (0, 1.5, 0)),
+            comps=[{"type": "Camera", "priority": 5}]),
+        # 3: the lit destination sign, switched off at the finish.
+        obj(f"{b}_destinationSign", pos=(0, 2.95, 5.53), comps=[mesh("box", (1.8, 0.3, 0.04), "#ff9800", emissive=True)]),
+        # 4: hazard lamps, lit once the passengers are off.
+        obj(f"{b}_hazards", active=False, children=[
+            obj(f"{b}_hazard{k}", pos=(hx, 0.9, hz), comps=[mesh("box", (0.25, 0.2, 0.08), "#ffab00", emissive=True)])
+            for k, (hx, hz) in enumerate([(-1.2, 5.5), (1.2, 5.5), (-1.2, -5.5), (1.2, -5.5)])]),
+        obj(f"{b}_detail", children=detail),
+        # 6: the door (Door_Bus), hinged at its front edge; child 0 its closing lamp.
+        obj(f"{b}_door", pos=(1.28, 0.3, 4.5), comps=[
+            mesh("box", (0.06, 2.2, 1.1), "#27384a", offset=(0, 1.1, -0.55)),
+            {"type": "Animator", "parameters": ["open", "doorclose"], "param": "open", "onRotation": [0, -75, 0], "speed": 2.5}],
+            children=[obj(f"{b}_doorLamp", active=False, pos=(0.05, 2.35, -0.55),
+                          comps=[mesh("box", (0.06, 0.12, 0.6), "#76ff03", emissive=True)])]),
+        # 7: passengers walking in (PassengerUp).
+        obj(f"{b}_boarding", active=False, children=[
+            person(f"{b}_in{k}", (2.4 + k * 0.9, 0, 3.9 - k * 0.5), SHIRTS[k % 8], yaw=-90,
+                   walk_to=(0.3, 0.3, 3.0 - k * 1.2), speed=0.28 - k * 0.04) for k in range(3)]),
+        # 8: passengers in their seats (Char_Sit).
+        obj(f"{b}_seated", active=False, children=[
+            obj(f"{b}_seat{k}", pos=(sx_, 2.15, sz_), comps=[mesh("sphere", (0.36, 0.36, 0.36), "#e0ac69")])
+            for k, (sx_, sz_) in enumerate([(-0.7, 2.0), (0.7, 0.5), (-0.7, -1.0), (0.7, -2.5), (-0.7, -3.8)])]),
+    ]
+    buses.append(obj(b, tag="Player", active=False, pos=LEVELS[0]["start"], comps=[
+        mesh("box", (2.5, 2.6, 11), body_col, offset=(0, 1.75, 0)),
+        {"type": "Body", "mass": 12000, "drag": 0.01},
+        {"type": "BoxCollider", "size": [2.5, 3.0, 11], "center": [0, 1.5, 0]},
+        {"type": "BoxCollider", "trigger": True, "size": [2.7, 3.2, 11.4], "center": [0, 1.6, 0]},
+        {"type": "AudioSource", "clip": "engineLoop", "loop": True, "playOnAwake": True},
+        {"type": "VehicleController", "engineSound": b, "maxEngineVolume": 1},
+        {"type": "PlayerBusSim", "GamePlays": "controller"},
+    ], children=children))
+
+# ------------------------------------------------------------------ cameras, controller
+
+cameras = [
+    obj("overviewCamera", pos=(-30, 40, -120), rot=look((-30, 40, -120), (0, 0, 0)), comps=[{"type": "Camera", "priority": 0}],
+        note="the view under the loading panel, before any other camera is on"),
+    obj("gameplayCamera", pos=(2.5, 6, -80), rot=(12, 0, 0), comps=[
+        {"type": "Camera", "enabled": False, "priority": 10, "fieldOfView": 62},
+        {"type": "targetfollow", "target": ["bus0", "bus1", "bus2"], "smoothSpeed": 0.125,
+         "locationOffset": [0, 5.2, -14.5], "rotationOffset": [11, 0, 0]}],
+        note="AssetsBus 8: the chase camera behind the chosen bus"),
+]
+
+# ------------------------------------------------------------------ UI
+
+PANEL = "#16304ff2"
+YELLOW = "#ffc21a"
+
+hud = obj("hud", comps=[rect(0, 0, 0, 0, stretch=True)],
+          note="heads-up display; TIMER goes on hudTimer (its timeText)", children=[
+    button("pauseButton", "II", 1188, 16, 76, 76, press=[call("GamePuased_BUSS")], color="#16304fcc", size=34),
+    button("cameraButton", "CAM", 1188, 104, 76, 60, press=[call("Cam_PNG")], color="#16304fcc", size=22),
+    obj("camViews", children=[
+        obj(f"camView{k}", active=(k == 0), comps=[rect(1104, 112, 76, 44), {"type": "Image", "color": "#ffc21add"}],
+            children=[text(f"camView{k}_label", f"VIEW {k + 1}", 0, 0, 76, 44, size=18, color="#16304f")])
+        for k in range(4)]),
+    text("hudTimer", "00:00", 16, 16, 160, 48, size=34, color="#ffffff", align="left"),
+    text("hudLevel", "PASSENGER ROUTE", 16, 64, 360, 32, size=22, color=YELLOW, align="left"),
+])
+
+drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")],
+                  note="AssetsBus 6: shown while the bus is free to drive on",
+                  children=[text("driveGuide_label", "Follow the arrows", 0, 0, 400, 40, size=24)])
+
+controls = obj("drivingControls", active=False, comps=[
+    rect(0, 0, 0, 0, stretch=True),
+    {"type": "DrivingControls", "wheelPanel": "wheelPanel", "buttonsPanel": "steerButtons"}],
+    note="AssetsBus 9: the on-screen driving controls, shown from the end of the intro", children=[
+    obj("wheelPanel", comps=[rect(40, 420, 260, 260)], children=[
+        obj("steeringWheel", comps=[rect(0, 0, 260, 260), {"type": "Image", "color": "#263238dd", "icon": "wheel"}])]),
+    obj("steerButtons", active=False, comps=[rect(30, 520, 320, 160)], children=[
+        button("steerLeft", "<", 0, 20, 140, 140, down=[call("LeftDown", on="drivingControls")],
+               release=[call("LeftUp", on="drivingControls")], color="#263238cc", size=60),
+        button("steerRight", ">", 170, 20, 140, 140, down=[call("RightDown", on="drivingControls")],
+               release=[call("RightUp", on="drivingControls")], color="#263238cc", size=60)]),
+    button("gasPedal", "GAS", 1130, 470, 120, 210, down=[call("GasDown", on="drivingControls")],
+           release=[call("GasUp", on="drivingControls")], color="#2e7d32dd", size=30),
+    button("brakePedal", "BRAKE", 980, 560, 130, 120, down=[call("BrakeDown", on="drivingControls")],
+           release=[call("BrakeUp", on="drivingControls")], color="#c62828dd", size=26),
+    button("indicatorLeft", "<<", 470, 630, 96, 64, press=[call("IndicatorLeft", on="drivingControls")], color="#ff8f00cc", size=28),
+    button("hazardButton", "/!\\", 592, 630, 96, 64, press=[call("Hazard", on="drivingControls")], color="#d84315cc", size=26),
+    button("indicatorRight", ">>", 714, 630, 96, 64, press=[call("IndicatorRight", on="drivingControls")], color="#ff8f00cc", size=28),
+    button("hornButton", "HORN", 840, 610, 110, 80, down=[call("HornPlay")], release=[call("HornPlayStop")],
+           color="#5d4037dd", size=24),
+])
+
+board_button = button("boardButton", "BOARD PASSENGERS", 490, 500, 300, 84,
+                      press=[call("passerngersUP"), set_active("boardButton", False)], color="#43a047", size=28,
+                      active=False, note="AssetsBus 1: shown when the bus is halted at the stop")
+toll_ahead = obj("tollAheadNotice", active=False, comps=[rect(390, 140, 500, 60, color="#e65100e6")],
+                 note="AssetsBus 3", children=[text("tollAheadNotice_label", "TOLL PLAZA AHEAD - SLOW DOWN", 0, 0, 500, 60, size=26)])
+toll_paid = obj("tollPaidNotice", active=False, comps=[rect(440, 210, 400, 60, color="#2e7d32e6")],
+                note="AssetsBus 4", children=[text("tollPaidNotice_label", "TOLL PAID  -  $5", 0, 0, 400, 60, size=28)])
+arrived = obj("arrivedNotice", active=False, comps=[rect(340, 150, 600, 80, color="#16304fe6")],
+              note="AssetsBus 7", children=[text("arrivedNotice_label", "PASSENGERS DELIVERED!", 0, 0, 600, 80, size=40, color=YELLOW)])
+spare = obj("stopHint", active=False, comps=[rect(440, 140, 400, 50, color="#16304fb0")],
+            note="AssetsBus 2 (not switched in this mode)",
+            children=[text("stopHint_label", "Stop at the bus stop", 0, 0, 400, 50, size=24)])
+
+settings = obj("settingsPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)], children=[
+    obj("settingsDialog", comps=[rect(290, 90, 700, 540, color=PANEL)], children=[
+        text("settingsTitle", "SETTINGS", 0, 16, 700, 56, size=40, color=YELLOW),
+        text("musicLabel", "Music", 40, 96, 160, 44, size=28, align="left"),
+        button("musicOnButton", "ON", 220, 96, 100, 44, press=[call("MusicPlay")], color="#2e7d32", size=24),
+        button("musicOffButton", "OFF", 330, 96, 100, 44, press=[call("MusicOFF")], color="#c62828", size=24),
+        text("soundLabel", "Sound", 40, 156, 160, 44, size=28, align="left"),
+        button("soundOnButton", "ON", 220, 156, 100, 44, press=[call("Sound_ON")], color="#2e7d32", size=24),
+        button("soundOffButton", "OFF", 330, 156, 100, 44, press=[call("Sound_OFF")], color="#c62828", size=24),
+        text("musicVolumeLabel", "Music volume", 40, 226, 220, 40, size=24, align="left"),
+        obj("musicSlider", comps=[rect(270, 230, 380, 32, color="#0d1b2a"),
+                                  {"type": "Slider", "value": 1, "onChange": [call("MusicControl")]}]),
+        text("soundVolumeLabel", "Sound volume", 40, 286, 220, 40, size=24, align="left"),
+        obj("soundSlider", comps=[rect(270, 290, 380, 32, color="#0d1b2a"),
+                                  {"type": "Slider", "value": 1, "onChange": [call("Sound_Game")]}]),
+        text("controlsLabel", "Steering", 40, 356, 160, 44, size=28, align="left"),
+        button("steeringButton", "WHEEL", 220, 356, 160, 50, press=[call("Steering")], color="#1e88e5", size=24),
+        button("touchButton", "BUTTONS", 400, 356, 160, 50, press=[call("Touch")], color="#1e88e5", size=24),
+        button("settingsClose", "CLOSE", 250, 450, 200, 60,
+               press=[call("VolumeBool_False"), set_active("settingsPanel", False)], color="#546e7a", size=28)])])
+
+pause_panel = obj("pausePanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
+                  note="Panels 0", children=[
+    obj("pauseDialog", comps=[rect(390, 110, 500, 500, color=PANEL)], children=[
+        text("pauseTitle", "PAUSED", 0, 20, 500, 60, size=48, color=YELLOW),
+        button("resumeButton", "RESUME", 100, 110, 300, 70, press=[call("RESUMEBSS")], color="#2e7d32", size=30),
+        button("replayButtonP", "REPLAY", 100, 200, 300, 70, press=[call("ReplayBS")], color="#1e88e5", size=30),
+        button("homeButtonP", "HOME", 100, 290, 300, 70, press=[call("HOMEBS")], color="#546e7a", size=30),
+        button("settingsButton", "SETTINGS", 100, 380, 300, 70,
+               press=[set_active("settingsPanel", True), call("VolumeBool_True")], color="#8e24aa", size=30)]),
+    settings])
+
+complete_panel = obj("completePanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
+                     note="Panels 1", children=[
+    obj("completeDialog", comps=[rect(340, 90, 600, 540, color=PANEL)], children=[
+        text("completeTitle", "LEVEL COMPLETE!", 0, 24, 600, 70, size=50, color=YELLOW),
+        text("completeLine", "All passengers reached their stop.", 0, 100, 600, 40, size=26),
+        text("rewardCoins", "+500 coins", 0, 160, 600, 44, size=34, color="#ffe082"),
+        text("rewardGems", "+100 diamonds   +100 purple gems", 0, 210, 600, 40, size=26, color="#e1bee7"),
+        button("nextButton", "NEXT LEVEL", 150, 290, 300, 70, press=[call("Next")], color="#2e7d32", size=30),
+        button("replayButtonC", "REPLAY", 150, 375, 300, 60, press=[call("ReplayBS")], color="#1e88e5", size=28),
+        button("homeButtonC", "HOME", 150, 450, 300, 60, press=[call("HOMEBS")], color="#546e7a", size=28)])])
+
+spare_panel = obj("failPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
+                  note="Panels 2 (not used in this mode)", children=[
+    obj("failDialog", comps=[rect(390, 200, 500, 300, color=PANEL)], children=[
+        text("failTitle", "LEVEL FAILED", 0, 30, 500, 60, size=44, color="#ef5350"),
+        button("failReplay", "REPLAY", 100, 140, 300, 70, press=[call("ReplayBS")], color="#1e88e5", size=30)])])
+
+loading_panel = obj("loadingPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#0f1b2d", blocking=True)],
+                    note="Panels 3", children=[
+    text("loadingTitle", "BUS DRIVER", 0, 220, 1280, 90, size=72, color=YELLOW),
+    text("loadingLabel", "Loading...", 0, 330, 1280, 50, size=34),
+    obj("loadingBarBack", comps=[rect(390, 420, 500, 20, color="#263238")]),
+    obj("loadingBar", comps=[rect(390, 420, 500, 20), {"type": "Image", "color": YELLOW, "fillMethod": "horizontal"}]),
+    text("loadingTip", "Tip: wait at the stop until every passenger is aboard.", 0, 600, 1280, 40, size=24, color="#b0bec5")])
+
+overlay = obj("beforeLoading", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000c8", blocking=True)],
+              note="Before_Loading: the ad-break overlay", children=[
+    text("beforeLoadingLabel", "Please wait...", 0, 330, 1280, 60, size=40)])
+
+horn = obj("hornSound", comps=[{"type": "AudioSource", "clip": "horn"}])
+
+controller = obj("controller", name="GamePlay", comps=[{
+    "type": "GamePlayeBusss",
+    "Panels": ["pausePanel", "completePanel", "failPanel", "loadingPanel"],
+    "Playerbus": ["bus0", "bus1", "bus2"],
+    "LevelsBus": [f"Level{n + 1}" for n in range(len(LEVELS))],
+    "Pos_Start": [f"L{n}_start" for n in range(len(LEVELS))],
+    "Pos_point_PassngrUp": [f"L{n}_stopPoint" for n in range(len(LEVELS))],
+    "Pos_Bus_Pasngr_UP": [f"L{n}_busAtStop" for n in range(len(LEVELS))],
+    "AssetsBus": ["busStop", "boardButton", "stopHint", "tollAheadNotice", "tollPaidNotice", "tollBarrier",
+                  "driveGuide", "arrivedNotice", "gameplayCamera", "drivingControls"],
+    "Door_Bus": ["bus0_door", "bus1_door", "bus2_door"],
+    "PassengerUp": ["bus0_boarding", "bus1_boarding", "bus2_boarding"],
+    "Passn_UP_Dummy": ["busStop_waiting"],
+    "traffic": [f"traffic{n + 1}" for n in range(len(LEVELS))],
+    "Char_Sit": ["bus0_seated", "bus1_seated", "bus2_seated"],
+    "Cam_NUMBR_PNG": [f"camView{k}" for k in range(4)],
+    "Pssnger_Donw": ["bus0_passengersOff", "bus1_passengersOff", "bus2_passengersOff"],
+    "Passmgr_d_dummy": [],
+    "Horn": "hornSound",
+    "MusciSlider": ["musicSlider", "soundSlider"],
+    "Before_Loading": "beforeLoading",
+}])
+
+objects = world + [stop] + buses + cameras + [horn, controller] + [
+    obj("ui", comps=[rect(0, 0, 0, 0, stretch=True)], children=[
+        hud, drive_guide, controls, board_button, toll_ahead, toll_paid, arrived, spare,
+        pause_panel, complete_panel, spare_panel, loading_panel, overlay])]
+
+scene = {"name": "Mode1", "objects": objects}
+
+
+def dumps(v, ind=0):
+    """JSON with one component or object key per line and short values inline."""
+    pad = " " * ind
+    if isinstance(v, dict):
+        if all(not isinstance(x, (dict, list)) or (isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x))
+               for x in v.values()) and len(json.dumps(v)) < 160:
+            return json.dumps(v)
+        items = [f'{pad} {json.dumps(k)}: {dumps(x, ind + 1).lstrip()}' for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list):
+        if all(not isinstance(x, (dict, list)) for x in v):
+            return json.dumps(v)
+        return "[\n" + ",\n".join(pad + " " + dumps(x, ind + 1).lstrip() for x in v) + "\n" + pad + "]"
+    return json.dumps(v)
+
+
+with open(OUT, "w") as f:
+    f.write(dumps(scene))
+    f.write("\n")
+print("wrote", os.path.normpath(OUT))
