@@ -2,7 +2,7 @@
 """Writes content/scenes/Mode3.json: the traffic-rules city, its five levels,
 the three buses, the traffic lights, the pedestrians and the level UI.
 
-Run from the repository root:  python3 src/modes/mode3/make_scene.py
+Run from the repository root:  python3 tests/modes/mode3/make_mode3_scene.py
 
 Layout (metres, Y up): avenues run along Z ("north"), streets along X
 ("east"). Roads are 14 m wide with one 3.5 m lane each way; buses drive on
@@ -319,7 +319,7 @@ class Route:
         self.waits.append(wait)
         self.speeds.append(speed)
 
-    def turn(self, heading, turn, radius, speed=5.0):
+    def turn(self, heading, turn, radius, speed=4.0):
         for p in arc(self.points[-1], heading, turn, radius):
             self.to(p[0], p[1], speed=speed)
 
@@ -405,7 +405,7 @@ def levels():
     r.to(nb(A), 35)
     r.to(nb(A), 60, signal="right")
     r.to(nb(A), 76)
-    r.to(nb(A), 82.5, speed=5)
+    r.to(nb(A), 82.5, speed=4)
     r.turn(0, 90, 14)
     r.to(30, eb(S1), signal="off")
     r.to(50, eb(S1))
@@ -497,7 +497,7 @@ def levels():
     r.to(nb(C), 30)
     r.to(nb(C), 55, signal="right")
     r.to(nb(C), 74)
-    r.to(nb(C), 82.5, speed=5)
+    r.to(nb(C), 82.5, speed=4)
     r.turn(0, 90, 14)
     r.to(-128, eb(S1), signal="off")
     r.to(-112, eb(S1), signal="left")
@@ -552,11 +552,16 @@ def bus(i):
     body, stripe = BUS_COLOURS[i]
     wheels = [obj("Wheel", (sx * 1.15, 0.5, sz), None, [mesh("wheel", (0.4, 1.0, 1.0), "#151515")])
               for sx in (-1, 1) for sz in (-3.6, 3.4)]
+    # Indicator lamps at the four corners; the controller blinks them.
+    lamps = [obj(f"Lamp{n}", (sx * 1.2, 1.0, sz * 5.52), None,
+                 [mesh("box", (0.3, 0.22, 0.08), "#ffa41b", emissive=True)], oid=f"bus{i}Lamp{n}", active=False)
+             for n, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]
     return obj(f"Bus{i}", (3.5, 0, 20), None, [
         {"type": "Body", "mass": 12000, "drag": 0.01},
         {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.6, 3.2, 11.2]},
         {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.8, 3.4, 11.6], "trigger": True},
-        {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine"},
+        {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine",
+         "leftLamps": [f"bus{i}LampFL", f"bus{i}LampRL"], "rightLamps": [f"bus{i}LampFR", f"bus{i}LampRR"]},
         {"type": "Player_M3", "GameM3": "controller"}],
         [obj("FinishView", (7, 4.5, 15), (12, 205, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
              active=False, oid=f"bus{i}FinishView"),
@@ -571,7 +576,7 @@ def bus(i):
          obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
                                                emissive=True)]),
          obj("Engine", None, None, [{"type": "AudioSource", "clip": "engineLoop", "loop": True,
-                                     "playOnAwake": True, "volume": 0.6}], oid=f"bus{i}Engine")] + wheels,
+                                     "playOnAwake": True, "volume": 0.6}], oid=f"bus{i}Engine")] + wheels + lamps,
         oid=f"bus{i}", active=False)
 
 
