@@ -282,7 +282,7 @@ def splash():
         part("splashKerbL", "box", [0.4, 0.2, 120], "#c9c9c9", (-5.2, 0.1, 20)),
         part("splashKerbR", "box", [0.4, 0.2, 120], "#c9c9c9", (5.2, 0.1, 20)),
         *marks, *buildings,
-        bus("splashBus", "#ffc21a", "#d63939", pos=(1.8, 0, 2)),
+        bus("splashBus", "#ffc21a", "#d63939", pos=(1.8, 0, 4), rot=(0, 165, 0)),
         obj("splashController", [{"type": "Slpashbus"}], name="Splash"),
         obj("splashCanvas", [rect(0, 0, 0, 0, stretch=True)], [
             text("splashTitle", "BUS DRIVER", 0, 60, 1280, 110, size=96, color=YELLOW),
@@ -570,7 +570,7 @@ def main_menu():
             "img_Flags_Profiler": [f"flagProfile{k}" for k in range(12)],
             "Flag_select_Box": [f"flagBox{k}" for k in range(12)]}
     return {"objects": [
-        camera("menuCamera", (-10, 4.0, -12), (0, 1.8, 0)),
+        camera("menuCamera", (-7, 3.2, -8.5), (0, 1.7, 0)),
         showroom,
         buses,
         obj("clickSound", [{"type": "AudioSource", "clip": "click"}]),
