@@ -49,9 +49,10 @@ int main(int argc, char** argv) {
     std::cout << game::usage();
     return 0;
   }
-  if (!o.scene.empty() && !game::buildList().contains(o.scene)) {
+  const engine::SceneTable scenes = game::buildList();
+  if (!o.scene.empty() && !scenes.contains(o.scene)) {
     std::string names;
-    for (auto& n : game::buildList().names()) names += (names.empty() ? "" : ", ") + n;
+    for (auto& n : scenes.names()) names += (names.empty() ? "" : ", ") + n;
     return badOption("--scene: no scene named '" + o.scene + "' (scenes: " + names + ")");
   }
   if (!o.content.empty() && !std::filesystem::is_directory(o.content))
