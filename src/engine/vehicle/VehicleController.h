@@ -37,7 +37,7 @@ class VehicleController : public Behaviour {
   float maxSpeed = 22;           // metres per second forwards
   float maxReverse = 5;
   float maxSteerAngle = 35;      // degrees of wheel lock at rest
-  float lockFalloff = 10;        // m/s at which the lock has halved
+  float lockFalloff = 10;        // m/s above walking pace at which the lock has halved
   float wheelBase = 6;           // metres
   float grip = 8;                // sideways acceleration the tyres hold, m/s^2
   float rollingResistance = 0.15f;  // m/s^2 against the motion when coasting
@@ -63,7 +63,10 @@ class VehicleController : public Behaviour {
   // Whether the game is holding it (drag at or above holdDrag).
   bool held() const;
   // The wheel lock at a speed, in degrees.
-  float lockAt(float speed) const { return maxSteerAngle / (1.0f + std::abs(speed) / std::max(0.1f, lockFalloff)); }
+  // Full lock up to a walking pace, then narrowing.
+  float lockAt(float speed) const {
+    return maxSteerAngle / (1.0f + std::max(0.0f, std::abs(speed) - 4.0f) / std::max(0.1f, lockFalloff));
+  }
 
   void awake() override;
   void onEnable() override;

@@ -1,0 +1,311 @@
+#include "engine/vehicle/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Body.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/World.h"
+#include "engine/traffic/TrafficCar.h"
+#include "engine/traffic/TrafficLight.h"
+#include "engine/vehicle/DrivingControls.h"
+#include "engine/vehicle/PathFollow.h"
+#include "engine/vehicle/RoutePath.h"
+#include "engine/vehicle/VehicleController.h"
+
+namespace engine {
+
+namespace {
+using pathfollow::flat;
+
+constexpr float kPlanDecel = 1.3f;  // m/s^2 it plans its stops with
+constexpr float kReach = 4.0f;      // metres: a point counts as reached
+constexpr float kHeldReach = 25.0f; // held by the level this close to a waiting point: it is there
+constexpr float kStill = 0.3f;      // m/s: standing
+}  // namespace
+
+Autopilot::Autopilot(World& w) : world_(w) {}
+
+Autopilot::~Autopilot() { detach(); }
+
+void Autopilot::attach() {
+  if (attached_) return;
+  attached_ = true;
+  previous_ = world_.onInput;
+  world_.onInput = [this] {
+    if (previous_) previous_();
+    tick();
+  };
+}
+
+void Autopilot::detach() {
+  if (!attached_) return;
+  attached_ = false;
+  output(0, 0);
+  world_.onInput = previous_;
+  previous_ = nullptr;
+}
+
+VehicleController* Autopilot::vehicle() const { return vehicle_.get(); }
+RoutePath* Autopilot::route() const { return route_.get(); }
+
+void Autopilot::find() {
+  VehicleController* v = vehicle_.get();
+  RoutePath* r = route_.get();
+  DrivingControls* c = controls_.get();
+  bool stale = !v || !v->isActiveAndEnabled() || !r || !r->object().activeInHierarchy() || (c && !c->isActiveAndEnabled());
+  if (!stale && findCountdown_-- > 0) return;
+  findCountdown_ = 30;
+  VehicleController* nv = nullptr;
+  for (VehicleController* x : world_.findAll<VehicleController>())
+    if (x->player && x->isActiveAndEnabled()) {
+      nv = x;
+      break;
+    }
+  RoutePath* nr = nullptr;
+  for (RoutePath* x : world_.findAll<RoutePath>())
+    if (x->object().activeInHierarchy() && x->points.length() > 0) {
+      nr = x;
+      break;
+    }
+  DrivingControls* nc = nullptr;
+  for (DrivingControls* x : world_.findAll<DrivingControls>())
+    if (x->isActiveAndEnabled()) {
+      nc = x;
+      break;
+    }
+  if (nc != controls_.get()) {
+    output(0, 0);  // let go of the controls we held
+    controls_ = Ref<DrivingControls>(nc);
+  }
+  if (nv != vehicle_.get() || nr != route_.get()) {
+    vehicle_ = Ref<VehicleController>(nv);
+    route_ = Ref<RoutePath>(nr);
+    restart();
+  }
+}
+
+void Autopilot::restart() {
+  finished_ = false;
+  waiting_ = false;
+  waitLeft_ = 0;
+  routeTime_ = 0;
+  havePos_ = false;
+  stuckFor_ = reverseLeft_ = blockedFor_ = 0;
+  next_ = 0;
+  if (VehicleController* v = vehicle_.get(); v && route_.get())
+    next_ = pickNext(v->object().position(), v->object().forward());
+}
+
+// The point to head for from here: the nearest one if we stand on it (its
+// signal and wait are still to do), else the first ahead of the nearest.
+int Autopilot::pickNext(Vec3 pos, Vec3 fwd) const {
+  const auto& pts = route_->points.items();
+  int n = static_cast<int>(pts.size());
+  int best = 0;
+  float bestD = 1e30f;
+  for (int i = 0; i < n; ++i) {
+    float d = (flat(pts[size_t(i)]) - flat(pos)).length();
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  if (bestD < kReach * 2) return best;
+  Vec3 to = flat(pts[size_t(best)]) - flat(pos);
+  bool behind = dot(to, flat(fwd)) < 0;
+  return behind ? std::min(best + 1, n) : best;
+}
+
+void Autopilot::signal(const std::string& s) {
+  if (s.empty()) return;
+  VehicleController* v = vehicle_.get();
+  Indicators now = v->indicators();
+  DrivingControls* c = controls_.get();
+  // Press the button a player would press to get the asked state.
+  auto press = [&](const char* op, Indicators fallback) {
+    if (c) world_.callOperation(*c, op, OpArg{});
+    else v->setIndicators(fallback);
+  };
+  if (s == "right" && now != Indicators::Right) press("IndicatorRight", Indicators::Right);
+  else if (s == "left" && now != Indicators::Left) press("IndicatorLeft", Indicators::Left);
+  else if (s == "hazard" && now != Indicators::All) press("Hazard", Indicators::All);
+  else if (s == "off") {
+    if (now == Indicators::Right) press("IndicatorRight", Indicators::Off);
+    else if (now == Indicators::Left) press("IndicatorLeft", Indicators::Off);
+    else if (now == Indicators::All) press("Hazard", Indicators::Off);
+  }
+}
+
+void Autopilot::arrive(int i) {
+  RoutePath& r = *route_;
+  signal(r.signalAt(i));
+  float w = r.waitAt(i);
+  if (w > 0) {
+    waiting_ = true;
+    waitLeft_ = w;
+  } else {
+    ++next_;
+  }
+}
+
+void Autopilot::output(float throttle, float steer) {
+  if (DrivingControls* c = controls_.get()) {
+    c->setExternal(steer, throttle);
+    return;
+  }
+  Input& in = world_.input();
+  in.setAxis("Vertical", throttle);
+  in.setAxis("Horizontal", steer);
+}
+
+// The speed to drive at now: the route's speeds ahead, coming to a stop at
+// waiting points and the end, traffic ahead and red lights.
+float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
+  RoutePath& r = *route_;
+  const auto& pts = r.points.items();
+  const int n = static_cast<int>(pts.size());
+  float want = r.speedAt(next_);
+  float along = (flat(pts[size_t(next_)]) - flat(pos)).length();
+  for (int j = next_; j < n && along < 150; ++j) {
+    if (j > next_) along += (flat(pts[size_t(j)]) - flat(pts[size_t(j - 1)])).length();
+    bool stopHere = r.waitAt(j) > 0 || j == n - 1;
+    float endSpeed = stopHere ? 0.0f : (j + 1 < n ? r.speedAt(j + 1) : 0.0f);
+    float room = std::max(0.0f, along - (stopHere ? 1.0f : 0.0f));
+    want = std::min(want, std::sqrt(endSpeed * endSpeed + 2 * kPlanDecel * room));
+  }
+  // Traffic ahead in our lane, going our way or standing.
+  Object& me = vehicle_->object();
+  Vec3 right{fwd.z, 0, -fwd.x};
+  float mine = halfLength(me, 5.5f);
+  bool blocked = false;
+  for (Object* other : TrafficCar::movers()) {
+    if (other == &me || other->world() != &world_ || !other->activeInHierarchy()) continue;
+    Vec3 d = flat(other->position()) - flat(pos);
+    float ahead = dot(d, fwd);
+    if (ahead <= 0 || ahead > 60 || std::abs(dot(d, right)) > 2.5f) continue;
+    if (dot(flat(other->forward()).normalized(), fwd) < -0.3f) continue;  // oncoming
+    float room = ahead - mine - halfLength(*other, 2.2f) - 6.0f;
+    float allowed = std::sqrt(2 * kPlanDecel * std::max(0.0f, room));
+    if (allowed < want) {
+      want = allowed;
+      blocked = true;
+    }
+  }
+  for (TrafficLight* l : TrafficCar::lights()) {
+    if (l->object().world() != &world_ || !l->isActiveAndEnabled() || !l->isRed()) continue;
+    if (dot(l->facing(), fwd) < 0.5f) continue;
+    Vec3 d = flat(l->stopPoint()) - flat(pos);
+    float ahead = dot(d, fwd);
+    if (ahead < mine - 0.5f || ahead > 60 || std::abs(dot(d, right)) > l->width) continue;
+    want = std::min(want, std::sqrt(2 * kPlanDecel * std::max(0.0f, ahead - mine - 1.0f)));
+    blocked = true;
+  }
+  // Waiting behind traffic or at a light is not being stuck.
+  blockedFor_ = blocked && v < kStill ? blockedFor_ + world_.deltaTime() : 0.0f;
+  return want;
+}
+
+void Autopilot::tick() {
+  find();
+  VehicleController* vc = vehicle_.get();
+  RoutePath* r = route_.get();
+  if (!vc) {
+    state_ = "no vehicle";
+    return;
+  }
+  if (!r) {
+    state_ = "no route";
+    output(0, 0);
+    return;
+  }
+  const float dt = world_.deltaTime();
+  if (dt <= 0) return;  // time stands still: nothing to do
+  routeTime_ += dt;
+  Object& o = vc->object();
+  Vec3 pos = flat(o.position());
+  Vec3 fwd = flat(o.forward()).normalized();
+  float v = vc->speed();
+  const auto& pts = r->points.items();
+  const int n = static_cast<int>(pts.size());
+
+  // Moved by the level (placed at a stop, say): pick up the route from there.
+  if (havePos_ && (pos - lastPos_).length() > 10.0f && !waiting_) next_ = std::max(next_, pickNext(pos, fwd));
+  lastPos_ = pos;
+  havePos_ = true;
+
+  Body* body = o.get<Body>();
+  bool held = vc->held() || (body && body->kinematic);
+
+  // Points reached or passed.
+  while (!waiting_ && next_ < n) {
+    Vec3 p = flat(pts[size_t(next_)]);
+    float d = (p - pos).length();
+    bool passed = false;
+    if (next_ > 0) {
+      Vec3 leg = p - flat(pts[size_t(next_ - 1)]);
+      passed = dot(pos - p, leg) > 0 && d < 12.0f;
+    }
+    bool heldThere = held && r->waitAt(next_) > 0 && d < kHeldReach;
+    if (d < kReach || passed || heldThere) arrive(next_);
+    else break;
+  }
+  if (next_ >= n && !waiting_) {
+    finished_ = true;
+    state_ = "finished";
+    output(v > kStill ? -1.0f : 0.0f, 0);
+    return;
+  }
+
+  if (waiting_) {
+    state_ = "waiting";
+    if (std::abs(v) < kStill) waitLeft_ -= dt;
+    output(v > kStill ? -1.0f : 0.0f, 0);
+    if (waitLeft_ <= 0) {
+      waiting_ = false;
+      ++next_;
+    }
+    return;
+  }
+
+  // Backing out of a jam.
+  if (reverseLeft_ > 0) {
+    state_ = "stuck";
+    reverseLeft_ -= dt;
+    output(v > 0.5f ? -1.0f : -0.6f, reverseSteer_);
+    return;
+  }
+
+  // Steering: pure pursuit of a point ahead on the route.
+  float ahead = std::clamp(4.0f + std::abs(v) * 0.8f, 7.0f, 16.0f);
+  Vec3 target = pathfollow::lookAhead(pts, false, next_, pos, ahead);
+  float wheel = pathfollow::pursuitAngle(pos, fwd, target, vc->wheelBase) * kRadToDeg;
+  float lock = std::max(1.0f, vc->lockAt(v));
+  float steer = std::clamp(wheel / lock, -1.0f, 1.0f);
+
+  float want = targetSpeed(pos, fwd, v);
+  // Not enough lock for the bend at this speed: slow down.
+  if (std::abs(wheel) > 0.85f * lock) want = std::min(want, std::max(2.5f, std::abs(v) - 1.0f));
+  // Facing away from the target (after a stop on a bend): crawl round.
+  Vec3 toT = flat(target) - pos;
+  if (toT.length() > 0.5f && dot(toT.normalized(), fwd) < 0.3f) want = std::min(want, 2.5f);
+
+  float throttle;
+  if (want < kStill && v < kStill) throttle = 0;
+  else if (v > want + 0.4f) throttle = -std::clamp((v - want) * 0.4f, 0.15f, 1.0f);
+  else throttle = std::clamp((want - v) * 0.6f + 0.15f, 0.0f, 1.0f);
+  if (v < kStill && throttle < 0) throttle = 0;  // never reverse by braking
+
+  // Stuck: pressing on but not moving, and nothing holds us.
+  if (!held && throttle > 0.3f && std::abs(v) < 0.2f && blockedFor_ == 0) stuckFor_ += dt;
+  else stuckFor_ = 0;
+  if (stuckFor_ > 3.0f) {
+    stuckFor_ = 0;
+    reverseLeft_ = 2.0f;
+    reverseSteer_ = -steer;
+  }
+  state_ = held ? "held" : "driving";
+  output(throttle, steer);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// A driver for the player's bus: it follows the active level's route (the
+// RoutePath active in the hierarchy) with the controls a player has. It
+// steers and works the pedals through the on-screen driving controls (the
+// virtual axes when none are shown), presses the indicator buttons the
+// route asks for at its points, stands still where the route waits (at a
+// stop while the level holds the bus, at a red light), keeps its distance
+// to traffic ahead and stops at red traffic lights, and backs up when it is
+// stuck against something. After the last point it stands and lets the
+// level finish.
+//
+// It runs in step 1 of every frame once attached (World::onInput), or by
+// calling tick() there.
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class World;
+class VehicleController;
+class RoutePath;
+class DrivingControls;
+
+class Autopilot {
+ public:
+  explicit Autopilot(World& w);
+  ~Autopilot();
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  // Drives from step 1 of every frame (keeps a hook that was there).
+  void attach();
+  void detach();
+  // One frame of driving.
+  void tick();
+
+  VehicleController* vehicle() const;
+  RoutePath* route() const;
+  int nextPoint() const { return next_; }
+  // Past the last point and its wait: standing, waiting for the level.
+  bool finished() const { return finished_; }
+  // What it is doing, for logs: "no vehicle", "no route", "driving", "waiting", "stuck", "finished".
+  const std::string& state() const { return state_; }
+  // Seconds of game time it has driven the current route.
+  double routeTime() const { return routeTime_; }
+
+ private:
+  void find();
+  void restart();
+  int pickNext(Vec3 pos, Vec3 fwd) const;
+  void arrive(int i);
+  void signal(const std::string& s);
+  void output(float throttle, float steer);
+  float targetSpeed(Vec3 pos, Vec3 fwd, float v);
+
+  World& world_;
+  std::function<void()> previous_;
+  bool attached_ = false;
+
+  Ref<VehicleController> vehicle_;
+  Ref<RoutePath> route_;
+  Ref<DrivingControls> controls_;
+  int findCountdown_ = 0;
+
+  int next_ = 0;
+  bool finished_ = false;
+  float waitLeft_ = 0;
+  bool waiting_ = false;
+  double routeTime_ = 0;
+  std::string state_ = "no vehicle";
+  Vec3 lastPos_{};
+  bool havePos_ = false;
+  // Getting unstuck.
+  float stuckFor_ = 0, reverseLeft_ = 0, reverseSteer_ = 0;
+  float blockedFor_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+// The autopilot drives the player's bus along the active level's route with
+// the player's controls: first on a small route written here (a bend, a stop
+// that holds the bus, indicators, a finish), then through every level of the
+// game's mode scenes until the level's completion record is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/Launch.h"
+#include "engine/core/Behaviour.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/vehicle/Autopilot.h"
+#include "engine/vehicle/VehicleController.h"
+#include "state/Selections.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::SceneWorld;
+
+namespace {
+
+// What a level does with the bus: holds it at the stop for a while, and
+// notes the finish.
+class RouteProbe : public Behaviour {
+ public:
+  double stoppedAt = -1, releasedAt = -1, finishedAt = -1;
+  int stops = 0;
+  void onTriggerEnter(BoxCollider& other) override {
+    if (other.tag() == "pas_UP") {
+      ++stops;
+      stoppedAt = world().time();
+      object().need<Body>().drag = 12;
+      other.object().setActive(false);
+      invoke("Release", 6);
+    }
+    if (other.tag() == "Finish" && finishedAt < 0) finishedAt = world().time();
+  }
+  void Release() {
+    releasedAt = world().time();
+    object().need<Body>().drag = 0.01f;
+  }
+  static void bind(ClassBuilder<RouteProbe>& b) { b.op("Release", &RouteProbe::Release); }
+};
+ENGINE_REGISTER_AS(RouteProbe, "AutopilotRouteProbe")
+
+const char* kRoute = R"({"objects": [
+  {"name": "Bus", "tag": "Player", "pos": [0, 0, 0], "components": [
+     {"type": "Body", "mass": 12000, "drag": 0.01},
+     {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [2.5, 3, 11]},
+     {"type": "BoxCollider", "center": [0, 1.5, 0.5], "size": [2.7, 3, 12], "trigger": true},
+     {"type": "VehicleController"},
+     {"type": "AutopilotRouteProbe"}]},
+  {"name": "Controls", "components": [{"type": "DrivingControls"}]},
+  {"name": "Route", "components": [{"type": "RoutePath",
+     "points":  [[0,0,0], [0,0,40], [0,0,60], [4,0,75], [15,0,86], [30,0,90], [60,0,90], [100,0,90], [130,0,90]],
+     "signals": ["",      "right",  "",       "",       "",        "off",     "",        "",         ""],
+     "waits":   [0,       0,        0,        0,        0,         0,         8,         0,          0],
+     "speeds":  [0,       0,        5,        5,        5,         0,         6,         0,          6]}]},
+  {"name": "Stop", "tag": "pas_UP", "pos": [60, 0.5, 90], "components": [{"type": "BoxCollider", "size": [8, 2, 8], "trigger": true}]},
+  {"name": "Finish", "tag": "Finish", "pos": [130, 0.5, 90], "components": [{"type": "BoxCollider", "size": [8, 2, 8], "trigger": true}]},
+  {"name": "Kerb", "pos": [-4, 0.15, 30], "components": [{"type": "BoxCollider", "size": [0.5, 0.3, 60]}]},
+  {"name": "Wall", "pos": [40, 1.5, 95], "components": [{"type": "BoxCollider", "size": [100, 3, 0.5]}]}
+]})";
+
+TEST(AutopilotRoute, DrivesTheBendStopsWhereHeldSignalsAndFinishes) {
+  SceneWorld sw{{"R"}};
+  sw.scene("R", kRoute);
+  World& w = sw.start("R");
+  Autopilot ap(w);
+  ap.attach();
+  auto& probe = *w.findByName("Bus")->get<RouteProbe>();
+  auto& vc = *w.findByName("Bus")->get<VehicleController>();
+  int rightOn = 0;
+  double standing = 0;
+  for (int f = 0; f < 60 * 120 && !ap.finished(); ++f) {
+    w.frame();
+    if (w.store().getInt("Right_Indicator") == 3) ++rightOn;
+    if (probe.stoppedAt >= 0 && probe.finishedAt < 0 && std::abs(vc.speed()) < 0.3f) standing += w.deltaTime();
+  }
+  ASSERT_TRUE(ap.finished()) << ap.state() << " at point " << ap.nextPoint();
+  EXPECT_EQ(probe.stops, 1);
+  EXPECT_GT(probe.finishedAt, probe.releasedAt);
+  // Stood at the stop for the route's wait (longer than the hold), not more.
+  EXPECT_GE(standing, 8.0);
+  EXPECT_LT(standing, 12.0);
+  // The right indicator was on through the bend and switched off after it.
+  EXPECT_GT(rightOn, 60);
+  EXPECT_EQ(w.store().getInt("Right_Indicator"), 4);
+  EXPECT_EQ(vc.indicators(), Indicators::Off);
+  // It stopped past the finish, on the road, and within a sensible time.
+  Object& bus = *w.findByName("Bus");
+  EXPECT_NEAR(bus.position().z, 90.0f, 1.5f);
+  EXPECT_GT(bus.position().x, 120.0f);
+  EXPECT_LT(probe.finishedAt, 75.0);
+  EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
+  ap.detach();
+  EXPECT_FALSE(w.onInput);
+}
+
+// --- the game's levels ----------------------------------------------------
+
+struct LevelCase {
+  int mode, level;
+};
+
+std::string modeScene(int mode) { return "Mode" + std::to_string(mode); }
+
+// The levels a mode scene has: one route per level.
+int routesIn(const std::string& scene) {
+  auto file = game::defaultContentDir() / "scenes" / (scene + ".json");
+  std::ifstream in(file);
+  if (!in) return -1;
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  int n = 0;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    for (auto& c : o.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "RoutePath") ++n;
+    for (auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+  };
+  for (auto& o : j.value("objects", nlohmann::json::array())) walk(o);
+  return n;
+}
+
+std::string completionKey(int mode, int level) {
+  const char* prefix = mode == 1 ? "UnlockLevel" : mode == 2 ? "UnlockLevelM2" : "UnlockLevelM3";
+  return prefix + std::to_string(level);
+}
+
+class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
+  const LevelCase c = GetParam();
+  const std::string scene = modeScene(c.mode);
+  int levels = routesIn(scene);
+  if (levels < 0) GTEST_SKIP() << scene << " is not there yet";
+  if (c.level >= levels) GTEST_SKIP() << scene << " has " << levels << " levels";
+  game::selections::reset();
+  (c.mode == 1 ? game::selections::levelMode1 : c.mode == 2 ? game::selections::levelMode2 : game::selections::levelMode3) =
+      c.level;
+  std::string err;
+  game::LaunchOptions lo;
+  lo.memoryStore = true;
+  lo.scene = scene;
+  auto w = game::launch(lo, err);
+  ASSERT_TRUE(w) << err;
+  Autopilot ap(*w);
+  ap.attach();
+  const std::string key = completionKey(c.mode, c.level);
+  // Ten minutes of game time at most; frames at a stopped clock count too.
+  long frames = 0;
+  while (w->store().getInt(key) != 1 && w->time() < 600 && frames < 60L * 700) {
+    w->frame();
+    ++frames;
+  }
+  EXPECT_EQ(w->store().getInt(key), 1) << "autopilot " << ap.state() << " at point " << ap.nextPoint() << " after "
+                                       << w->time() << " s; last error: " << w->lastError();
+  EXPECT_EQ(w->store().getInt("Level" + std::to_string(c.level)), 1);
+  EXPECT_GE(w->store().getInt("TotalCash"), 500);
+  EXPECT_EQ(w->store().getInt("main"), 6);
+  EXPECT_EQ(w->log().errorCount(), 0u) << w->lastError();
+  ap.detach();
+  game::selections::reset();
+}
+
+std::vector<LevelCase> allLevels() {
+  std::vector<LevelCase> v;
+  for (int mode = 1; mode <= 3; ++mode)
+    for (int level = 0; level < 5; ++level) v.push_back({mode, level});
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                           return "Mode" + std::to_string(i.param.mode) + "_Level" + std::to_string(i.param.level);
+                         });
+
+}  // namespace
