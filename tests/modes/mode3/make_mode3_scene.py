@@ -446,12 +446,11 @@ def levels():
     r = Route((nb(A), 130))
     r.to(nb(A), 150)
     r.to(nb(A), 190)
-    r.to(nb(A), 215, speed=6)
     r.to(nb(A), 228, wait=6.5)
     r.to(nb(A), 260)
     r.to(nb(A), 312)
     kids = [volume("trig_alretL3", (nb(A), 150), True, lv),
-            volume("signal", (nb(A), 190), True, lv),
+            volume("signal", (nb(A), 205), True, lv),
             volume("rulechek3", (nb(A), 241), True, lv),
             volume("Finish", (nb(A), 300), True, lv, children=[finish_gate(True)]),
             fail_volume(lv, (-18, S2), False),
@@ -465,12 +464,10 @@ def levels():
     r = Route((nb(A), -50))
     r.to(nb(A), -30)
     r.to(nb(A), 20)
-    r.to(nb(A), 40, speed=6)
     r.to(nb(A), 49, wait=9)
     r.to(nb(A), 80)
     r.to(nb(A), 125)
     r.to(nb(A), 190)
-    r.to(nb(A), 215, speed=6)
     r.to(nb(A), 228, wait=6.5)
     r.to(nb(A), 260)
     r.to(nb(A), 312)
@@ -479,7 +476,7 @@ def levels():
             volume("manwalkL4", (nb(A), 35), True, lv),
             chek_marker(lv, (nb(A), 125)),
             chek_marker(lv, (nb(A), 170)),
-            volume("signal", (nb(A), 190), True, lv),
+            volume("signal", (nb(A), 205), True, lv),
             volume("rulechek3", (nb(A), 241), True, lv),
             volume("Finish", (nb(A), 300), True, lv, children=[finish_gate(True)]),
             fail_volume(lv, (-18, S1), False),
@@ -505,10 +502,8 @@ def levels():
     r.to(-89.5, eb(S1), speed=6)
     r.turn(90, -90, 18, speed=6)
     r.to(nb(D), 125, signal="off")
-    r.to(nb(D), 145, speed=6)
     r.to(nb(D), 154, wait=9)
     r.to(nb(D), 190)
-    r.to(nb(D), 215, speed=6)
     r.to(nb(D), 228, wait=6.5)
     r.to(nb(D), 260)
     r.to(nb(D), 312)
@@ -516,7 +511,7 @@ def levels():
             volume("Rule_Chek", (nb(C), 78), True, lv),
             volume("Rule_ChekL2", (-95, eb(S1)), False, lv),
             volume("manwalkL4", (nb(D), 140), True, lv),
-            volume("signal", (nb(D), 190), True, lv),
+            volume("signal", (nb(D), 205), True, lv),
             volume("rulechek5", (nb(D), 241), True, lv),
             volume("rule_Chek_L5Final", (nb(D), 275), True, lv),
             volume("FinisL5", (nb(D), 300), True, lv, children=[finish_gate(True)]),
