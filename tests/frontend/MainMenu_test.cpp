@@ -132,6 +132,7 @@ TEST(MainMenu, PanelSwitchingIsStateless) {
   m.op("Avtr_panel_tru");
   m.op("Flag_panel_tru");
   mb.Panels[8]->setActive(true);
+  m.ads();
   m.op("Settingpanel");
   EXPECT_EQ(m.ads(), "rect_bottom_left");
   m.op("Back_Pnale");

@@ -536,6 +536,15 @@ def main_menu():
 
     panels = [p0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10]
 
+    # What the shared gameplay components place in the menu (the coin reward
+    # ladder and its button, advert placements on some panels).
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "main_menu_extras.json")) as f:
+        extras = json.load(f)
+    p0["children"].extend(extras["mainPanel"])
+    for p in panels:
+        p["components"].extend(extras["components"].get(p["id"], []))
+    extra_panels = extras["panels"]
+
     # --- the showroom and the garage's buses
     showroom = obj("showroom", [], [
         part("showroomFloor", "plane", [60, 1, 60], "#37474f"),
@@ -575,7 +584,7 @@ def main_menu():
         buses,
         obj("clickSound", [{"type": "AudioSource", "clip": "click"}]),
         obj(C, [menu], name="MainMenu"),
-        obj("menuCanvas", [rect(0, 0, 0, 0, stretch=True)], panels),
+        obj("menuCanvas", [rect(0, 0, 0, 0, stretch=True)], panels + extra_panels),
     ]}
 
 
