@@ -3,9 +3,13 @@
 // normal speed when that one first starts.
 #include <gtest/gtest.h>
 
+#include "app/Launch.h"
 #include "components/AdsLoadingIntersetial.h"
 #include "components/adintersetialrect.h"
 #include "components/advertisementloading.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Ui.h"
+#include "state/Selections.h"
 #include "support/TestWorld.h"
 
 using testing_support::runSeconds;
@@ -147,6 +151,44 @@ TEST(AdPanels, ReadyAdvertIsShownWhenThePanelOpens) {
   p.panel().setActive(true);
   EXPECT_TRUE(p.w->ads().interstitialShowing());
   EXPECT_EQ(p.w->ads().interstitialsShown(), 1);
+}
+
+// The main menu's panels that bring adverts, as a player opens them.
+TEST(AdPanels, MainMenuModeChoiceAndProfileBringAnAdvert) {
+  if (!engine::Registry::instance().find("MianBus")) GTEST_SKIP() << "main menu classes not in this build";
+  game::selections::reset();
+  std::string error;
+  game::LaunchOptions options;
+  options.memoryStore = true;
+  options.scene = "Main";
+  auto w = game::launch(options, error);
+  ASSERT_TRUE(w) << error;
+  auto click = [&](const char* id) { return engine::ui::click(*w, *w->findById(id)); };
+  auto calls = [&] { return w->ads().takeCalls(); };
+  using Calls = std::vector<std::string>;
+  w->findById("namePanel")->setActive(false);
+  runSeconds(*w, 4);  // let the interstitial loaded at launch show and close
+  calls();
+
+  // Nothing brings an advert on the way into the garage.
+  ASSERT_EQ(click("playButton"), "");
+  w->frame();
+  EXPECT_EQ(calls(), Calls{});
+  // Leaving the garage for the mode choice does, at once.
+  ASSERT_EQ(click("selectButton"), "");
+  EXPECT_EQ(calls(), Calls{"interstitial"});
+  runSeconds(*w, 4);
+  ASSERT_EQ(click("mode_back"), "");
+  EXPECT_EQ(calls(), Calls{});
+
+  // The profile brings one a second after it opens, and leaves time running.
+  ASSERT_EQ(click("garage_back"), "");
+  ASSERT_EQ(click("mainBtn1"), "");
+  EXPECT_EQ(calls(), Calls{});
+  runSeconds(*w, 1.02);
+  EXPECT_EQ(calls(), Calls{"interstitial"});
+  EXPECT_EQ(w->timeScale(), 1.0f);
+  EXPECT_EQ(w->log().errorCount(), 0u);
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <climits>
 #include <memory>
 
+#include "app/Launch.h"
 #include "components/Get_coins.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
+#include "state/Selections.h"
 #include "support/TestWorld.h"
 
 using testing_support::TempDir;
@@ -140,6 +144,42 @@ TEST(Get_coins, SceneMustGiveFourLabels) {
   sw.scene("Menu", R"({"objects": [{"name": "CoinReward", "components": [
     {"type": "Get_coins", "totalCoins": ["L"]}]}, {"name": "L", "components": [{"type": "Text"}]}]})");
   EXPECT_THROW(sw.start("Menu"), std::runtime_error);
+}
+
+// The coin reward panel of the main menu, as a player meets it.
+TEST(Get_coins, MainMenuRewardPanelPaysAndEveryCoinLabelFollows) {
+  if (!engine::Registry::instance().find("MianBus")) GTEST_SKIP() << "main menu classes not in this build";
+  game::selections::reset();
+  std::string error;
+  game::LaunchOptions options;
+  options.memoryStore = true;
+  options.scene = "Main";
+  auto w = game::launch(options, error);
+  ASSERT_TRUE(w) << error;
+  auto click = [&](const char* id) { return engine::ui::click(*w, *w->findById(id)); };
+  auto text = [&](const char* id) { return w->findById(id)->get<engine::Text>()->text; };
+  w->findById("namePanel")->setActive(false);  // a player name has been given
+  w->ads().takeCalls();
+
+  ASSERT_EQ(click("rewardButton"), "");
+  ASSERT_TRUE(w->findById("coinReward")->activeInHierarchy());
+  EXPECT_EQ(w->ads().takeCalls(), std::vector<std::string>{"interstitial"});
+  w->frame();
+  EXPECT_EQ(text("rewardBalance"), "0");
+  // The main panel beneath cannot be pressed while the reward panel is up.
+  EXPECT_NE(click("playButton"), "");
+
+  ASSERT_EQ(click("rewardClaim"), "");
+  ASSERT_EQ(click("rewardClaim"), "");
+  w->frame();
+  EXPECT_EQ(w->store().getInt("TotalCash"), 150);
+  EXPECT_EQ(w->store().getInt("counter"), 3);
+  for (const char* id : {"rewardCoins", "rewardBalance", "coinsMain", "coinsGarage"}) EXPECT_EQ(text(id), "150") << id;
+
+  ASSERT_EQ(click("rewardClose"), "");
+  EXPECT_FALSE(w->findById("coinReward")->activeInHierarchy());
+  EXPECT_EQ(text("coinsMain"), "150");  // the menu's own balance is not stale after a claim
+  EXPECT_EQ(w->log().errorCount(), 0u);
 }
 
 }  // namespace
