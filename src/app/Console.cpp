@@ -670,7 +670,9 @@ Console::Reply Console::dispatch(const std::vector<std::string>& words) {
   if (cmd == "wait") {
     double s = 0;
     if (!parseDouble(words[1], s) || s < 0) return bad("wait takes a number of seconds, got '" + words[1] + "'");
-    return runFrames(std::llround(s / world_.fixedFrameTime()));
+    double frames = std::round(s / world_.fixedFrameTime());
+    if (frames > 1e12) return bad("wait " + words[1] + " is too long");
+    return runFrames(static_cast<long long>(frames));
   }
   if (cmd == "call") return call(words[1], n == 2 ? &words[2] : nullptr);
   if (cmd == "get") return getField(words[1]);

@@ -11,7 +11,9 @@
 //   error GamePlayeBusss has no operation
 //
 // "#!" lines (before the first command) give busgame more options;
-// {scripts} stands for the tests/scripts folder. With --console among them
+// {scripts} stands for the tests/scripts folder. "#! needs PP Garage" names
+// game classes the transcript's scenes use: a build without them (a narrowed
+// BUSGAME_GAME_DIRS) skips it. With --console among them
 // the commands go to standard input and the console goes on after errors;
 // otherwise the run stops at the first error, so an expected error may only
 // be the last answer (the run then exits 1). Expected answers: `ok ~` is any
@@ -31,6 +33,7 @@
 #include <thread>
 
 #include "app/Console.h"
+#include "engine/reflect/Reflect.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -111,6 +114,7 @@ struct Step {
 
 struct Transcript {
   std::vector<std::string> args;
+  std::vector<std::string> needs;
   std::vector<Step> steps;
   bool console = false;
 };
@@ -142,6 +146,10 @@ bool parseTranscript(const fs::path& file, Transcript& t, std::string& error) {
       if (!game::splitWords(opts, words, error)) {
         error = where() + error;
         return false;
+      }
+      if (!words.empty() && words[0] == "needs") {
+        t.needs.insert(t.needs.end(), words.begin() + 1, words.end());
+        continue;
       }
       for (auto& w : words) {
         if (w == "--console") t.console = true;
@@ -220,6 +228,8 @@ TEST_P(Scripts, AnswersMatchTheTranscript) {
   Transcript t;
   std::string error;
   ASSERT_TRUE(parseTranscript(file, t, error)) << error;
+  for (auto& cls : t.needs)
+    if (!engine::Registry::instance().find(cls)) GTEST_SKIP() << "needs class " << cls << ", which this build leaves out";
 
   TempDir dir;
   fs::path commands = dir / "commands.txt";
