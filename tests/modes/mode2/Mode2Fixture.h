@@ -59,6 +59,7 @@ class Mode2Test : public ::testing::Test {
   std::unique_ptr<engine::World> w;
   std::vector<std::string> ads;  // advertising calls since the scene started
   uint64_t mark_ = 0;
+  engine::Ref<game::GamePlayeBusssMOde2> gp_;
 
   void TearDown() override { game::selections::reset(); }
 
@@ -66,9 +67,13 @@ class Mode2Test : public ::testing::Test {
   // starts Mode 2 at `level` with `vehicle`; the menu music is playing.
   void launch(int level, int vehicle = 0, const std::function<void(engine::Store&)>& keys = {}) {
     game::selections::reset();
+    gp_ = nullptr;
     w.reset();  // one world at a time: its sound manager must become Instance
     std::string err;
-    w = game::launch({.memoryStore = true, .content = contentDir()}, err);
+    game::LaunchOptions o;
+    o.memoryStore = true;
+    o.content = contentDir();
+    w = game::launch(o, err);
     ASSERT_TRUE(w) << err;
     engine::Store& s = w->store();
     s.setFloat("MY_music", 1.0f);
@@ -99,7 +104,11 @@ class Mode2Test : public ::testing::Test {
     while (w->frameCount() < target) frame();
   }
 
-  game::GamePlayeBusssMOde2& gp() { return *w->findFirst<game::GamePlayeBusssMOde2>(); }
+  // The controller of the scene now running (found again after a reload).
+  game::GamePlayeBusssMOde2& gp() {
+    if (!gp_) gp_ = w->findFirst<game::GamePlayeBusssMOde2>();
+    return *gp_;
+  }
   engine::Object& bus() { return *gp().PlayerM2[game::selections::vehicle]; }
   game::PlayerMode2& player() { return bus().need<game::PlayerMode2>(); }
   engine::Object& data(int k) { return *gp().DataM2[k]; }

@@ -1,0 +1,943 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Mode2.json: four city levels with intros, three buses,
+checkpoints, the passenger stop, the finish, traffic, the driving display and
+the panels of the Mode 2 level controller."""
+import json
+import math
+import random
+import sys
+
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "..", "content", "scenes", "Mode2.json")
+
+ROAD_HALF = 6.0      # road is 12 m wide
+LANE = 3.0           # right lane centre from the centre line
+KERB = 6.1
+WALK_IN, WALK_OUT = 6.2, 9.2   # sidewalk strip
+TURN_R = 12.0
+VEHICLES = 3
+
+rng = random.Random(20240611)
+
+
+def v3(x, y, z):
+    return [round(x, 3), round(y, 3), round(z, 3)]
+
+
+def mesh(shape, size, color, offset=None, emissive=False):
+    m = {"type": "MeshRenderer", "shape": shape, "size": v3(*size), "color": color}
+    if offset:
+        m["offset"] = v3(*offset)
+    if emissive:
+        m["emissive"] = True
+    return m
+
+
+def obj(name, pos=None, rot=None, comps=None, children=None, active=None, tag=None, id=None, scale=None):
+    o = {}
+    if id:
+        o["id"] = id
+    o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["pos"] = v3(*pos)
+    if rot is not None:
+        o["rot"] = v3(*rot)
+    if scale is not None:
+        o["scale"] = v3(*scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+# ---------------------------------------------------------------- geometry
+
+def heading_of(d):
+    return math.degrees(math.atan2(d[0], d[1])) % 360
+
+
+def right_of(d):
+    # right of a heading (x, z): yaw about Y, right = (cos, -sin)
+    return (d[1], -d[0])
+
+
+def add(a, b, s=1.0):
+    return (a[0] + b[0] * s, a[1] + b[1] * s)
+
+
+def look_euler(frm, to):
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    l = math.sqrt(dx * dx + dy * dy + dz * dz)
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.asin(dy / l))
+    return (pitch, yaw, 0)
+
+
+class Route:
+    def __init__(self, nodes):
+        self.nodes = nodes
+        self.segs = []
+        s = 0
+        for a, b in zip(nodes, nodes[1:]):
+            d = (b[0] - a[0], b[1] - a[1])
+            L = math.hypot(*d)
+            self.segs.append((a, b, (d[0] / L, d[1] / L), L, s))
+            s += L
+        self.length = s
+
+    def at(self, s):
+        for a, b, d, L, s0 in self.segs:
+            if s <= s0 + L + 1e-6:
+                return add(a, d, s - s0), d
+        a, b, d, L, s0 = self.segs[-1]
+        return add(a, d, s - s0), d
+
+    def lane(self, s, off=LANE):
+        p, d = self.at(s)
+        return add(p, right_of(d), off), d
+
+    def pose(self, s, off=LANE):
+        p, d = self.lane(s, off)
+        return (p[0], 0, p[1]), heading_of(d)
+
+    def corners(self):
+        out = []
+        for i in range(len(self.segs) - 1):
+            a = self.segs[i]
+            b = self.segs[i + 1]
+            ra = right_of(a[2])
+            turn = "right" if (ra[0] * b[2][0] + ra[1] * b[2][1]) > 0 else "left"
+            out.append((a[1], a[2], b[2], turn, b[4]))
+        return out
+
+
+def world_of(pose, local):
+    """pose ((x,0,z), yaw) applied to a local (x, y, z) point."""
+    (px, _, pz), yaw = pose
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    lx, ly, lz = local
+    # rotation about Y: x' = x cos + z sin, z' = -x sin + z cos
+    return (px + lx * c + lz * s, ly, pz - lx * s + lz * c)
+
+
+# ---------------------------------------------------------------- colours
+
+ASPHALT = "#3b3d42"
+MARK = "#f2f2e6"
+KERBC = "#b9b6ad"
+WALK = "#9c9a94"
+GRASS = "#5f9a4a"
+BUILD_COLS = ["#c9b89a", "#a9b8c6", "#d8d2c4", "#b58a6e", "#8fa3ad", "#cfc08f", "#a8927d", "#e0ddd5", "#9aa88f"]
+CLOTHES = ["#d9534f", "#5b8dd9", "#f0ad4e", "#5cb85c", "#9b59b6", "#34495e", "#e67e22", "#1abc9c"]
+SKIN = ["#f1c27d", "#c68642", "#8d5524", "#e0ac69", "#ffdbac"]
+BUS_COLS = ["#f2c230", "#d6453d", "#2f7fd1"]
+CAR_COLS = ["#c0392b", "#2980b9", "#ecf0f1", "#2c3e50", "#27ae60", "#8e44ad", "#7f8c8d", "#f39c12"]
+
+
+def person(name, pos, k, rot=0, active=None):
+    cl = CLOTHES[k % len(CLOTHES)]
+    sk = SKIN[k % len(SKIN)]
+    return obj(name, pos=pos, rot=(0, rot, 0), active=active,
+               comps=[mesh("cylinder", (0.5, 1.2, 0.5), cl, offset=(0, 0.6, 0))],
+               children=[obj("Head", pos=(0, 1.45, 0), comps=[mesh("sphere", (0.34, 0.34, 0.34), sk)]),
+                         obj("Legs", pos=(0, 0, 0), comps=[mesh("cylinder", (0.4, 0.5, 0.4), "#2d2d34", offset=(0, 0.25, 0))])])
+
+
+def tree(name, x, z, k):
+    h = 3.0 + (k % 3) * 0.8
+    return obj(name, pos=(x, 0, z), comps=[mesh("cylinder", (0.35, h, 0.35), "#6b4a2b", offset=(0, h / 2, 0))],
+               children=[obj("Crown", pos=(0, h + 1.0, 0),
+                             comps=[mesh("sphere", (3.0, 2.8, 3.0), ["#3f7f3a", "#4d8c3f", "#356e32"][k % 3])])])
+
+
+# ---------------------------------------------------------------- roads
+
+def box_xz(cx, cz, sx, sz):
+    return (cx - sx / 2, cz - sz / 2, cx + sx / 2, cz + sz / 2)
+
+
+def overlaps(r1, r2):
+    return r1[0] < r2[2] and r2[0] < r1[2] and r1[1] < r2[3] and r2[1] < r1[3]
+
+
+def road_pieces(route, lvl):
+    out = []
+    segs = route.segs
+    corners = {i: c for i, c in enumerate(route.corners())}
+    for i, (a, b, d, L, s0) in enumerate(segs):
+        ext0 = ROAD_HALF if i > 0 else 4.0
+        ext1 = ROAD_HALF if i < len(segs) - 1 else 8.0
+        mid = add(a, d, (L + ext1 - ext0) / 2)
+        length = L + ext0 + ext1
+        yaw = heading_of(d)
+        out.append(obj(f"Road{i}", pos=(mid[0], 0.0, mid[1]), rot=(0, yaw, 0),
+                       comps=[mesh("box", (2 * ROAD_HALF, 0.04, length), ASPHALT, offset=(0, 0.02, 0))]))
+        # centre dashes and edge lines
+        n = int((L - 14) // 10)
+        for k in range(n):
+            p = add(a, d, 7 + 10 * k + 5)
+            out.append(obj(f"Dash{i}_{k}", pos=(p[0], 0.045, p[1]), rot=(0, yaw, 0),
+                           comps=[mesh("box", (0.18, 0.01, 3.5), MARK, emissive=True)]))
+        # kerbs and sidewalks, both sides, clear of the corner squares
+        r = right_of(d)
+        for side in (1, -1):
+            # inner side of a corner is cut back for the chamfer
+            cut0 = ROAD_HALF if i > 0 else -4.0
+            cut1 = ROAD_HALF if i < len(segs) - 1 else -8.0
+            if i > 0 and side == (1 if corners[i - 1][3] == "right" else -1):
+                cut0 += 6
+            if i < len(segs) - 1 and side == (1 if corners[i][3] == "right" else -1):
+                cut1 += 6
+            if i > 0 and side != (1 if corners[i - 1][3] == "right" else -1):
+                cut0 = -WALK_OUT
+            if i < len(segs) - 1 and side != (1 if corners[i][3] == "right" else -1):
+                cut1 = -WALK_OUT
+            seg_len = L - cut0 - cut1
+            mid = add(add(a, d, cut0 + seg_len / 2), r, side * KERB)
+            out.append(obj(f"Kerb{i}{'R' if side > 0 else 'L'}", pos=(mid[0], 0, mid[1]), rot=(0, yaw, 0),
+                           comps=[mesh("box", (0.25, 0.18, seg_len), KERBC, offset=(0, 0.09, 0))]))
+            wmid = add(add(a, d, cut0 + seg_len / 2), r, side * (WALK_IN + WALK_OUT) / 2)
+            out.append(obj(f"Walk{i}{'R' if side > 0 else 'L'}", pos=(wmid[0], 0, wmid[1]), rot=(0, yaw, 0),
+                           comps=[mesh("box", (WALK_OUT - WALK_IN, 0.14, seg_len), WALK, offset=(0, 0.07, 0))]))
+    # corner squares' outer sidewalk and the chamfer on the inner side
+    for i, (node, da, db, turn, s) in enumerate(route.corners()):
+        inner_a = right_of(da) if turn == "right" else (-right_of(da)[0], -right_of(da)[1])
+        inner_b = (-da[0], -da[1])  # from the corner back along the incoming road is the inner side of b
+        # inner corner point of the road edges
+        ib = right_of(db) if turn == "right" else (-right_of(db)[0], -right_of(db)[1])
+        I = add(add(node, inner_a, ROAD_HALF), ib, ROAD_HALF)
+        yaw = heading_of((inner_a[0] + ib[0], inner_a[1] + ib[1]))
+        out.append(obj(f"Chamfer{i}", pos=(I[0], 0, I[1]), rot=(0, yaw + 45, 0),
+                       comps=[mesh("box", (8.49, 0.04, 8.49), ASPHALT, offset=(0, 0.02, 0))]))
+        km = add(I, (inner_a[0] + ib[0], inner_a[1] + ib[1]), 3.0)
+        out.append(obj(f"ChamferKerb{i}", pos=(km[0], 0, km[1]), rot=(0, yaw + 90, 0),
+                       comps=[mesh("box", (0.25, 0.18, 8.49), KERBC, offset=(0, 0.09, 0))]))
+        # outer corner: sidewalk across the far edge and the far side
+        outer_a = (-inner_a[0], -inner_a[1])
+        ob = (-ib[0], -ib[1])
+        for k, (dirv, across) in enumerate(((da, db), (ob, da))):
+            c = add(node, dirv, (WALK_IN + WALK_OUT) / 2)
+            kc = add(node, dirv, KERB)
+            yaw2 = heading_of(across)
+            span = 2 * WALK_OUT
+            out.append(obj(f"CornerWalk{i}_{k}", pos=(c[0], 0, c[1]), rot=(0, yaw2, 0),
+                           comps=[mesh("box", (WALK_OUT - WALK_IN, 0.14, span), WALK, offset=(0, 0.07, 0))]))
+            out.append(obj(f"CornerKerb{i}_{k}", pos=(kc[0], 0, kc[1]), rot=(0, yaw2, 0),
+                           comps=[mesh("box", (0.25, 0.18, 2 * KERB), KERBC, offset=(0, 0.09, 0))]))
+    # dead ends
+    a, b, d, L, s0 = segs[0]
+    e = add(a, d, -4.0 - 0.2)
+    out.append(obj("EndKerbStart", pos=(e[0], 0, e[1]), rot=(0, heading_of(d) + 90, 0),
+                   comps=[mesh("box", (0.25, 0.18, 2 * WALK_OUT), KERBC, offset=(0, 0.09, 0))]))
+    a, b, d, L, s0 = segs[-1]
+    e = add(b, d, 8.0 + 0.2)
+    out.append(obj("EndKerbFinish", pos=(e[0], 0, e[1]), rot=(0, heading_of(d) + 90, 0),
+                   comps=[mesh("box", (0.25, 0.18, 2 * WALK_OUT), KERBC, offset=(0, 0.09, 0))]))
+    return out
+
+
+def corridors(route, grow):
+    rects = []
+    for a, b, d, L, s0 in route.segs:
+        xs = (a[0], b[0])
+        zs = (a[1], b[1])
+        rects.append((min(xs) - grow, min(zs) - grow, max(xs) + grow, max(zs) + grow))
+    return rects
+
+
+def city(route, lvl, keepout):
+    """Buildings and trees along both sides of every segment."""
+    out = []
+    roads = corridors(route, WALK_OUT + 0.8)
+    placed = []
+    bi = 0
+    ti = 0
+    for i, (a, b, d, L, s0) in enumerate(route.segs):
+        r = right_of(d)
+        yaw = heading_of(d)
+        for side in (1, -1):
+            t = -8.0
+            while t < L + 8:
+                w = rng.uniform(11, 18)
+                dep = rng.uniform(10, 16)
+                h = rng.choice([7, 9, 12, 15, 18, 24, 30])
+                gap = rng.uniform(3, 7)
+                along = t + w / 2
+                setback = WALK_OUT + 1.5 + dep / 2
+                c = add(add(a, d, along), r, side * setback)
+                if abs(d[0]) > 0.5:
+                    rect = box_xz(c[0], c[1], w, dep)
+                else:
+                    rect = box_xz(c[0], c[1], dep, w)
+                ok = not any(overlaps(rect, q) for q in roads) and not any(overlaps(rect, q) for q in placed) \
+                    and not any(overlaps(rect, q) for q in keepout)
+                if ok:
+                    placed.append(rect)
+                    col = BUILD_COLS[rng.randrange(len(BUILD_COLS))]
+                    # local z runs along the road, local x across it
+                    kids = [obj(f"Windows{fl}", pos=(0, fl * 3.2 - 1.2, 0),
+                                comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), "#44576b")])
+                            for fl in range(1, int(h // 3.2))]
+                    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + 0.4, 0.4, w + 0.4), "#6d6a66")]))
+                    out.append(obj(f"Building{bi}", pos=(c[0], 0, c[1]), rot=(0, yaw, 0),
+                                   comps=[mesh("box", (dep, h, w), col, offset=(0, h / 2, 0)),
+                                          {"type": "BoxCollider", "center": v3(0, h / 2, 0), "size": v3(dep, h, w)}],
+                                   children=kids))
+                    bi += 1
+                t += w + gap
+            # trees on the sidewalk's outer edge
+            t = 12.0
+            while t < L - 10:
+                pt = add(add(a, d, t), r, side * (WALK_OUT - 0.9))
+                spot = box_xz(pt[0], pt[1], 1.2, 1.2)
+                inner_roads = corridors(route, ROAD_HALF + 1.0)
+                if not any(overlaps(spot, q) for q in inner_roads) and not any(overlaps(spot, q) for q in keepout):
+                    out.append(tree(f"Tree{ti}", pt[0], pt[1], ti))
+                    ti += 1
+                t += 19.0
+    return out
+
+
+# ---------------------------------------------------------------- vehicles
+
+def bus(v, levels, stop_poses, finish_poses):
+    col = BUS_COLS[v]
+    glass = "#26374a"
+    model = [
+        obj("Roof", pos=(0, 3.0, 0), comps=[mesh("box", (2.4, 0.12, 10.6), "#e8e8e8")]),
+        obj("Skirt", pos=(0, 0.55, 0), comps=[mesh("box", (2.56, 0.5, 11.04), "#2b2b2b")]),
+        obj("Stripe", pos=(0, 1.35, 0), comps=[mesh("box", (2.54, 0.18, 11.0), "#ffffff")]),
+        obj("WindowsRight", pos=(1.27, 2.15, -1.0), comps=[mesh("box", (0.04, 1.05, 7.8), glass)]),
+        obj("WindowsLeft", pos=(-1.27, 2.15, 0.0), comps=[mesh("box", (0.04, 1.05, 9.6), glass)]),
+        obj("Windscreen", pos=(0, 2.0, 5.51), comps=[mesh("box", (2.3, 1.5, 0.04), glass)]),
+        obj("RearWindow", pos=(0, 2.3, -5.51), comps=[mesh("box", (2.0, 0.8, 0.04), glass)]),
+        obj("Sign", pos=(0, 2.85, 5.52), comps=[mesh("box", (1.8, 0.28, 0.03), "#ff9a1f", emissive=True)]),
+        obj("HeadlightL", pos=(-0.9, 0.8, 5.52), comps=[mesh("box", (0.4, 0.2, 0.03), "#fffbe0", emissive=True)]),
+        obj("HeadlightR", pos=(0.9, 0.8, 5.52), comps=[mesh("box", (0.4, 0.2, 0.03), "#fffbe0", emissive=True)]),
+        obj("TailL", pos=(-0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.03), "#d01010", emissive=True)]),
+        obj("TailR", pos=(0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.03), "#d01010", emissive=True)]),
+    ]
+    for k, (x, z) in enumerate([(-1.15, 3.6), (1.15, 3.6), (-1.15, -3.4), (1.15, -3.4)]):
+        model.append(obj(f"Wheel{k}", pos=(x, 0.5, z), rot=(0, 0, 90),
+                         comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#1c1c1c")]))
+    door_local = (1.27, 1.45, 3.9)
+    # 0: finish view
+    finish_cam_pos = (5.6, 3.6, 13.0)
+    finish_view = obj("FinishView", active=False, children=[
+        obj("FinishCam", pos=finish_cam_pos, rot=look_euler(finish_cam_pos, (1.0, 1.2, 0.0)),
+            comps=[{"type": "Camera", "priority": 8, "fieldOfView": 55}]),
+        obj("Confetti", pos=(0, 4.2, 0), children=[
+            obj(f"Flake{k}", pos=((k % 4 - 1.5) * 0.8, (k // 4) * 0.5, (k % 5 - 2) * 2.0),
+                comps=[mesh("box", (0.18, 0.18, 0.18), CLOTHES[k % len(CLOTHES)], emissive=True)])
+            for k in range(12)]),
+    ])
+    # 1: passengers getting off, per level
+    alight = []
+    for lv in range(levels):
+        fp = finish_poses[lv]
+        people = []
+        movers, to = [], []
+        for k in range(3):
+            start = (1.7, 0.0, 3.9 - 0.2 * k)
+            people.append(person(f"Alighting{k}", start, k + 3 * lv, rot=90))
+            dest = world_of(fp, (4.8, 0.0, 1.0 - 2.2 * k))
+            movers.append(f"bus{v}/1/{lv}/{k}")
+            to.append(v3(*dest))
+        alight.append(obj(f"AlightingL{lv}", active=False,
+                          comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
+                                  "cameraPath": [], "cameraLook": []}],
+                          children=people))
+    # 3: seated passengers
+    seated = obj("Seated", active=False, children=[
+        obj(f"Passenger{k}", pos=((-0.75 if k % 2 else 0.75), 2.05, 3.0 - 1.4 * (k // 2)),
+            comps=[mesh("sphere", (0.34, 0.34, 0.34), SKIN[k % len(SKIN)])]) for k in range(8)])
+    # 4: boarding, per level: passengers walk from the shelter into the door
+    board = []
+    for lv in range(levels):
+        sp = stop_poses[lv]
+        people, movers, to = [], [], []
+        for k in range(4):
+            start = (4.8, 0.0, 3.0 - 1.6 * k)
+            people.append(person(f"Boarding{k}", start, k + 4 * lv, rot=-90))
+            movers.append(f"bus{v}/4/{lv}/{k + 1}")
+            to.append(v3(*world_of(sp, (0.6, 0.0, 3.9 - 0.3 * k))))
+        cam_pos = (5.6, 2.8, 11.0)
+        cam = obj("BoardingCam", pos=cam_pos, rot=look_euler(cam_pos, (2.0, 1.2, 2.0)),
+                  comps=[{"type": "Camera", "priority": 3, "fieldOfView": 55}])
+        board.append(obj(f"BoardingL{lv}", active=False,
+                         comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
+                                 "cameraPath": [], "cameraLook": []}],
+                         children=[cam] + people))
+    door = obj("Door", pos=door_local,
+               comps=[mesh("box", (0.06, 2.3, 1.2), "#36475a"),
+                      {"type": "Animator", "parameters": ["open", "doorclose"], "param": "open",
+                       "movePosition": True, "onPosition": v3(1.40, 1.45, 2.7), "speed": 2.0}])
+    children = [
+        finish_view,                                       # 0
+        obj("FinishPassengers", active=False, children=alight),  # 1
+        obj("Model", children=model),                      # 2
+        seated,                                            # 3
+        obj("BoardingPassengers", active=False, children=board),  # 4
+        door,                                              # 5
+    ]
+    return obj(f"Bus{v}", id=f"bus{v}", tag="Player", active=False, pos=(0, 0, -400 - 20 * v),
+               comps=[mesh("box", (2.5, 2.6, 11.0), col, offset=(0, 1.75, 0)),
+                      {"type": "Body", "mass": 12000, "drag": 0.01},
+                      {"type": "BoxCollider", "center": v3(0, 1.5, 0), "size": v3(2.5, 3.0, 11.0)},
+                      {"type": "BoxCollider", "center": v3(0, 1.5, 0), "size": v3(2.7, 3.2, 11.3), "trigger": True},
+                      {"type": "AudioSource", "clip": "engineLoop", "loop": True, "playOnAwake": True, "volume": 0.8},
+                      {"type": "VehicleController", "player": True, "engineSound": f"bus{v}"},
+                      {"type": "PlayerMode2", "GamePlaysM2": "controller"}],
+               children=children)
+
+
+def car(name, pose, k):
+    (x, _, z), yaw = pose
+    col = CAR_COLS[k % len(CAR_COLS)]
+    wheels = [obj(f"Wheel{j}", pos=(wx, 0.35, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.7, 0.25, 0.7), "#1c1c1c")])
+              for j, (wx, wz) in enumerate([(-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35), (0.85, -1.35)])]
+    return obj(name, tag="Car", pos=(x, 0, z), rot=(0, yaw, 0),
+               comps=[mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)),
+                      {"type": "Body", "mass": 1200, "drag": 0.5},
+                      {"type": "BoxCollider", "center": v3(0, 0.75, 0), "size": v3(1.9, 1.5, 4.4)},
+                      {"type": "CarMover", "maxSpeed": 10}],
+               children=[obj("Cabin", pos=(0, 1.35, -0.3), comps=[mesh("box", (1.6, 0.6, 2.2), "#2a3442")])] + wheels)
+
+
+# ---------------------------------------------------------------- levels
+
+LEVELS = [
+    dict(nodes=[(0, -140), (0, 0), (140, 0), (140, 130)], checks=[70, 200], stop=330, finish=395,
+         cars=[40, 110, 240, 300], intro=9.5, title="Level 1 - First day on the route"),
+    dict(nodes=[(130, 140), (130, 20), (-20, 20), (-20, -140)], checks=[60, 210], stop=350, finish=415,
+         cars=[90, 160, 240, 310], intro=13.5),
+    dict(nodes=[(-140, -130), (110, -130), (110, 130)], checks=[80, 170, 320], stop=400, finish=495,
+         cars=[40, 125, 210, 290, 365], intro=40.5),
+    dict(nodes=[(-130, 140), (-130, 40), (60, 40), (60, -60), (-60, -60)], checks=[60, 190, 330], stop=440,
+         finish=495, cars=[160, 250, 360, 470], intro=4.5),
+]
+
+for L in LEVELS:
+    L["route"] = Route(L["nodes"])
+
+STOP_POSES = [L["route"].pose(L["stop"]) for L in LEVELS]
+FINISH_POSES = [L["route"].pose(L["finish"]) for L in LEVELS]
+
+
+def route_points(lv):
+    L = LEVELS[lv]
+    R = L["route"]
+    pts, sigs, waits, speeds = [], [], [], []
+
+    def put(p, sig="", wait=0.0, speed=0.0):
+        pts.append(v3(p[0], 0, p[1]))
+        sigs.append(sig)
+        waits.append(wait)
+        speeds.append(speed)
+
+    corners = R.corners()
+    marks = []  # (s, kind)
+    s = 12.0
+    marks.append((s, "start"))
+    for c in corners:
+        marks.append((c[4] - TURN_R - 30, "signal_" + c[3]))
+        marks.append((c[4], "corner"))
+    for s_chk in L["checks"]:
+        marks.append((s_chk, "check"))
+    marks.append((L["stop"] - 25, "slow"))
+    marks.append((L["stop"], "stop"))
+    marks.append((L["finish"] - 25, "slow"))
+    marks.append((L["finish"], "finish"))
+    # regular points on straights
+    t = 12.0 + 30
+    while t < L["finish"] - 10:
+        marks.append((t, "way"))
+        t += 30
+    marks.sort()
+    corner_s = [c[4] for c in corners]
+    done_corner = set()
+    for s, kind in marks:
+        near = [cs for cs in corner_s if abs(s - cs) < TURN_R + 3]
+        if kind != "corner" and near:
+            continue
+        if kind == "start":
+            p, _ = R.lane(s)
+            put(p, "off", L["intro"], 0)
+        elif kind.startswith("signal_"):
+            p, _ = R.lane(s)
+            put(p, kind[7:], 0, 7)
+        elif kind == "corner":
+            c = [x for x in corners if x[4] == s][0]
+            node, da, db, turn, _ = c
+            C = add(add(node, right_of(da), LANE), right_of(db), LANE)
+            T1 = add(C, da, -TURN_R)
+            side = right_of(da) if turn == "right" else (-right_of(da)[0], -right_of(da)[1])
+            O = add(T1, side, TURN_R)
+            # arc from T1 to T2 around O
+            a0 = math.atan2(T1[1] - O[1], T1[0] - O[0])
+            T2 = add(C, db, TURN_R)
+            a1 = math.atan2(T2[1] - O[1], T2[0] - O[0])
+            da_ = (a1 - a0 + math.pi) % (2 * math.pi) - math.pi
+            for k in range(5):
+                ang = a0 + da_ * k / 4
+                put((O[0] + TURN_R * math.cos(ang), O[1] + TURN_R * math.sin(ang)),
+                    "off" if k == 4 else "", 0, 5)
+        elif kind == "check" or kind == "way":
+            p, _ = R.lane(s)
+            put(p, "", 0, 0)
+        elif kind == "slow":
+            p, _ = R.lane(s)
+            put(p, "", 0, 6)
+        elif kind == "stop":
+            p, _ = R.lane(s)
+            put(p, "", 17.5, 4)
+        elif kind == "finish":
+            p, _ = R.lane(s)
+            put(p, "", 0, 4)
+    return pts, sigs, waits, speeds
+
+
+def shelter(name, pose):
+    parts = [
+        obj("Roof", pos=(0, 2.7, 0), comps=[mesh("box", (2.0, 0.12, 4.5), "#4a6b8a")]),
+        obj("Back", pos=(0.95, 1.35, 0), comps=[mesh("box", (0.08, 2.6, 4.3), "#9fc4d8")]),
+        obj("Bench", pos=(0.6, 0.45, 0), comps=[mesh("box", (0.5, 0.1, 3.0), "#7a5a3a")]),
+        obj("SignPole", pos=(-0.8, 1.5, 2.6), comps=[mesh("cylinder", (0.1, 3.0, 0.1), "#777777")]),
+        obj("SignPlate", pos=(-0.8, 2.8, 2.6), comps=[mesh("box", (0.05, 0.6, 0.6), "#1f6fd0", emissive=True)]),
+    ]
+    p = world_of(pose, (6.0, 0, 0))
+    return obj(name, pos=p, rot=(0, pose[1], 0), children=parts)
+
+
+def level(lv):
+    L = LEVELS[lv]
+    R = L["route"]
+    kids = []
+    keepout = []
+    sp = STOP_POSES[lv]
+    fp = FINISH_POSES[lv]
+    for pose in (sp, fp):
+        c = world_of(pose, (9.0, 0, 0))
+        keepout.append(box_xz(c[0], c[2], 14, 14))
+    dc = world_of(fp, (-LANE, 0, 30))
+    keepout.append(box_xz(dc[0], dc[2], 30, 30))
+    corner_s = [c[4] for c in R.corners()]
+    features = L["checks"] + [L["stop"], L["finish"]]
+    for f in features:
+        assert all(abs(f - cs) > TURN_R + 5 for cs in corner_s), (lv, f)
+    for cs in L["cars"]:
+        assert all(abs(cs - f) > 12 for f in features + corner_s), (lv, cs)
+    assert L["finish"] + 9.5 < R.length + 8, lv
+    kids.append(obj("Roads", children=road_pieces(R, lv)))
+    kids.append(obj("City", children=city(R, lv, keepout)))
+    # checkpoints across the road
+    for k, s in enumerate(L["checks"]):
+        p, d = R.at(s)
+        yaw = heading_of(d)
+        marker = obj("Gate", comps=[mesh("box", (12.4, 0.5, 0.4), "#1e90ff", offset=(0, 5.2, 0), emissive=True)],
+                     children=[obj("PostL", pos=(-6.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
+                               obj("PostR", pos=(6.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
+                               obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (11.8, 0.01, 0.6), "#1e90ff", emissive=True)])])
+        passed = obj("Passed", active=False,
+                     comps=[mesh("box", (12.4, 0.5, 0.4), "#2ecc40", offset=(0, 5.2, 0), emissive=True),
+                            {"type": "AudioSource", "clip": "checkpoint", "playOnAwake": True, "volume": 0.9}])
+        kids.append(obj(f"Checkpoint{k}", tag="chek", pos=(p[0], 0, p[1]), rot=(0, yaw, 0),
+                        comps=[{"type": "BoxCollider", "center": v3(0, 2.0, 0), "size": v3(12.0, 4.0, 3.0),
+                                "trigger": True}],
+                        children=[marker, passed]))
+    # the stop
+    p_stop = world_of(sp, (0.5, 0, 5.65))
+    kids.append(obj("PassengerStop", id=f"stop{lv}", tag="pas_UP", pos=p_stop, rot=(0, sp[1], 0),
+                    comps=[{"type": "BoxCollider", "center": v3(0, 2.0, 0), "size": v3(7.0, 4.0, 6.0), "trigger": True}],
+                    children=[obj("StopMarker", pos=(0, 0, -5.65),
+                                  comps=[mesh("box", (3.4, 0.012, 13.0), "#ffd21f", offset=(0, 0.05, 0), emissive=True)],
+                                  children=[obj("Text", pos=(0, 0.06, 0),
+                                                comps=[mesh("box", (2.2, 0.012, 1.2), "#ffffff", emissive=True)])])]))
+    kids.append(shelter("Shelter", sp))
+    waiting = [person(f"Waiting{k}", world_of(sp, (4.8, 0, 3.0 - 1.6 * k)), k + 4 * lv, rot=sp[1] - 90)
+               for k in range(4)]
+    kids.append(obj("WaitingPassengers", id=f"waiting{lv}", children=waiting))
+    tp = world_of(sp, (3.9, 0, 3.9))
+    kids.append(obj("BoardingPoint", id=f"boardpoint{lv}", active=False, pos=tp, rot=(0, sp[1], 0),
+                    comps=[mesh("box", (2.4, 0.02, 1.6), "#2ecc40", offset=(0, 0.16, 0), emissive=True)],
+                    children=[obj("Arrow", pos=(0, 2.6, 0), comps=[mesh("sphere", (0.5, 0.5, 0.5), "#2ecc40", emissive=True)])]))
+    # the finish
+    p_fin = world_of(fp, (-LANE, 0, 4.65))
+    arch = obj("FinishArch", pos=(0, 0, 0),
+               comps=[mesh("box", (12.6, 1.2, 0.3), "#ffffff", offset=(0, 5.6, 0), emissive=True)],
+               children=[obj("Checks", pos=(0, 5.6, -0.02), comps=[mesh("box", (12.0, 0.5, 0.3), "#111111")]),
+                         obj("PostL", pos=(-6.4, 0, 0), comps=[mesh("cylinder", (0.35, 6.2, 0.35), "#e74c3c", offset=(0, 3.1, 0))]),
+                         obj("PostR", pos=(6.4, 0, 0), comps=[mesh("cylinder", (0.35, 6.2, 0.35), "#e74c3c", offset=(0, 3.1, 0))]),
+                         obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (11.8, 0.01, 0.8), "#ffffff", emissive=True)])])
+    kids.append(obj("Finish", id=f"finish{lv}", tag="Finish", pos=p_fin, rot=(0, fp[1], 0),
+                    comps=[{"type": "BoxCollider", "center": v3(0, 2.5, 0), "size": v3(12.0, 5.0, 4.0), "trigger": True}],
+                    children=[arch]))
+    depot_c = world_of(fp, (-LANE, 0, 30))
+    kids.append(obj("Depot", pos=depot_c, rot=(0, fp[1], 0),
+                    comps=[mesh("box", (26, 8, 12), "#8e9aa6", offset=(0, 4, 0)),
+                           {"type": "BoxCollider", "center": v3(0, 4, 0), "size": v3(26, 8, 12)}],
+                    children=[obj("DepotSign", pos=(0, 6.2, -6.05), comps=[mesh("box", (10, 1.4, 0.1), "#f2c230", emissive=True)]),
+                              obj("Gate", pos=(0, 2.5, -6.05), comps=[mesh("box", (8, 5, 0.1), "#3b3d42")])]))
+    # positions
+    st = R.pose(12.0)
+    kids.append(obj("PosStart", id=f"posStart{lv}", pos=st[0], rot=(0, st[1], 0)))
+    kids.append(obj("PosPassUp", id=f"posPass{lv}", pos=sp[0], rot=(0, sp[1], 0)))
+    kids.append(obj("PosFinish", id=f"posFinish{lv}", pos=fp[0], rot=(0, fp[1], 0)))
+    # traffic: parked on the far side
+    cars = []
+    for k, s in enumerate(L["cars"]):
+        pose = R.pose(s, off=-LANE)
+        pose = (pose[0], (pose[1] + 180) % 360)
+        cars.append(car(f"Car{k}", pose, k + lv))
+    kids.append(obj("Traffic", id=f"traffic{lv}", active=False, children=cars))
+    # the route for the autopilot
+    pts, sigs, waits, speeds = route_points(lv)
+    kids.append(obj("Route", id=f"route{lv}", comps=[{"type": "RoutePath", "points": pts, "signals": sigs,
+                                                      "waits": waits, "speeds": speeds, "defaultSpeed": 9.0}]))
+    return kids
+
+
+def intro_l0():
+    R = LEVELS[0]["route"]
+    st, _ = R.lane(12)
+    stop, _ = R.lane(LEVELS[0]["stop"])
+    fin, _ = R.lane(LEVELS[0]["finish"])
+    path = [v3(fin[0] + 30, 55, fin[1] - 20), v3(stop[0] - 40, 40, stop[1] - 60), v3(40, 28, -90),
+            v3(st[0] + 10, 10, st[1] - 20), v3(st[0], 4.5, st[1] - 15)]
+    look = [v3(stop[0], 0, stop[1]), v3(70, 0, 0), v3(st[0], 0, st[1] + 30), v3(st[0], 1.5, st[1]),
+            v3(st[0], 1.5, st[1] + 10)]
+    walkers = [person(f"Stroller{k}", (-7.6, 0, -120 + 6 * k), k, rot=0) for k in range(2)]
+    return obj("IntroL1", id="introL1",
+               comps=[{"type": "CutscenePlayer", "duration": 9.0, "camera": "introL1/0", "cameraPath": path,
+                       "cameraLook": look, "movers": ["introL1/1", "introL1/2"],
+                       "moverTo": [v3(-7.6, 0, -95), v3(-7.6, 0, -88)]}],
+               children=[obj("IntroCam", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])] + walkers)
+
+
+def intro_l1():
+    R = LEVELS[1]["route"]
+    st, _ = R.lane(12)
+    path = []
+    look = []
+    for k in range(7):
+        ang = math.radians(200 - 40 * k)
+        rad = 60 - 6 * k
+        path.append(v3(st[0] + rad * math.cos(ang), 40 - 5 * k, st[1] + rad * math.sin(ang)))
+        look.append(v3(st[0], 1.0, st[1] - 10))
+    path.append(v3(st[0], 4.5, st[1] + 15))
+    look.append(v3(st[0], 1.5, st[1] - 10))
+    walkers = [person(f"Jogger{k}", (137.6, 0, 120 - 5 * k), k + 2, rot=180) for k in range(2)]
+    return obj("IntroL2", id="introL2",
+               comps=[{"type": "CutscenePlayer", "duration": 13.0, "camera": "introL2/0", "cameraPath": path,
+                       "cameraLook": look, "movers": ["introL2/1", "introL2/2"],
+                       "moverTo": [v3(137.6, 0, 80), v3(137.6, 0, 74)]}],
+               children=[obj("IntroCam", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])] + walkers)
+
+
+def intro_l2():
+    """DataM2 4 to 7 for the third level's intro."""
+    L = LEVELS[2]
+    R = L["route"]
+    path, look = [], []
+    for k in range(9):
+        s = R.length - k * (R.length - 12) / 8
+        p, d = R.at(s)
+        r = right_of(d)
+        path.append(v3(p[0] + r[0] * 25, 30 - 2.5 * k, p[1] + r[1] * 25))
+        q, _ = R.at(max(12, s - 40))
+        look.append(v3(q[0], 0, q[1]))
+    st, _ = R.lane(12)
+    path.append(v3(st[0] - 15, 4.5, st[1]))
+    look.append(v3(st[0] + 10, 1.5, st[1]))
+    cam = obj("IntroCamL3", id="introCamL3",
+              comps=[{"type": "CutscenePlayer", "duration": 40.0, "camera": "introCamL3/0", "cameraPath": path,
+                      "cameraLook": look}],
+              children=[obj("Camera", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])])
+    # cars cruising in the far lane while the camera flies over
+    cruisers, to = [], []
+    for k in range(3):
+        s0 = 60 + 60 * k
+        pose = R.pose(s0, off=-LANE)
+        c = car(f"Cruiser{k}", (pose[0], (pose[1] + 180) % 360), k + 5)
+        # decorative only: no body, no collider, no tag
+        c["components"] = [c["components"][0]]
+        del c["tag"]
+        cruisers.append(c)
+        end = R.pose(max(5, s0 - 55), off=-LANE)
+        to.append(v3(*end[0]))
+    actors = obj("IntroTrafficL3", id="introTrafficL3",
+                 comps=[{"type": "CutscenePlayer", "duration": 40.0, "movers": [f"introTrafficL3/{k}" for k in range(3)],
+                         "moverTo": to, "cameraPath": [], "cameraLook": []}],
+                 children=cruisers)
+    sp = STOP_POSES[2]
+    crowd_people, crowd_to = [], []
+    for k in range(4):
+        start = world_of(sp, (4.8, 0, -30 - 2.5 * k))
+        crowd_people.append(person(f"Commuter{k}", start, k + 1, rot=sp[1]))
+        crowd_to.append(v3(*world_of(sp, (4.8, 0, -4 - 1.5 * k))))
+    crowd = obj("IntroCrowdL3", id="introCrowdL3", active=False,
+                comps=[{"type": "CutscenePlayer", "duration": 30.0,
+                        "movers": [f"introCrowdL3/{k}" for k in range(4)], "moverTo": crowd_to,
+                        "cameraPath": [], "cameraLook": []}],
+                children=crowd_people)
+    ui = obj("IntroUI_L3", id="introUiL3", comps=[{"type": "UiRect", "stretch": True}], children=[
+        obj("TopBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "size": v3(1280, 70, 0)},
+                             {"type": "Image", "color": "#000000"}]),
+        obj("BottomBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "size": v3(1280, 70, 0)},
+                                {"type": "Image", "color": "#000000"}]),
+        obj("Title", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "pos": v3(0, 14, 0),
+                             "size": v3(800, 44, 0)},
+                            {"type": "Text", "text": "Level 3 - Rush hour downtown", "fontSize": 32}]),
+        obj("SkipButton", id="skipL3", comps=[
+            {"type": "UiRect", "anchor": v3(1, 1, 0), "pivot": v3(1, 1, 0), "pos": v3(-24, -12, 0), "size": v3(170, 46, 0)},
+            {"type": "Image", "color": "#ffffffd0"},
+            {"type": "Button", "onPress": [{"on": "controller", "call": "L3_AnimSkip"}]}],
+            children=[obj("Label", comps=[{"type": "UiRect", "stretch": True},
+                                          {"type": "Text", "text": "SKIP >>", "fontSize": 26, "color": "#111111"}])]),
+    ])
+    return crowd, cam, actors, ui
+
+
+def title_l0():
+    return obj("IntroTitleL1", id="introTitleL1", comps=[{"type": "UiRect", "stretch": True}], children=[
+        obj("TopBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "size": v3(1280, 70, 0)},
+                             {"type": "Image", "color": "#000000"}]),
+        obj("BottomBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "size": v3(1280, 70, 0)},
+                                {"type": "Image", "color": "#000000"}]),
+        obj("Title", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "pos": v3(0, -14, 0),
+                             "size": v3(900, 44, 0)},
+                            {"type": "Text", "text": "Level 1 - First day on the route", "fontSize": 32}]),
+    ])
+
+
+# ---------------------------------------------------------------- UI
+
+def rect(anchor, pivot, pos, size, **kw):
+    r = {"type": "UiRect", "anchor": v3(*anchor, 0), "pivot": v3(*pivot, 0), "pos": v3(*pos, 0), "size": v3(*size, 0)}
+    r.update(kw)
+    return r
+
+
+def label(text, size=26, color="#ffffff", name="Label", align="center"):
+    return obj(name, comps=[{"type": "UiRect", "stretch": True},
+                            {"type": "Text", "text": text, "fontSize": size, "color": color, "align": align}])
+
+
+def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=None, color="#ffffffe0",
+           text_color="#1b1b1b", id=None, font=26):
+    b = {"type": "Button"}
+    if press:
+        b["onPress"] = press
+    if down:
+        b["onDown"] = down
+    if release:
+        b["onRelease"] = release
+    return obj(name, id=id, comps=[rect(anchor, pivot, pos, size), {"type": "Image", "color": color}, b],
+               children=[label(text, font, text_color)])
+
+
+def call(target, op):
+    return [{"on": target, "call": op}]
+
+
+def panel(name, id, title, color, children, blocking=True, active=False):
+    return obj(name, id=id, active=active,
+               comps=[{"type": "UiRect", "stretch": True, "blocking": blocking, "color": color},
+                      {"type": "Image", "color": color}],
+               children=([obj("Title", comps=[rect((0.5, 0), (0.5, 0), (0, 90), (900, 60)),
+                                              {"type": "Text", "text": title, "fontSize": 44}])] if title else [])
+               + children)
+
+
+def ui():
+    C = "controller"
+    cam_imgs = []
+    for k in range(4):
+        cam_imgs.append(obj(f"CamView{k + 1}", id=f"camPng{k}", active=(k == 0),
+                            comps=[rect((1, 0), (1, 0), (-110, 24), (40, 40)), {"type": "Image", "color": "#1e90ffe0"}],
+                            children=[label(str(k + 1), 24)]))
+    drive_buttons = obj("DrivingButtons", id="drivingButtons", comps=[{"type": "UiRect", "stretch": True}], children=[
+        obj("WheelPanel", id="wheelPanel", comps=[rect((0, 1), (0, 1), (40, -40), (230, 230)),
+                                                  {"type": "Image", "color": "#222222c0", "icon": "circle"}],
+            children=[label("WHEEL", 22)]),
+        obj("ButtonsPanel", id="buttonsPanel", active=False, comps=[rect((0, 1), (0, 1), (40, -40), (330, 140))], children=[
+            button("Left", "<", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=call("controls", "LeftDown"),
+                   release=call("controls", "LeftUp"), font=48),
+            button("Right", ">", (1, 0.5), (1, 0.5), (0, 0), (140, 140), down=call("controls", "RightDown"),
+                   release=call("controls", "RightUp"), font=48),
+        ]),
+        button("Gas", "GAS", (1, 1), (1, 1), (-40, -40), (120, 200), down=call("controls", "GasDown"),
+               release=call("controls", "GasUp"), color="#2ecc40e0"),
+        button("Brake", "BRAKE", (1, 1), (1, 1), (-180, -40), (130, 120), down=call("controls", "BrakeDown"),
+               release=call("controls", "BrakeUp"), color="#e74c3ce0", font=22),
+        button("IndicatorLeft", "<-", (0.5, 1), (0.5, 1), (-130, -30), (90, 60), press=call("controls", "IndicatorLeft"),
+               color="#f39c12e0"),
+        button("Hazard", "/!\\", (0.5, 1), (0.5, 1), (0, -30), (90, 60), press=call("controls", "Hazard"),
+               color="#e74c3ce0"),
+        button("IndicatorRight", "->", (0.5, 1), (0.5, 1), (130, -30), (90, 60), press=call("controls", "IndicatorRight"),
+               color="#f39c12e0"),
+        button("HornButton", "HORN", (1, 1), (1, 1), (-180, -180), (130, 70), down=call(C, "HornPlay"),
+               release=call(C, "HornPlayStop"), font=22),
+    ])
+    driving = obj("DrivingUI", id="drivingUi", comps=[{"type": "UiRect", "stretch": True}], children=[
+        obj("hud", id="hud", comps=[rect((0.5, 0), (0.5, 0), (0, 16), (200, 54)), {"type": "Image", "color": "#000000a0"}],
+            children=[label("00:00", 32, name="TimerText")]),
+        button("PauseButton", "II", (0, 0), (0, 0), (24, 16), (70, 70), press=call(C, "GamePaused"), font=34, id="pauseButton"),
+        button("CameraButton", "CAM", (1, 0), (1, 0), (-24, 16), (80, 70), press=call(C, "Cam_PNG"), id="cameraButton"),
+        obj("CameraViews", comps=[{"type": "UiRect", "stretch": True}], children=cam_imgs),
+        obj("Controls", id="controls", comps=[{"type": "UiRect", "stretch": True},
+                                              {"type": "DrivingControls", "horn": "horn", "wheelPanel": "wheelPanel",
+                                               "buttonsPanel": "buttonsPanel"}],
+            children=[drive_buttons]),
+    ])
+    well_done = obj("WellDone", id="wellDone", active=False,
+                    comps=[rect((0.5, 0), (0.5, 0), (0, 100), (700, 90)), {"type": "Image", "color": "#000000a0"}],
+                    children=[label("Destination reached!", 44, "#ffd21f")])
+    boarded = obj("PassengersBoarded", id="panelBoarded", active=False,
+                  comps=[rect((0.5, 0), (0.5, 0), (0, 100), (760, 90)), {"type": "Image", "color": "#000000a0"}],
+                  children=[label("Passengers on board - drive to the finish!", 34, "#2ecc40")])
+    sliders = []
+    for k, (txt, op, id_) in enumerate((("Music", "MusicControl", "musicSlider"), ("Engine", "Sound_Game", "soundSlider"))):
+        sliders.append(obj(f"{txt}Row", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
+            obj("Name", comps=[rect((0, 0.5), (0, 0.5), (0, 0), (160, 50)), {"type": "Text", "text": txt, "fontSize": 26, "align": "left"}]),
+            obj(f"{txt}Slider", id=id_, comps=[rect((0, 0.5), (0, 0.5), (170, 0), (330, 30)), {"type": "Image", "color": "#ffffff80"},
+                                               {"type": "Slider", "value": 1.0, "onChange": call(C, op)}]),
+        ]))
+    pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", [
+        button("Resume", "RESUME", (0.5, 0.5), (0.5, 0.5), (-220, -90), (200, 70), press=call(C, "Game_ResumeM2"), color="#2ecc40e0"),
+        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, -90), (200, 70), press=call(C, "ReplayBSM2")),
+        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (220, -90), (200, 70), press=call(C, "HOMEBS_M2")),
+        button("MusicOn", "MUSIC ON", (0.5, 0.5), (0.5, 0.5), (420, 40), (150, 50), press=call(C, "MusicPlay"), font=20),
+        button("MusicOff", "MUSIC OFF", (0.5, 0.5), (0.5, 0.5), (580, 40), (150, 50), press=call(C, "MusicOFF"), font=20),
+        button("SoundOn", "SOUND ON", (0.5, 0.5), (0.5, 0.5), (420, 100), (150, 50), press=call(C, "Sound_ON"), font=20),
+        button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=call(C, "Sound_OFF"), font=20),
+        button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=call(C, "Steering"), font=20),
+        button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=call(C, "Touch"), font=20),
+    ] + sliders)
+    complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", [
+        obj("Reward", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -90), (800, 50)),
+                             {"type": "Text", "text": "+500 coins   +100 diamonds   +100 gems", "fontSize": 30, "color": "#ffd21f"}]),
+        button("NextLevel", "NEXT", (0.5, 0.5), (0.5, 0.5), (220, 40), (200, 70), press=call(C, "Next"), color="#2ecc40e0", id="nextButton"),
+        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, 40), (200, 70), press=call(C, "ReplayBSM2")),
+        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (-220, 40), (200, 70), press=call(C, "HOMEBS_M2")),
+        button("BonusVideo", "BONUS VIDEO", (0.5, 0.5), (0.5, 0.5), (0, 150), (260, 56), press=call(C, "Reward_Video_Main"), font=20),
+    ])
+    interim = panel("InterimPanel", "panelInterim", "", "#000000f0", [
+        obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Please wait...", "fontSize": 40}])])
+    before = panel("Before_Loading", "beforeLoading", "", "#000000c0", [
+        obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Loading...", "fontSize": 40}])])
+    loading = panel("LoadingPanel", "loadingPanel", "", "#14202cff", [
+        obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -20), (800, 60)), {"type": "Text", "text": "City Bus - Mode 2", "fontSize": 48}]),
+        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 50), (900, 40)),
+                           {"type": "Text", "text": "Pass every checkpoint, pick up the passengers, reach the depot", "fontSize": 24}])])
+    return obj("GameUI", comps=[{"type": "UiRect", "stretch": True}],
+               children=[driving, well_done, boarded, pause, complete, interim, before, loading])
+
+
+# ---------------------------------------------------------------- scene
+
+def scene():
+    levels = []
+    for lv in range(len(LEVELS)):
+        kids = level(lv)
+        if lv == 0:
+            kids.append(intro_l0())
+            kids.append(title_l0())
+        if lv == 1:
+            kids.append(intro_l1())
+        if lv == 2:
+            crowd, cam, actors, ui_ = intro_l2()
+            kids += [crowd, cam, actors, ui_]
+        levels.append(obj(f"Level{lv + 1}", id=f"level{lv}", active=False, children=kids))
+    buses = obj("Buses", children=[bus(v, len(LEVELS), STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
+    cam_pos = (10, 170, -250)
+    level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_euler(cam_pos, (10, 0, 0)),
+                    comps=[{"type": "Camera", "priority": 5, "fieldOfView": 60, "far": 1500}])
+    controller = obj("GamePlayeBusssMOde2", id="controller", comps=[{
+        "type": "GamePlayeBusssMOde2",
+        "PanelsM2": ["panelComplete", "panelPause", "panelBoarded", "panelInterim"],
+        "PlayerM2": [f"bus{v}" for v in range(VEHICLES)],
+        "LevelsM2": [f"level{k}" for k in range(len(LEVELS))],
+        "PosStartM2": [f"posStart{k}" for k in range(len(LEVELS))],
+        "PosPlayerPassUP": [f"posPass{k}" for k in range(len(LEVELS))],
+        "Pos_playerFinish": [f"posFinish{k}" for k in range(len(LEVELS))],
+        "DataM2": ["wellDone", "drivingButtons", "levelCamera", "drivingUi", "introCrowdL3", "introCamL3",
+                   "introTrafficL3", "introUiL3", "introTitleL1"],
+        "PassergerIDel": [f"waiting{k}" for k in range(len(LEVELS))],
+        "Door_BusM2": [f"bus{v}/5" for v in range(VEHICLES)],
+        "Trigger_Point2": [f"boardpoint{k}" for k in range(len(LEVELS))],
+        "Indicators_Me": [],
+        "HeadLights_Me": [],
+        "Cam_NUMBR_PNG": [f"camPng{k}" for k in range(4)],
+        "Traffic": [f"traffic{k}" for k in range(len(LEVELS))],
+        "Horn": "horn",
+        "MusciSlider": ["musicSlider", "soundSlider"],
+        "Cut_Scne": ["introL1", "introL2"],
+        "Before_Loading": "beforeLoading",
+    }])
+    horn = obj("Horn", id="horn", comps=[{"type": "AudioSource", "clip": "horn", "volume": 1.0}])
+    start = obj("StartMode2", comps=[{"type": "Start_mode2", "myPrefab": "Scenery", "LoadingPanel": "loadingPanel"}])
+    scenery = obj("Scenery", comps=[mesh("box", (900, 0.1, 900), GRASS, offset=(0, -0.06, 0))], children=[
+        obj(f"Hill{k}", pos=(420 * math.cos(k * 0.9), -30, 420 * math.sin(k * 0.9)),
+            comps=[mesh("sphere", (160 + 20 * (k % 3), 110 + 15 * (k % 4), 160), ["#6f9a57", "#7aa35f", "#5d8a4b"][k % 3])])
+        for k in range(7)] + [
+        obj(f"Cloud{k}", pos=(300 * math.cos(k * 1.3 + 0.4), 120 + 10 * (k % 3), 300 * math.sin(k * 1.3 + 0.4)),
+            comps=[mesh("sphere", (50, 14, 28), "#f4f7fb", emissive=True)]) for k in range(6)])
+    return {
+        "name": "Mode2",
+        "objects": levels + [buses, level_cam, controller, horn, start, ui()],
+        "templates": {"Scenery": scenery},
+    }
+
+
+def dump(o):
+    """One object a line (its children below it, indented), components inline."""
+    def compact(v):
+        return json.dumps(v, separators=(",", ":"))
+
+    def obj_lines(x, ind):
+        head = {k: v for k, v in x.items() if k != "children"}
+        text = compact(head)
+        kids = x.get("children")
+        if not kids:
+            return [ind + text]
+        lines = [ind + text[:-1] + ',"children":[']
+        for i, k in enumerate(kids):
+            sub = obj_lines(k, ind + " ")
+            if i < len(kids) - 1:
+                sub[-1] += ","
+            lines += sub
+        lines.append(ind + "]}")
+        return lines
+
+    out = ['{"name":' + compact(o["name"]) + ',', '"objects":[']
+    for i, x in enumerate(o["objects"]):
+        sub = obj_lines(x, " ")
+        if i < len(o["objects"]) - 1:
+            sub[-1] += ","
+        out += sub
+    out.append('],')
+    out.append('"templates":{')
+    items = list(o["templates"].items())
+    for i, (name, t) in enumerate(items):
+        sub = obj_lines(t, " ")
+        sub[0] = " " + compact(name) + ":" + sub[0].lstrip()
+        if i < len(items) - 1:
+            sub[-1] += ","
+        out += sub
+    out.append("}}")
+    return "\n".join(out)
+
+
+if __name__ == "__main__":
+    s = scene()
+    with open(OUT, "w") as f:
+        f.write(dump(s) + "\n")
+    print("wrote", OUT)
