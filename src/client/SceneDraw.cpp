@@ -1,0 +1,213 @@
+#include "client/SceneDraw.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiRect.h"
+#include "engine/vehicle/VehicleController.h"
+
+namespace client {
+
+using engine::Color;
+using engine::Object;
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+constexpr Color kLampLit{1.0f, 0.62f, 0.08f, 1.0f};
+constexpr Color kGround{0.36f, 0.5f, 0.3f, 1.0f};
+
+std::string lower(const std::string& s) {
+  std::string r = s;
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool endsWith(const std::string& s, const std::string& e) {
+  return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+MeshInstance instance(Shape shape, const Mat4& world, Vec3 scale, Color color, bool emissive) {
+  MeshInstance m;
+  m.shape = shape;
+  m.model = world * Mat4::scale(scale);
+  // Normals: the rotation part over the scale.
+  Vec3 inv{1.0f / std::max(std::fabs(scale.x), 1e-4f) * (scale.x < 0 ? -1.0f : 1.0f),
+           1.0f / std::max(std::fabs(scale.y), 1e-4f) * (scale.y < 0 ? -1.0f : 1.0f),
+           1.0f / std::max(std::fabs(scale.z), 1e-4f) * (scale.z < 0 ? -1.0f : 1.0f)};
+  Mat4 n = world * Mat4::scale(inv);
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) m.normal[c * 3 + r] = n.at(r, c);
+  m.color = color;
+  m.emissive = emissive;
+  return m;
+}
+
+// An object's pose without its own mesh size: position, rotation, scale.
+Mat4 poseOf(const Object& o) {
+  return Mat4::translate(o.position()) * Mat4::rotate(o.rotation()) * Mat4::scale(o.lossyScale());
+}
+
+struct Lamp {
+  bool lit;
+};
+
+// The biggest box in a vehicle: its body.
+const engine::MeshRenderer* bodyOf(const Object& vehicle, const Object*& owner) {
+  const engine::MeshRenderer* best = nullptr;
+  float bestVolume = 0;
+  std::vector<const Object*> stack{&vehicle};
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    for (auto* m : o->getAll<engine::MeshRenderer>()) {
+      if (m->shape != "box") continue;
+      Vec3 s = o->lossyScale();
+      float v = std::fabs(m->size.x * s.x * m->size.y * s.y * m->size.z * s.z);
+      if (v > bestVolume) {
+        bestVolume = v;
+        best = m;
+        owner = o;
+      }
+    }
+    for (auto& c : o->children()) stack.push_back(c.get());
+  }
+  return best;
+}
+
+bool sideLit(engine::Indicators i, int side) {
+  return i == engine::Indicators::All || (side < 0 && i == engine::Indicators::Left) ||
+         (side > 0 && i == engine::Indicators::Right);
+}
+
+}  // namespace
+
+Shape shapeFrom(const std::string& name) {
+  if (name == "cylinder") return Shape::Cylinder;
+  if (name == "sphere") return Shape::Sphere;
+  if (name == "plane") return Shape::Plane;
+  if (name == "wheel") return Shape::Wheel;
+  return Shape::Box;
+}
+
+int indicatorSide(const Object& o) {
+  std::string n = lower(o.name());
+  if (n.find("indicator") == std::string::npos && n.find("blinker") == std::string::npos) return 0;
+  if (n.find("left") != std::string::npos || endsWith(n, "_l") || endsWith(n, " l")) return -1;
+  if (n.find("right") != std::string::npos || endsWith(n, "_r") || endsWith(n, " r")) return 1;
+  return 0;
+}
+
+SceneView gatherScene(const engine::World& w, float aspect) {
+  SceneView v;
+  engine::Camera* cam = engine::Camera::current(w);
+  if (!cam) return v;
+  v.hasCamera = true;
+  const Object& co = cam->object();
+  v.cameraPosition = co.position();
+  v.farClip = std::max(cam->farClip, cam->nearClip + 1.0f);
+  v.view = Mat4::view(co.position(), co.rotation());
+  v.projection = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect,
+                                   std::max(0.01f, cam->nearClip), v.farClip);
+
+  // Lamps of blinking vehicles, and vehicles that need lamps drawn for them.
+  std::unordered_map<const Object*, Lamp> lamps;
+  std::vector<MeshInstance> extra;
+  float lowest = 1e9f;
+  for (engine::VehicleController* vc : w.findAll<engine::VehicleController>()) {
+    const Object& veh = vc->object();
+    if (!veh.activeInHierarchy()) continue;
+    bool blink = vc->blinkOn();
+    // Lamps the vehicle switches itself need nothing from us.
+    bool any = !vc->leftLamps.empty() || !vc->rightLamps.empty();
+    std::vector<const Object*> stack;
+    if (!any) stack.push_back(&veh);
+    while (!stack.empty()) {
+      const Object* o = stack.back();
+      stack.pop_back();
+      if (int side = indicatorSide(*o)) {
+        lamps[o] = {blink && sideLit(vc->indicators(), side)};
+        any = true;
+      }
+      for (auto& c : o->children()) stack.push_back(c.get());
+    }
+    const Object* bodyObj = nullptr;
+    const engine::MeshRenderer* body = bodyOf(veh, bodyObj);
+    if (!body) continue;
+    Mat4 pose = poseOf(*bodyObj) * Mat4::translate(body->offset);
+    Vec3 s = body->size;
+    // A soft shadow on the road under the body.
+    Vec3 bottom = pose.point({0, -s.y * 0.5f, 0});
+    Vec3 ls = bodyObj->lossyScale();
+    float yaw = bodyObj->eulerAngles().y;
+    Mat4 shadowPose = Mat4::translate({bottom.x, bottom.y + 0.03f, bottom.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
+    extra.push_back(instance(Shape::Plane, shadowPose, {s.x * ls.x + 0.5f, 1, s.z * ls.z + 0.7f}, {0, 0, 0, 0.32f}, true));
+    if (!any && blink) {
+      for (int side : {-1, 1}) {
+        if (!sideLit(vc->indicators(), side)) continue;
+        for (float end : {-1.0f, 1.0f}) {
+          Vec3 corner{side * s.x * 0.5f, -s.y * 0.18f, end * s.z * 0.5f};
+          Mat4 at = pose * Mat4::translate(corner);
+          Vec3 lampSize{0.3f / std::max(ls.x, 1e-3f), 0.22f / std::max(ls.y, 1e-3f), 0.3f / std::max(ls.z, 1e-3f)};
+          extra.push_back(instance(Shape::Box, at, lampSize, kLampLit, true));
+        }
+      }
+    }
+  }
+
+  auto add = [&](MeshInstance m) {
+    Vec3 p{m.model.at(0, 3), m.model.at(1, 3), m.model.at(2, 3)};
+    m.distance = (p - v.cameraPosition).length();
+    (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
+  };
+
+  bool anyMesh = false;
+  w.forEachObject([&](Object& o) {
+    if (!o.activeInHierarchy() || o.get<engine::UiRect>()) return;
+    auto meshes = o.getAll<engine::MeshRenderer>();
+    if (meshes.empty()) return;
+    Mat4 pose = poseOf(o);
+    auto lamp = lamps.find(&o);
+    for (auto* m : meshes) {
+      if (m->color.a <= 0.001f) continue;
+      anyMesh = true;
+      Color c = m->color;
+      bool emissive = m->emissive;
+      if (lamp != lamps.end()) {
+        if (lamp->second.lit) {
+          c = kLampLit;
+          emissive = true;
+        } else {
+          c = {c.r * 0.55f, c.g * 0.5f, c.b * 0.45f, c.a};
+          emissive = false;
+        }
+      }
+      Mat4 at = pose * Mat4::translate(m->offset);
+      MeshInstance inst = instance(shapeFrom(m->shape), at, m->size, c, emissive);
+      Vec3 bottom = inst.model.point({0, inst.shape == Shape::Plane ? 0.0f : -0.5f, 0});
+      lowest = std::min(lowest, bottom.y);
+      add(inst);
+    }
+  });
+  if (anyMesh) {
+    // The land out to the horizon, just under the lowest thing in the scene.
+    float y = std::min(-0.1f, lowest - 0.1f);
+    if (lowest > -50.0f) {
+      Vec3 c = v.cameraPosition;
+      add(instance(Shape::Plane, Mat4::translate({std::round(c.x / 100) * 100, y, std::round(c.z / 100) * 100}),
+                   {8000, 1, 8000}, kGround, false));
+    }
+  }
+  for (auto& m : extra) add(m);
+  std::sort(v.transparent.begin(), v.transparent.end(),
+            [](const MeshInstance& a, const MeshInstance& b) { return a.distance > b.distance; });
+  return v;
+}
+
+}  // namespace client

@@ -1,0 +1,49 @@
+#pragma once
+// What the 3D view shows this frame, read from the world: the drawing
+// camera's view, and one instance per mesh of every active object, with the
+// buses' indicator lamps lit while they blink, a soft shadow under each
+// vehicle and a ground far out to the horizon. No OpenGL here.
+//
+// Indicator lamps: a vehicle's own `leftLamps`/`rightLamps` are switched by
+// the vehicle itself and drawn like any mesh. A vehicle without them lights
+// objects inside it whose name holds "indicator" or "blinker" and
+// "left"/"right" (any case; "_L"/"_R" endings count too) on their side, and
+// one with neither gets small lamps at the corners of its body while it blinks.
+#include <vector>
+
+#include "client/Mat4.h"
+#include "engine/reflect/Codec.h"
+
+namespace engine {
+class World;
+class Object;
+}  // namespace engine
+
+namespace client {
+
+enum class Shape { Box, Cylinder, Sphere, Plane, Wheel, Count };
+Shape shapeFrom(const std::string& name);
+
+struct MeshInstance {
+  Shape shape = Shape::Box;
+  Mat4 model;
+  float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // column-major 3x3
+  engine::Color color;
+  bool emissive = false;
+  float distance = 0;  // from the camera, for ordering see-through things
+};
+
+struct SceneView {
+  bool hasCamera = false;
+  Mat4 view, projection;
+  engine::Vec3 cameraPosition;
+  float farClip = 1000;
+  std::vector<MeshInstance> opaque, transparent;  // transparent: far to near
+};
+
+// Which side a lamp object is, if it is an indicator lamp: -1 left, 1 right, 0 not one.
+int indicatorSide(const engine::Object& o);
+
+SceneView gatherScene(const engine::World& w, float aspect);
+
+}  // namespace client

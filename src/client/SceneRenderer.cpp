@@ -1,0 +1,291 @@
+#include "client/SceneRenderer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace client {
+
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in float aEmissive;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vEmissive;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vColor = aColor;
+  vEmissive = aEmissive;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vEmissive;
+uniform vec3 uCamPos;
+uniform float uFogDensity;
+out vec4 fragColor;
+const vec3 kSun = normalize(vec3(0.45, 0.8, 0.35));
+const vec3 kSunColor = vec3(1.0, 0.96, 0.88);
+const vec3 kSkyLight = vec3(0.52, 0.6, 0.72);
+const vec3 kGroundLight = vec3(0.32, 0.3, 0.26);
+const vec3 kFog = vec3(0.72, 0.82, 0.92);
+void main() {
+  vec3 c = vColor.rgb;
+  if (vEmissive < 0.5) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float sun = max(dot(n, kSun), 0.0);
+    vec3 ambient = mix(kGroundLight, kSkyLight, n.y * 0.5 + 0.5);
+    c = c * (ambient + kSunColor * sun * 0.75);
+  }
+  float d = length(vWorld - uCamPos);
+  float fog = 1.0 - exp(-pow(d * uFogDensity, 2.0));
+  fragColor = vec4(mix(c, kFog, clamp(fog, 0.0, 1.0)), vColor.a);
+}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInv;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInv * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInv * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float up = clamp(dir.y, -1.0, 1.0);
+  vec3 horizon = vec3(0.72, 0.82, 0.92);
+  vec3 zenith = vec3(0.3, 0.52, 0.85);
+  vec3 c = up > 0.0 ? mix(horizon, zenith, pow(up, 0.6)) : horizon;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+void push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) {
+  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+}
+
+std::vector<float> boxMesh() {
+  std::vector<float> v;
+  const engine::Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (auto n : normals) {
+    engine::Vec3 u = std::fabs(n.y) > 0.5f ? engine::Vec3{1, 0, 0} : engine::Vec3{0, 1, 0};
+    engine::Vec3 t = engine::cross(n, u);
+    engine::Vec3 c = n * 0.5f;
+    engine::Vec3 q[4] = {c - u * 0.5f - t * 0.5f, c + u * 0.5f - t * 0.5f, c + u * 0.5f + t * 0.5f, c - u * 0.5f + t * 0.5f};
+    for (int i : {0, 1, 2, 0, 2, 3}) push(v, q[i], n);
+  }
+  return v;
+}
+
+// Axis along Y, radius 0.5, height 1, centred.
+std::vector<float> cylinderMesh(int segments, bool alongX) {
+  std::vector<float> v;
+  auto put = [&](engine::Vec3 p, engine::Vec3 n) {
+    if (alongX) {
+      p = {p.y, -p.x, p.z};
+      n = {n.y, -n.x, n.z};
+    }
+    push(v, p, n);
+  };
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
+    engine::Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+    engine::Vec3 b0 = d0 * 0.5f + engine::Vec3{0, -0.5f, 0}, b1 = d1 * 0.5f + engine::Vec3{0, -0.5f, 0};
+    engine::Vec3 t0 = d0 * 0.5f + engine::Vec3{0, 0.5f, 0}, t1 = d1 * 0.5f + engine::Vec3{0, 0.5f, 0};
+    put(b0, d0); put(b1, d1); put(t1, d1);
+    put(b0, d0); put(t1, d1); put(t0, d0);
+    put({0, 0.5f, 0}, {0, 1, 0}); put(t0, {0, 1, 0}); put(t1, {0, 1, 0});
+    put({0, -0.5f, 0}, {0, -1, 0}); put(b1, {0, -1, 0}); put(b0, {0, -1, 0});
+  }
+  return v;
+}
+
+std::vector<float> sphereMesh(int rings, int segments) {
+  std::vector<float> v;
+  auto at = [&](int r, int s) {
+    float th = 3.14159265f * r / rings, ph = 6.2831853f * s / segments;
+    return engine::Vec3{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+  };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      engine::Vec3 a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
+      for (auto p : {a, b, c, a, c, d}) push(v, p * 0.5f, p);
+    }
+  return v;
+}
+
+std::vector<float> planeMesh() {
+  std::vector<float> v;
+  engine::Vec3 q[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+  for (int i : {0, 1, 2, 0, 2, 3}) push(v, q[i], {0, 1, 0});
+  return v;
+}
+
+constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
+
+}  // namespace
+
+bool SceneRenderer::init(std::string& error) {
+  program_ = gl::program(kMeshVs, kMeshFs, error);
+  if (!program_) return false;
+  skyProgram_ = gl::program(kSkyVs, kSkyFs, error);
+  if (!skyProgram_) return false;
+  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+  uCamPos_ = glGetUniformLocation(program_, "uCamPos");
+  uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
+  uSkyInv_ = glGetUniformLocation(skyProgram_, "uInv");
+  glGenVertexArrays(1, &skyVao_);
+
+  std::vector<float> data[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(20, false), sphereMesh(12, 20),
+                                                             planeMesh(), cylinderMesh(18, true)};
+  for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
+    Mesh& m = meshes_[i];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[i].size() * sizeof(float)), data[i].data(), GL_STATIC_DRAW);
+    m.count = GLsizei(data[i].size() / 6);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto attr = [&](GLuint loc, GLint n, int offset) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(offset) * sizeof(float)));
+      glVertexAttribDivisor(loc, 1);
+    };
+    for (int c = 0; c < 4; ++c) attr(GLuint(2 + c), 4, c * 4);
+    for (int c = 0; c < 3; ++c) attr(GLuint(6 + c), 3, 16 + c * 3);
+    attr(9, 4, 25);
+    attr(10, 1, 29);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool transparent) {
+  // One instanced draw per shape; see-through instances keep their far-to-near order
+  // by drawing consecutive runs of one shape.
+  size_t i = 0;
+  while (i < list.size()) {
+    size_t j = i;
+    if (transparent) {
+      while (j < list.size() && list[j].shape == list[i].shape) ++j;
+    } else {
+      j = list.size();
+    }
+    for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+      scratch_.clear();
+      GLsizei n = 0;
+      for (size_t k = i; k < j; ++k) {
+        const MeshInstance& m = list[k];
+        if (static_cast<int>(m.shape) != s) continue;
+        scratch_.insert(scratch_.end(), m.model.m, m.model.m + 16);
+        scratch_.insert(scratch_.end(), m.normal, m.normal + 9);
+        scratch_.insert(scratch_.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.emissive ? 1.0f : 0.0f});
+        ++n;
+      }
+      if (!n) continue;
+      Mesh& mesh = meshes_[s];
+      glBindVertexArray(mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, n);
+    }
+    i = j;
+  }
+}
+
+void SceneRenderer::draw(const SceneView& v, int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  if (!v.hasCamera) {
+    glClearColor(kBackdrop[0], kBackdrop[1], kBackdrop[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  glClear(GL_DEPTH_BUFFER_BIT);
+  Mat4 vp = v.projection * v.view;
+
+  // Sky: the whole screen, at the far end of the depth range.
+  Mat4 inv;
+  {
+    // Inverse of the view-projection, by the adjugate (Gauss-Jordan on 4x4).
+    float a[4][8];
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? vp.at(r, c) : (c - 4 == r ? 1.0f : 0.0f);
+    for (int c = 0; c < 4; ++c) {
+      int p = c;
+      for (int r = c + 1; r < 4; ++r)
+        if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[p][k]);
+      float d = a[c][c];
+      if (std::fabs(d) < 1e-12f) d = 1e-12f;
+      for (int k = 0; k < 8; ++k) a[c][k] /= d;
+      for (int r = 0; r < 4; ++r)
+        if (r != c) {
+          float f = a[r][c];
+          for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) inv.at(r, c) = a[r][c + 4];
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.m);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // the view flips handedness; shapes are closed anyway
+  glUseProgram(program_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
+  glUniform3f(uCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+  glUniform1f(uFogDensity_, 2.2f / v.farClip + 0.0012f);
+  glDepthMask(GL_TRUE);
+  drawInstances(v.opaque, false);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawInstances(v.transparent, true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace client

@@ -1,0 +1,23 @@
+#pragma once
+// Draws a UiBatch in one go over the 3D view.
+#include <string>
+
+#include "client/Font.h"
+#include "client/Gl.h"
+#include "client/Icons.h"
+#include "client/UiDraw.h"
+
+namespace client {
+
+class UiRenderer {
+ public:
+  bool init(const Font& font, const icons::Atlas& icons, std::string& error);
+  void draw(const UiBatch& batch, int width, int height);
+
+ private:
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, fontTex_ = 0, iconTex_ = 0;
+  GLint uScreen_ = -1;
+  size_t capacity_ = 0;
+};
+
+}  // namespace client

@@ -1,0 +1,512 @@
+// The game in a window: SDL2 for the window, input and sound, OpenGL 3.3
+// for drawing. The world does not know about any of it: the loop feeds the
+// world's input in step 1 of each frame (World::onInput) and draws in step 6
+// (World::onDraw).
+//
+// Environment settings:
+//   BUSGAME_SCREENSHOT=FILE.png        save the last frame drawn when the run ends
+//   BUSGAME_SCREENSHOT_FRAME=N         ... or the N-th frame instead (the run goes on)
+//   BUSGAME_STATS=1                    print frame-time figures at exit
+//   BUSGAME_MUTE=1                     no sound device
+// F12 saves a screenshot named busgame-<frame>.png in the working folder.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Windowed.h"
+#include "client/Font.h"
+#include "client/Gl.h"
+#include "client/Icons.h"
+#include "client/Mixer.h"
+#include "client/SceneDraw.h"
+#include "client/SceneRenderer.h"
+#include "client/ScreenMap.h"
+#include "client/Screenshot.h"
+#include "client/UiDraw.h"
+#include "client/UiInput.h"
+#include "client/UiRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
+#include "engine/vehicle/DrivingControls.h"
+
+namespace client {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Taken when the program is loaded: launch time for "first frame" figures.
+const Clock::time_point g_processStart = Clock::now();
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(std::clamp(p * static_cast<double>(v.size() - 1), 0.0, double(v.size() - 1)));
+  return v[i];
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void audioCallback(void* user, Uint8* stream, int len) {
+  static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
+}
+
+class Window {
+ public:
+  Window(engine::World& w, const game::WindowOptions& o) : world_(w), options_(o) {}
+  ~Window() { shutdown(); }
+  int run();
+
+ private:
+  bool open();
+  void shutdown();
+  void poll();
+  void deliverInput();  // step 1
+  void draw();          // step 6
+  void handle(const SDL_Event& e);
+  void key(const SDL_KeyboardEvent& k, bool down);
+  void pad(const SDL_ControllerButtonEvent& b, bool down);
+  void controls(const char* op);
+  void pressCameraButton();
+  void refreshSize();
+  bool capture(const std::string& path);
+  void log(const std::string& line) { std::cerr << "busgame: " << line << "\n"; }
+  float refX(float windowX) const { return map_.toRefX(windowX * pixelRatio_); }
+  float refY(float windowY) const { return map_.toRefY(windowY * pixelRatio_); }
+  int fingerId(SDL_FingerID f);
+
+  engine::World& world_;
+  game::WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::map<SDL_FingerID, int> fingers_;
+  int nextFinger_ = 1;
+
+  Font font_;
+  icons::Atlas icons_;
+  SceneRenderer scene_;
+  UiRenderer uiRenderer_;
+  std::unique_ptr<UiPainter> painter_;
+  UiBatch batch_;
+  UiInput input_;
+  Mixer mixer_;
+  ScreenMap map_;
+  int drawW_ = 1280, drawH_ = 720;
+  float pixelRatio_ = 1;
+
+  std::vector<SDL_Event> pending_;
+  bool running_ = true;
+  bool textInput_ = false;
+  float frameDt_ = 1.0f / 60;
+  std::string shotPath_;
+  long shotFrame_ = -1;
+  bool shotNow_ = false;
+  std::string shotNowPath_;
+  bool drewOnce_ = false;
+  double firstFrameMs_ = 0;
+};
+
+bool Window::open() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log(std::string("cannot start the window system: ") + SDL_GetError());
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log(std::string("no gamepads: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  int w = options_.width > 0 ? options_.width : 1280, h = options_.height > 0 ? options_.height : 720;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Bus Simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    log(std::string("cannot open the window: ") + SDL_GetError());
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    log(std::string("cannot get OpenGL 3.3: ") + SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  // Frame pacing: our own at the game's target rate, else the display's.
+  if (world_.app().targetFrameRate <= 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  if (world_.app().targetFrameRate > 0) SDL_GL_SetSwapInterval(0);
+
+  std::string error;
+  if (!font_.load(Font::defaultPath(false), Font::defaultPath(true), error)) log(error + ": texts will not show");
+  icons_ = icons::build();
+  if (!scene_.init(error) || !uiRenderer_.init(font_, icons_, error)) {
+    log("cannot set up drawing: " + error);
+    return false;
+  }
+  painter_ = std::make_unique<UiPainter>(font_, icons_);
+  refreshSize();
+
+  if (env("BUSGAME_MUTE").empty() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = synth::kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audioCallback;
+    want.userdata = &mixer_;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    else log(std::string("no sound: ") + SDL_GetError());
+  }
+  SDL_StopTextInput();
+
+  if (!world_.app().launcher)
+    world_.app().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  if (!world_.log().echo) world_.log().echo = [](const std::string& line) { std::cerr << line << "\n"; };
+  world_.onInput = [this] { deliverInput(); };
+  world_.onDraw = [this] { draw(); };
+  return true;
+}
+
+void Window::shutdown() {
+  world_.onInput = nullptr;
+  world_.onDraw = nullptr;
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  audio_ = 0;
+  for (auto& [id, p] : pads_) SDL_GameControllerClose(p);
+  pads_.clear();
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  gl_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void Window::refreshSize() {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  pixelRatio_ = ww > 0 ? static_cast<float>(drawW_) / static_cast<float>(ww) : 1.0f;
+  map_ = ScreenMap::fit(drawW_, drawH_);
+}
+
+int Window::fingerId(SDL_FingerID f) {
+  auto it = fingers_.find(f);
+  if (it != fingers_.end()) return it->second;
+  int id = nextFinger_++;
+  if (nextFinger_ > 1000000) nextFinger_ = 1;
+  fingers_[f] = id;
+  return id;
+}
+
+void Window::poll() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) running_ = false;
+    else if (e.type == SDL_WINDOWEVENT &&
+             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+      refreshSize();
+    else pending_.push_back(e);
+  }
+}
+
+void Window::controls(const char* op) {
+  for (engine::DrivingControls* c : world_.findAll<engine::DrivingControls>())
+    if (c->isActiveAndEnabled()) world_.callOperation(*c, op, engine::OpArg{});
+}
+
+void Window::pressCameraButton() {
+  // The scene's camera button: a pressable button whose name speaks of the camera.
+  engine::Object* found = nullptr;
+  world_.forEachObject([&](engine::Object& o) {
+    if (found || !o.activeInHierarchy()) return;
+    auto* b = o.get<engine::Button>();
+    std::string n = lower(o.name());
+    if (b && b->interactable && n.find("cam") != std::string::npos && n.find("png") == std::string::npos) found = &o;
+  });
+  if (found) engine::ui::click(world_, *found);
+}
+
+void Window::key(const SDL_KeyboardEvent& k, bool down) {
+  SDL_Keycode sym = k.keysym.sym;
+  if (down && sym == SDLK_F12) {
+    shotNow_ = true;
+    shotNowPath_ = "busgame-" + std::to_string(world_.frameCount()) + ".png";
+    return;
+  }
+  if (input_.keyboardVisible()) {
+    if (!down) return;
+    if (sym == SDLK_BACKSPACE) input_.backspace(world_);
+    else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) input_.finishEditing();
+    else if (sym == SDLK_ESCAPE) input_.escape(world_);
+    return;
+  }
+  bool repeat = k.repeat != 0;
+  switch (sym) {
+    case SDLK_TAB:
+      if (down) input_.focusNext(world_, (k.keysym.mod & KMOD_SHIFT) != 0);
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      if (down && !repeat) input_.activateDown(world_);
+      if (!down) input_.activateUp(world_);
+      break;
+    case SDLK_ESCAPE:
+      if (down) input_.escape(world_);
+      break;
+    case SDLK_q:
+      if (down && !repeat) controls("IndicatorLeft");
+      break;
+    case SDLK_e:
+      if (down && !repeat) controls("IndicatorRight");
+      break;
+    case SDLK_x:
+      if (down && !repeat) controls("Hazard");
+      break;
+    case SDLK_h:
+      if (!repeat) controls(down ? "HornDown" : "HornUp");
+      break;
+    case SDLK_c:
+      if (down && !repeat) pressCameraButton();
+      break;
+    default: break;
+  }
+}
+
+void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
+  switch (b.button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      if (down) input_.activateDown(world_);
+      else input_.activateUp(world_);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      if (down) input_.escape(world_);
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      if (down) controls("IndicatorLeft");
+      break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      if (down) controls("IndicatorRight");
+      break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      if (down) controls("Hazard");
+      break;
+    case SDL_CONTROLLER_BUTTON_Y: controls(down ? "HornDown" : "HornUp"); break;
+    case SDL_CONTROLLER_BUTTON_X:
+      if (down) pressCameraButton();
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      if (down) input_.focusNext(world_, true);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      if (down) input_.focusNext(world_, false);
+      break;
+    default: break;
+  }
+}
+
+void Window::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        input_.pointerDown(world_, UiInput::kMouse, refX(float(e.button.x)), refY(float(e.button.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        input_.pointerUp(world_, UiInput::kMouse, refX(float(e.button.x)), refY(float(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        input_.pointerMove(world_, UiInput::kMouse, refX(float(e.motion.x)), refY(float(e.motion.y)),
+                           float(e.motion.xrel) * pixelRatio_);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      float px = e.tfinger.x * float(drawW_), py = e.tfinger.y * float(drawH_);
+      float rx = map_.toRefX(px), ry = map_.toRefY(py);
+      int id = fingerId(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) input_.pointerDown(world_, id, rx, ry);
+      else if (e.type == SDL_FINGERMOTION) input_.pointerMove(world_, id, rx, ry, e.tfinger.dx * float(drawW_));
+      else {
+        input_.pointerUp(world_, id, rx, ry);
+        fingers_.erase(e.tfinger.fingerId);
+      }
+      break;
+    }
+    case SDL_KEYDOWN: key(e.key, true); break;
+    case SDL_KEYUP: key(e.key, false); break;
+    case SDL_TEXTINPUT:
+      if (input_.keyboardVisible()) input_.typeText(world_, e.text.text);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p))] = p;
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: pad(e.cbutton, true); break;
+    case SDL_CONTROLLERBUTTONUP: pad(e.cbutton, false); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.cancelAll(world_);
+      break;
+    default: break;
+  }
+}
+
+void Window::deliverInput() {
+  std::vector<SDL_Event> events;
+  events.swap(pending_);
+  for (const SDL_Event& e : events) handle(e);
+
+  // Driving from the keyboard and gamepads, unless the player is typing.
+  float steer = 0, throttle = 0;
+  if (!input_.keyboardVisible()) {
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    steer = float((k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]));
+    throttle = float((k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]));
+    for (auto& [id, p] : pads_) {
+      float x = SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+      if (std::fabs(x) > 0.15f) steer += x;
+      float rt = SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f;
+      float lt = SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f;
+      throttle += rt - lt;
+    }
+  }
+  for (engine::DrivingControls* c : world_.findAll<engine::DrivingControls>())
+    c->setExternal(std::clamp(steer, -1.0f, 1.0f), std::clamp(throttle, -1.0f, 1.0f));
+
+  if (input_.keyboardVisible() != textInput_) {
+    textInput_ = input_.keyboardVisible();
+    if (textInput_) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+  input_.frame(world_, frameDt_);
+}
+
+bool Window::capture(const std::string& path) {
+  std::vector<uint8_t> pixels(size_t(drawW_) * size_t(drawH_) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, drawW_, drawH_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  std::string error;
+  if (!writePng(path, drawW_, drawH_, pixels, error)) {
+    log("screenshot: " + error);
+    return false;
+  }
+  log("screenshot saved to " + path);
+  return true;
+}
+
+void Window::draw() {
+  SceneView view = gatherScene(world_, static_cast<float>(drawW_) / static_cast<float>(std::max(1, drawH_)));
+  scene_.draw(view, drawW_, drawH_);
+  painter_->build(world_, input_, map_, world_.unscaledTime(), batch_);
+  uiRenderer_.draw(batch_, drawW_, drawH_);
+  if (!drewOnce_) {
+    drewOnce_ = true;
+    glFinish();
+    firstFrameMs_ = std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
+  }
+  if (shotFrame_ >= 0 && static_cast<long>(world_.frameCount()) == shotFrame_) capture(shotPath_);
+  if (shotNow_) {
+    shotNow_ = false;
+    capture(shotNowPath_);
+  }
+}
+
+int Window::run() {
+  if (!open()) return 1;
+  shotPath_ = env("BUSGAME_SCREENSHOT");
+  if (!shotPath_.empty() && !env("BUSGAME_SCREENSHOT_FRAME").empty())
+    shotFrame_ = std::atol(env("BUSGAME_SCREENSHOT_FRAME").c_str());
+  bool stats = !env("BUSGAME_STATS").empty();
+  std::vector<double> frameMs;
+  frameMs.reserve(4096);
+
+  const double start = world_.unscaledTime();
+  auto last = Clock::now();
+  bool first = true;
+  while (running_) {
+    auto t0 = Clock::now();
+    double dt = first ? 1.0 / 60 : std::chrono::duration<double>(t0 - last).count();
+    first = false;
+    last = t0;
+    dt = std::clamp(dt, 1e-4, 1.0 / 3.0);
+    frameDt_ = static_cast<float>(dt);
+
+    poll();
+    world_.frame(dt);
+    SDL_GL_SwapWindow(window_);
+    mixer_.update(Mixer::collect(world_));
+    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+    if (world_.app().quitRequested()) running_ = false;
+    if (options_.quitAfter > 0 && world_.unscaledTime() - start >= options_.quitAfter - 1e-9) running_ = false;
+
+    int target = world_.app().targetFrameRate;
+    if (running_ && target > 0) {
+      auto due = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      std::this_thread::sleep_until(due);
+    }
+  }
+
+  if (!shotPath_.empty() && shotFrame_ < 0) {
+    // The last frame once more, into the back buffer, to read it.
+    draw();
+    capture(shotPath_);
+  }
+  if (stats) {
+    std::printf("frames=%zu median_ms=%.2f p95_ms=%.2f p99_ms=%.2f\n", frameMs.size(), percentile(frameMs, 0.5),
+                percentile(frameMs, 0.95), percentile(frameMs, 0.99));
+    std::printf("first_frame_ms=%.1f\n", firstFrameMs_);
+    std::fflush(stdout);
+  }
+  int status = 0;
+  if (!world_.store().commit()) {
+    log("the store could not be saved to " + world_.store().path().string());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+}  // namespace client
+
+namespace game {
+
+int runWindowed(engine::World& world, const WindowOptions& options) {
+  client::Window window(world, options);
+  return window.run();
+}
+
+}  // namespace game
