@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -152,9 +154,18 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   const std::string key = completionKey(c.mode, c.level);
   // Ten minutes of game time at most; frames at a stopped clock count too.
   long frames = 0;
+  const bool trace = std::getenv("BUSGAME_AUTOPILOT_TRACE") != nullptr;
   while (w->store().getInt(key) != 1 && w->time() < 600 && frames < 60L * 700) {
     w->frame();
     ++frames;
+    if (trace && frames % 60 == 0) {
+      VehicleController* v = ap.vehicle();
+      Vec3 p = v ? v->object().position() : Vec3{};
+      Body* b = v ? v->object().get<Body>() : nullptr;
+      std::printf("t=%6.1f %-9s next=%2d pos=(%7.1f %5.1f %7.1f) v=%5.1f drag=%5.2f kin=%d scale=%.0f\n", w->time(),
+                  ap.state().c_str(), ap.nextPoint(), p.x, p.y, p.z, v ? v->speed() : 0.0f, b ? b->drag : 0.0f,
+                  b ? int(b->kinematic) : 0, w->timeScale());
+    }
   }
   EXPECT_EQ(w->store().getInt(key), 1) << "autopilot " << ap.state() << " at point " << ap.nextPoint() << " after "
                                        << w->time() << " s; last error: " << w->lastError();

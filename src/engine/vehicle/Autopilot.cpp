@@ -20,6 +20,7 @@ using pathfollow::flat;
 
 constexpr float kPlanDecel = 1.3f;  // m/s^2 it plans its stops with
 constexpr float kReach = 4.0f;      // metres: a point counts as reached
+constexpr float kStopReach = 1.5f;  // ... and one to stop at (a wait, the end)
 constexpr float kHeldReach = 25.0f; // held by the level this close to a waiting point: it is there
 constexpr float kStill = 0.3f;      // m/s: standing
 }  // namespace
@@ -171,7 +172,7 @@ float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
     if (j > next_) along += (flat(pts[size_t(j)]) - flat(pts[size_t(j - 1)])).length();
     bool stopHere = r.waitAt(j) > 0 || j == n - 1;
     float endSpeed = stopHere ? 0.0f : (j + 1 < n ? r.speedAt(j + 1) : 0.0f);
-    float room = std::max(0.0f, along - (stopHere ? 1.0f : 0.0f));
+    float room = std::max(0.0f, along);
     want = std::min(want, std::sqrt(endSpeed * endSpeed + 2 * kPlanDecel * room));
   }
   // Traffic ahead in our lane, going our way or standing.
@@ -246,8 +247,10 @@ void Autopilot::tick() {
       Vec3 leg = p - flat(pts[size_t(next_ - 1)]);
       passed = dot(pos - p, leg) > 0 && d < 12.0f;
     }
-    bool heldThere = held && r->waitAt(next_) > 0 && d < kHeldReach;
-    if (d < kReach || passed || heldThere) arrive(next_);
+    bool stopHere = r->waitAt(next_) > 0 || next_ == n - 1;
+    bool heldThere = held && stopHere && d < kHeldReach;
+    bool there = stopHere ? d < kStopReach && std::abs(v) < 1.0f : d < kReach;
+    if (there || passed || heldThere) arrive(next_);
     else break;
   }
   if (next_ >= n && !waiting_) {
