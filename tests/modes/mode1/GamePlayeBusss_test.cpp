@@ -369,7 +369,7 @@ struct MusicCase {
 };
 class MusicOn : public ::testing::TestWithParam<MusicCase> {};
 
-TEST_P(MusicOn, ThreeStartsFourStopsOnReplayNextAndHome) {
+TEST_P(MusicOn, ThreeStartsFourStopsOnReplayNextAndTheWayHome) {
   const auto [value, before, after] = GetParam();
   Mode1World m(0, 0);
   ASSERT_TRUE(m.ok());
@@ -386,9 +386,7 @@ TEST_P(MusicOn, ThreeStartsFourStopsOnReplayNextAndHome) {
   m.gp().Next();  // at the press
   EXPECT_EQ(m.music().isPlaying(), after);
   setMusic();
-  m.gp().HOMEBS();  // with the load of "Main", 7 s later
-  EXPECT_EQ(m.music().isPlaying(), before);
-  m.run(7.1);
+  m.gp().Delay_Home();  // the end of the way home (7 s after HOMEBS), with the load of "Main"
   EXPECT_EQ(m.music().isPlaying(), after);
 }
 

@@ -351,7 +351,7 @@ for n, L in enumerate(LEVELS):
     add((LANE_X, sz + 20), speed=6)
     add((LANE_X, AHEAD_Z - 10))
     add((LANE_X, TOLL_TRIGGER_Z - 25), speed=6)
-    add((LANE_X, TOLL_TRIGGER_Z - 5.5), wait=3.0, speed=3)   # the toll plaza: held 2.3 s
+    add((LANE_X, TOLL_TRIGGER_Z - 5.0), wait=3.0, speed=3)   # the toll plaza: held 2.3 s
     add((LANE_X, TOLL_Z + 14), speed=6)
     if east_finish:
         add((LANE_X, EAST_Z - 28))
@@ -360,20 +360,20 @@ for n, L in enumerate(LEVELS):
         add((10.0, EAST_Z - 3.5), speed=5)
         add((20.0, EAST_Z - 2.5), speed=6)
         add((fx - 30, fz))
-        add((fx - 6.5, fz), wait=16.0, speed=5)        # the finish: 15 s to the level-complete panel
+        add((fx - 5.0, fz), wait=16.0, speed=5)        # the finish: 15 s to the level-complete panel
     else:
         add((LANE_X, fz - 30))
-        add((LANE_X, fz - 6.5), wait=16.0, speed=5)
+        add((LANE_X, fz - 5.0), wait=16.0, speed=5)
 
     vols = [
-        volume(f"L{n}_passengerStop", "pas_UP", (LANE_X, 0, sz + 1.5), (5, 4, 2), marker="#ffc21a55"),
+        volume(f"L{n}_passengerStop", "pas_UP", (LANE_X, 0, sz + 1.5), (5, 4, 3), marker="#ffc21a55"),
         volume(f"L{n}_tollAhead", "toolplazaahead", (LANE_X, 0, AHEAD_Z), (5, 4, 4)),
-        volume(f"L{n}_tollPlaza", "toolplaza", (LANE_X, 0, TOLL_TRIGGER_Z), (5, 4, 1)),
+        volume(f"L{n}_tollPlaza", "toolplaza", (LANE_X, 0, TOLL_TRIGGER_Z), (5, 4, 4)),
     ]
     if east_finish:
-        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (3, 4, 5), marker="#43a04788"))
+        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (6, 4, 5), marker="#43a04788"))
     else:
-        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (5, 4, 3), marker="#43a04788"))
+        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (5, 4, 6), marker="#43a04788"))
 
     # Child 0: road arrows shown once the passengers are aboard.
     arrows = []
