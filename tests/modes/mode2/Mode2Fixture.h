@@ -55,7 +55,7 @@ inline const std::filesystem::path& contentDir() {
 }
 
 class Mode2Test : public ::testing::Test {
- protected:
+ public:
   std::unique_ptr<engine::World> w;
   std::vector<std::string> ads;  // advertising calls since the scene started
   uint64_t mark_ = 0;
@@ -91,6 +91,9 @@ class Mode2Test : public ::testing::Test {
 
   void frame() {
     w->frame();
+    collectAds();
+  }
+  void collectAds() {
     for (auto& c : w->ads().takeCalls()) ads.push_back(c);
   }
   void run(double seconds) {
@@ -130,7 +133,11 @@ class Mode2Test : public ::testing::Test {
   }
 
   // Calls an operation of the controller as a control would; false if it failed.
-  bool call(const std::string& op) { return w->callOperation(gp(), op, engine::OpArg{}); }
+  bool call(const std::string& op) {
+    bool ok = w->callOperation(gp(), op, engine::OpArg{});
+    collectAds();
+    return ok;
+  }
   // The bus meets a volume; the time mark is set to the contact.
   void touch(engine::Object& volume) {
     ASSERT_EQ(w->physics().touch(*w, bus(), volume), "");
