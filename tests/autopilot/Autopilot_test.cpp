@@ -169,6 +169,8 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   }
   EXPECT_EQ(w->store().getInt(key), 1) << "autopilot " << ap.state() << " at point " << ap.nextPoint() << " after "
                                        << w->time() << " s; last error: " << w->lastError();
+  if (w->store().getInt(key) != 1 || trace)
+    for (auto& line : w->log().all()) std::printf("log: %s\n", line.c_str());
   EXPECT_EQ(w->store().getInt("Level" + std::to_string(c.level)), 1);
   EXPECT_GE(w->store().getInt("TotalCash"), 500);
   EXPECT_EQ(w->store().getInt("main"), 6);

@@ -8,6 +8,8 @@
 #include "engine/scene/World.h"
 #include "engine/traffic/TrafficCar.h"
 #include "engine/traffic/TrafficLight.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "engine/vehicle/DrivingControls.h"
 #include "engine/vehicle/PathFollow.h"
 #include "engine/vehicle/RoutePath.h"
@@ -207,8 +209,33 @@ float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
   return want;
 }
 
+void Autopilot::pressButtons() {
+  if (buttonCountdown_-- > 0) return;
+  buttonCountdown_ = 15;
+  std::set<uint64_t> showing;
+  for (Button* b : world_.findAll<Button>()) {
+    Object& o = b->object();
+    if (!o.activeInHierarchy() || !b->interactable) continue;
+    bool wanted = false;
+    for (const UiAction& a : b->onPress.items())
+      for (const std::string& op : pressWhenShown) wanted = wanted || a.op == op;
+    if (!wanted) continue;
+    uint64_t key = (uint64_t(o.slot()) << 32) | o.generation();
+    showing.insert(key);
+    if (shown_.count(key)) continue;  // pressed while this showing lasts
+    if (ui::click(world_, o).empty()) {
+      pressed_.push_back(o.name());
+      showing.insert(key);
+      shown_.insert(key);
+    }
+  }
+  // Hidden again: pressed again when it comes back.
+  for (auto it = shown_.begin(); it != shown_.end();) it = showing.count(*it) ? std::next(it) : shown_.erase(it);
+}
+
 void Autopilot::tick() {
   find();
+  if (world_.deltaTime() > 0) pressButtons();
   VehicleController* vc = vehicle_.get();
   RoutePath* r = route_.get();
   if (!vc) {

@@ -7,12 +7,16 @@
 // stop while the level holds the bus, at a red light), keeps its distance
 // to traffic ahead and stops at red traffic lights, and backs up when it is
 // stuck against something. After the last point it stands and lets the
-// level finish.
+// level finish. The level's own buttons that a player presses when they
+// come up (starting the level from its instructions, boarding at a stop)
+// it presses too, once each time they are shown.
 //
 // It runs in step 1 of every frame once attached (World::onInput), or by
 // calling tick() there.
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -46,6 +50,10 @@ class Autopilot {
   const std::string& state() const { return state_; }
   // Seconds of game time it has driven the current route.
   double routeTime() const { return routeTime_; }
+  // The operations whose buttons it presses when shown.
+  std::vector<std::string> pressWhenShown{"Inst_PanelStart", "passerngersUP"};
+  // Buttons pressed so far (object names), for logs and tests.
+  const std::vector<std::string>& pressed() const { return pressed_; }
 
  private:
   void find();
@@ -54,6 +62,7 @@ class Autopilot {
   void arrive(int i);
   void signal(const std::string& s);
   void output(float throttle, float steer);
+  void pressButtons();
   float targetSpeed(Vec3 pos, Vec3 fwd, float v);
 
   World& world_;
@@ -76,6 +85,9 @@ class Autopilot {
   // Getting unstuck.
   float stuckFor_ = 0, reverseLeft_ = 0, reverseSteer_ = 0;
   float blockedFor_ = 0;
+  int buttonCountdown_ = 0;
+  std::set<uint64_t> shown_;  // buttons pressed and still showing
+  std::vector<std::string> pressed_;
 };
 
 }  // namespace engine
