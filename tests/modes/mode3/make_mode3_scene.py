@@ -249,22 +249,22 @@ def traffic_light(name, cx, drum_id, green_id):
     The lamp drum turns half a turn while "signalon" is true: its front face
     shows green, its back face red."""
     pole_x = cx + ROAD_W / 2 + 1.2
-    lamp = lambda n, y, col, em, z, oid=None: obj(n, (0, y, z), None, [mesh("sphere", (0.36, 0.36, 0.16), col,
+    lamp = lambda n, y, col, em, z, oid=None: obj(n, (0, y, z), None, [mesh("sphere", (0.55, 0.55, 0.2), col,
                                                                               emissive=em)], oid=oid)
-    front = -0.27
-    back = 0.27
-    drum = obj("SignalDrum", (cx + LANE - pole_x, 4.9, 0), None,
-               [mesh("box", (0.6, 1.5, 0.45), "#1e1f22"),
+    front = -0.36
+    back = 0.36
+    drum = obj("SignalDrum", (cx + LANE - pole_x, 4.6, 0), None,
+               [mesh("box", (0.9, 2.2, 0.6), "#1e1f22"),
                 {"type": "Animator", "parameters": ["signalon"], "param": "signalon", "onRotation": [0, 180, 0],
                  "speed": 6}],
                [obj("FrontFace", children=[
-                   lamp("RedOff", 0.45, "#4a1515", False, front),
+                   lamp("RedOff", 0.68, "#4a1515", False, front),
                    lamp("AmberOff", 0.0, "#4a3a10", False, front),
-                   lamp("Green", -0.45, "#2ee05a", True, front, green_id)]),
+                   lamp("Green", -0.68, "#2ee05a", True, front, green_id)]),
                 obj("BackFace", children=[
-                    lamp("Red", 0.45, "#ff2a2a", True, back),
+                    lamp("Red", 0.68, "#ff2a2a", True, back),
                     lamp("AmberOff", 0.0, "#4a3a10", False, back),
-                    lamp("GreenOff", -0.45, "#123d1c", False, back)])],
+                    lamp("GreenOff", -0.68, "#123d1c", False, back)])],
                oid=drum_id)
     return obj(name, (pole_x, 0, 236.0), None, [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0))],
                [obj("Arm", ((cx + LANE - pole_x) / 2, 5.9, 0), None,
@@ -560,7 +560,6 @@ def bus(i):
         {"type": "Player_M3", "GameM3": "controller"}],
         [obj("FinishView", (7, 4.5, 15), (12, 205, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
              active=False, oid=f"bus{i}FinishView"),
-         obj("ChaseCam", (0, 5.5, -15), (12, 0, 0), [{"type": "Camera", "priority": 9, "fieldOfView": 60}]),
          obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), body, offset=(0, 1.75, 0))]),
          obj("Windows", None, None, [mesh("box", (2.56, 0.95, 9.2), "#223344", offset=(0, 2.35, -0.6))]),
          obj("Windscreen", None, None, [mesh("box", (2.3, 1.3, 0.08), "#2b4a66", offset=(0, 2.2, 5.51))]),
@@ -731,30 +730,33 @@ def ui():
     hud = obj("GameHUD", comps=[rect(stretch=True)], oid="gameHud", active=False, children=hud_kids)
 
     alerts = [obj(f"Alert{k}", comps=[rect((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
-                                      {"type": "Image", "color": "#f39c12e6", "icon": "warning"},
+                                      {"type": "Image", "color": "#f39c12e6"},
                                       text(ALERTS[k], 28, "#1b1b1b")], oid=f"alert{k}", active=False)
               for k in range(5)]
 
     def verdicts(oid, name, texts, colour):
         return obj(name, comps=[rect(stretch=True)], oid=oid, children=[
-            obj(f"Verdict{k}", comps=[rect((0.5, 0.5), (0, -150), (640, 60)), {"type": "Image", "color": colour},
+            obj(f"Verdict{k}", comps=[rect((0.5, 0), (0, 270), (640, 56), pivot=(0.5, 0)),
+                                      {"type": "Image", "color": colour},
                                       text(t, 30)], active=False) for k, t in enumerate(texts)])
 
     rules = [verdicts("rulesFollowed", "RulesFollowed", FOLLOWED, "#1e8449e6"),
              verdicts("rulesBroken", "RulesBroken", BROKEN, "#b03a2ee6"),
-             obj("FollowedBanner", comps=[rect((0.5, 0.5), (0, -220), (420, 70)),
-                                          {"type": "Image", "color": "#27ae60", "icon": "tick"},
+             obj("FollowedBanner", comps=[rect((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
+                                          {"type": "Image", "color": "#27ae60"},
                                           text("RULE FOLLOWED", 38)], oid="followedBanner", active=False),
-             obj("BrokenBanner", comps=[rect((0.5, 0.5), (0, -220), (420, 70)),
-                                        {"type": "Image", "color": "#e74c3c", "icon": "cross"},
+             obj("BrokenBanner", comps=[rect((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
+                                        {"type": "Image", "color": "#e74c3c"},
                                         text("RULE BROKEN", 38)], oid="brokenBanner", active=False)]
 
     summary_kids = []
     for k, t in enumerate(SUMMARY):
-        slot = k % 4 if k < 8 else (4 if k == 8 else 5)
+        # One row per check (a followed and a broken picture share it); the
+        # unused 8 and the "not reached" 9 share the last row.
+        slot = k % 4 if k < 8 else 4
         colour = "#1e8449e6" if k < 4 else ("#b03a2ee6" if k < 8 else "#566573e6")
-        y = -120 + slot * 62
-        summary_kids.append(obj(f"Summary{k}", comps=[rect((0.5, 0.5), (0, y), (560, 54)),
+        y = -70 + slot * 58
+        summary_kids.append(obj(f"Summary{k}", comps=[rect((0.5, 0.5), (0, y), (560, 50)),
                                                       {"type": "Image", "color": colour}, text(t, 28)],
                                 oid=f"summary{k}", active=False))
     summary = obj("Summary", comps=[rect(stretch=True)], children=summary_kids)
@@ -839,7 +841,12 @@ def build():
                           [obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))])
                            ]))
     traffic = obj("ParkedCars", oid="parkedCars", children=parked)
-    main_cam = obj("MainCamera", (3.5, 6, 5), (12, 0, 0), [{"type": "Camera", "priority": 8, "fieldOfView": 60}],
+    # The chase camera follows the selected bus; the finish hands over to the
+    # bus's own finish view.
+    main_cam = obj("MainCamera", (3.5, 6, 5), (12, 0, 0),
+                   [{"type": "Camera", "priority": 10, "fieldOfView": 60},
+                    {"type": "targetfollow", "target": ["bus0", "bus1", "bus2"], "smoothSpeed": 0.125,
+                     "locationOffset": [0, 5.5, -15], "rotationOffset": [12, 0, 0]}],
                    oid="mainCamera")
     sounds = obj("Sounds", children=[
         obj("Horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": True}], oid="horn"),
