@@ -35,11 +35,13 @@ def mesh(shape, size, color, offset=None, emissive=False):
     return m
 
 
-def obj(name, pos=None, rot=None, comps=None, children=None, active=None, tag=None, id=None, scale=None):
+def obj(name, pos=None, rot=None, comps=None, children=None, active=None, tag=None, id=None, scale=None, note=None):
     o = {}
     if id:
         o["id"] = id
     o["name"] = name
+    if note:
+        o["note"] = note
     if tag:
         o["tag"] = tag
     if active is not None:
@@ -731,7 +733,8 @@ def label(text, size=26, color="#ffffff", name="Label", align="center"):
 
 
 def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=None, color="#ffffffe0",
-           text_color="#1b1b1b", id=None, font=26):
+           text_color="#1b1b1b", id=None, font=26, icon=None, icon_color="#ffffff", rot=None, note=None):
+    """A rounded button: its colour behind, an icon and/or a text label on it."""
     b = {"type": "Button"}
     if press:
         b["onPress"] = press
@@ -739,8 +742,11 @@ def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=
         b["onDown"] = down
     if release:
         b["onRelease"] = release
-    return obj(name, id=id, comps=[rect(anchor, pivot, pos, size), {"type": "Image", "color": color}, b],
-               children=[label(text, font, text_color)])
+    comps = [rect(anchor, pivot, pos, size, color=color)]
+    if icon:
+        comps.append({"type": "Image", "icon": icon, "color": icon_color})
+    comps.append(b)
+    return obj(name, id=id, rot=rot, note=note, comps=comps, children=[label(text, font, text_color)] if text else None)
 
 
 def call(target, op):
@@ -749,8 +755,7 @@ def call(target, op):
 
 def panel(name, id, title, color, children, blocking=True, active=False):
     return obj(name, id=id, active=active,
-               comps=[{"type": "UiRect", "stretch": True, "blocking": blocking, "color": color},
-                      {"type": "Image", "color": color}],
+               comps=[{"type": "UiRect", "stretch": True, "blocking": blocking, "color": color}],
                children=([obj("Title", comps=[rect((0.5, 0), (0.5, 0), (0, 90), (900, 60)),
                                               {"type": "Text", "text": title, "fontSize": 44}])] if title else [])
                + children)
@@ -761,53 +766,58 @@ def ui():
     cam_imgs = []
     for k in range(4):
         cam_imgs.append(obj(f"CamView{k + 1}", id=f"camPng{k}", active=(k == 0),
-                            comps=[rect((1, 0), (1, 0), (-110, 24), (40, 40)), {"type": "Image", "color": "#1e90ffe0"}],
-                            children=[label(str(k + 1), 24)]))
-    drive_buttons = obj("DrivingButtons", id="drivingButtons", comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("WheelPanel", id="wheelPanel", comps=[rect((0, 1), (0, 1), (40, -40), (230, 230)),
-                                                  {"type": "Image", "color": "#222222c0", "icon": "circle"}],
-            children=[label("WHEEL", 22)]),
+                            note=f"Cam_NUMBR_PNG {k}: camera view {k + 1}",
+                            comps=[rect((1, 0), (1, 0), (-116, 28), (44, 44), color="#1e90ffe0")],
+                            children=[label(str(k + 1), 26)]))
+    dark = "#1b2430c8"
+    drive_buttons = obj("DrivingButtons", id="drivingButtons", note="DataM2 1: hidden while the bus is held",
+                        comps=[{"type": "UiRect", "stretch": True}], children=[
+        obj("WheelPanel", id="wheelPanel", comps=[rect((0, 1), (0, 1), (40, -30), (240, 240))], children=[
+            obj("Wheel", comps=[{"type": "UiRect", "stretch": True}, {"type": "Image", "icon": "wheel", "color": "#f4f4f4f0"}])]),
         obj("ButtonsPanel", id="buttonsPanel", active=False, comps=[rect((0, 1), (0, 1), (40, -40), (330, 140))], children=[
-            button("Left", "<", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=call("controls", "LeftDown"),
-                   release=call("controls", "LeftUp"), font=48),
-            button("Right", ">", (1, 0.5), (1, 0.5), (0, 0), (140, 140), down=call("controls", "RightDown"),
-                   release=call("controls", "RightUp"), font=48),
+            button("Left", "", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=call("controls", "LeftDown"),
+                   release=call("controls", "LeftUp"), color=dark, icon="back"),
+            button("Right", "", (1, 0.5), (1, 0.5), (0, 0), (140, 140), down=call("controls", "RightDown"),
+                   release=call("controls", "RightUp"), color=dark, icon="next"),
         ]),
-        button("Gas", "GAS", (1, 1), (1, 1), (-40, -40), (120, 200), down=call("controls", "GasDown"),
-               release=call("controls", "GasUp"), color="#2ecc40e0"),
-        button("Brake", "BRAKE", (1, 1), (1, 1), (-180, -40), (130, 120), down=call("controls", "BrakeDown"),
-               release=call("controls", "BrakeUp"), color="#e74c3ce0", font=22),
-        button("IndicatorLeft", "<-", (0.5, 1), (0.5, 1), (-130, -30), (90, 60), press=call("controls", "IndicatorLeft"),
-               color="#f39c12e0"),
-        button("Hazard", "/!\\", (0.5, 1), (0.5, 1), (0, -30), (90, 60), press=call("controls", "Hazard"),
-               color="#e74c3ce0"),
-        button("IndicatorRight", "->", (0.5, 1), (0.5, 1), (130, -30), (90, 60), press=call("controls", "IndicatorRight"),
-               color="#f39c12e0"),
-        button("HornButton", "HORN", (1, 1), (1, 1), (-180, -180), (130, 70), down=call(C, "HornPlay"),
-               release=call(C, "HornPlayStop"), font=22),
+        button("Gas", "", (1, 1), (1, 1), (-40, -36), (120, 200), down=call("controls", "GasDown"),
+               release=call("controls", "GasUp"), color=dark, icon="gas", icon_color="#7ee081"),
+        button("Brake", "", (1, 1), (1, 1), (-180, -36), (130, 130), down=call("controls", "BrakeDown"),
+               release=call("controls", "BrakeUp"), color=dark, icon="brake", icon_color="#ff8a80"),
+        button("IndicatorLeft", "", (0.5, 1), (0.5, 1), (-120, -26), (84, 64), press=call("controls", "IndicatorLeft"),
+               color=dark, icon="arrow", icon_color="#ffb74d", rot=(0, 0, 180)),
+        button("Hazard", "", (0.5, 1), (0.5, 1), (0, -26), (84, 64), press=call("controls", "Hazard"),
+               color=dark, icon="hazard", icon_color="#ff5252"),
+        button("IndicatorRight", "", (0.5, 1), (0.5, 1), (120, -26), (84, 64), press=call("controls", "IndicatorRight"),
+               color=dark, icon="arrow", icon_color="#ffb74d"),
+        button("HornButton", "", (1, 1), (1, 1), (-180, -184), (130, 80), down=call(C, "HornPlay"),
+               release=call(C, "HornPlayStop"), color=dark, icon="horn"),
     ])
-    driving = obj("DrivingUI", id="drivingUi", comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("hud", id="hud", comps=[rect((0.5, 0), (0.5, 0), (0, 16), (200, 54)), {"type": "Image", "color": "#000000a0"}],
+    driving = obj("DrivingUI", id="drivingUi", note="DataM2 3: the driving display, hidden during the intros",
+                  comps=[{"type": "UiRect", "stretch": True}], children=[
+        obj("hud", id="hud", note="the level timer's place", comps=[rect((0.5, 0), (0.5, 0), (0, 16), (200, 54), color="#000000a0")],
             children=[label("00:00", 32, name="TimerText")]),
-        button("PauseButton", "II", (0, 0), (0, 0), (24, 16), (70, 70), press=call(C, "GamePaused"), font=34, id="pauseButton"),
-        button("CameraButton", "CAM", (1, 0), (1, 0), (-24, 16), (80, 70), press=call(C, "Cam_PNG"), id="cameraButton"),
+        button("PauseButton", "", (0, 0), (0, 0), (24, 16), (72, 72), press=call(C, "GamePaused"), id="pauseButton",
+               color=dark, icon="pause"),
+        button("CameraButton", "", (1, 0), (1, 0), (-24, 16), (80, 72), press=call(C, "Cam_PNG"), id="cameraButton",
+               color=dark, icon="camera"),
         obj("CameraViews", comps=[{"type": "UiRect", "stretch": True}], children=cam_imgs),
         obj("Controls", id="controls", comps=[{"type": "UiRect", "stretch": True},
                                               {"type": "DrivingControls", "horn": "horn", "wheelPanel": "wheelPanel",
                                                "buttonsPanel": "buttonsPanel"}],
             children=[drive_buttons]),
     ])
-    well_done = obj("WellDone", id="wellDone", active=False,
-                    comps=[rect((0.5, 0), (0.5, 0), (0, 100), (700, 90)), {"type": "Image", "color": "#000000a0"}],
+    well_done = obj("WellDone", id="wellDone", active=False, note="DataM2 0: shown 10 s into the finish",
+                    comps=[rect((0.5, 0), (0.5, 0), (0, 100), (700, 90), color="#000000a0")],
                     children=[label("Destination reached!", 44, "#ffd21f")])
-    boarded = obj("PassengersBoarded", id="panelBoarded", active=False,
-                  comps=[rect((0.5, 0), (0.5, 0), (0, 100), (760, 90)), {"type": "Image", "color": "#000000a0"}],
+    boarded = obj("PassengersBoarded", id="panelBoarded", active=False, note="PanelsM2 2: after the passengers boarded",
+                  comps=[rect((0.5, 0), (0.5, 0), (0, 100), (760, 90), color="#000000a0")],
                   children=[label("Passengers on board - drive to the finish!", 34, "#2ecc40")])
     sliders = []
     for k, (txt, op, id_) in enumerate((("Music", "MusicControl", "musicSlider"), ("Engine", "Sound_Game", "soundSlider"))):
         sliders.append(obj(f"{txt}Row", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
             obj("Name", comps=[rect((0, 0.5), (0, 0.5), (0, 0), (160, 50)), {"type": "Text", "text": txt, "fontSize": 26, "align": "left"}]),
-            obj(f"{txt}Slider", id=id_, comps=[rect((0, 0.5), (0, 0.5), (170, 0), (330, 30)), {"type": "Image", "color": "#ffffff80"},
+            obj(f"{txt}Slider", id=id_, comps=[rect((0, 0.5), (0, 0.5), (170, 0), (330, 30)),
                                                {"type": "Slider", "value": 1.0, "onChange": call(C, op)}]),
         ]))
     pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", [
@@ -859,7 +869,10 @@ def scene():
     buses = obj("Buses", children=[bus(v, len(LEVELS), STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
     cam_pos = (10, 170, -250)
     level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_euler(cam_pos, (10, 0, 0)),
-                    comps=[{"type": "Camera", "priority": 5, "fieldOfView": 60, "far": 1500}])
+                    note="DataM2 2: the level camera, chasing the chosen bus",
+                    comps=[{"type": "Camera", "priority": 5, "fieldOfView": 60, "far": 1500},
+                           {"type": "targetfollow", "target": [f"bus{v}" for v in range(VEHICLES)], "smoothSpeed": 0.125,
+                            "locationOffset": v3(0, 5.5, -15), "rotationOffset": v3(12, 0, 0)}])
     controller = obj("GamePlayeBusssMOde2", id="controller", comps=[{
         "type": "GamePlayeBusssMOde2",
         "PanelsM2": ["panelComplete", "panelPause", "panelBoarded", "panelInterim"],
