@@ -3,9 +3,13 @@
 // follows "All_Sounds".
 #include <gtest/gtest.h>
 
+#include "app/Launch.h"
 #include "components/Chakpoint.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/vehicle/Autopilot.h"
+#include "state/Selections.h"
 #include "support/TestWorld.h"
 
 using testing_support::SceneWorld;
@@ -131,5 +135,53 @@ TEST(Chakpoint, SceneMustGiveTheEffectItsSound) {
   sw.scene("Route", checkpointScene("Player", R"({"type": "MeshRenderer"})"));
   EXPECT_THROW(sw.start("Route"), std::runtime_error);
 }
+
+// The markers along the Mode 1 routes, driven through as a player drives.
+class Mode1Route : public ::testing::TestWithParam<int> {};
+
+TEST_P(Mode1Route, DrivingTheLevelPassesEveryCheckpointOnItsRoute) {
+  if (!engine::Registry::instance().find("GamePlayeBusss")) GTEST_SKIP() << "Mode 1 classes not in this build";
+  const int level = GetParam();
+  game::selections::reset();
+  game::selections::levelMode1 = level;
+  game::LaunchOptions lo;
+  lo.memoryStore = true;
+  lo.scene = "Mode1";
+  std::string err;
+  auto w = game::launch(lo, err);
+  ASSERT_TRUE(w) << err;
+  w->store().setInt("All_Sounds", 3);
+  testing_support::runSeconds(*w, 3.2);  // the level's route objects are out
+
+  struct Marker {
+    engine::ObjectRef outer, inner, effect, trigger;
+  };
+  std::vector<Marker> markers;
+  for (auto* c : w->findAll<game::Chakpoint>())
+    if (c->object().activeInHierarchy()) markers.push_back({c->outer, c->inner, c->ectiveeffect, c->triger});
+  ASSERT_GE(markers.size(), 2u);
+  for (auto& m : markers) EXPECT_FALSE(m.effect->activeSelf());
+
+  engine::Autopilot ap(*w);
+  ap.attach();
+  const std::string done = "UnlockLevel" + std::to_string(level);
+  while (w->store().getInt(done) != 1 && w->time() < 600) w->frame();
+  ap.detach();
+  ASSERT_EQ(w->store().getInt(done), 1) << ap.state() << " at point " << ap.nextPoint();
+
+  for (size_t i = 0; i < markers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(markers[i].outer);
+    EXPECT_FALSE(markers[i].inner);
+    EXPECT_FALSE(markers[i].trigger);
+    ASSERT_TRUE(markers[i].effect);
+    EXPECT_TRUE(markers[i].effect->activeInHierarchy());
+    EXPECT_TRUE(markers[i].effect->need<engine::AudioSource>().enabled());
+  }
+  for (auto& line : w->log().all()) EXPECT_EQ(line.find("Chakpoint"), std::string::npos) << line;
+  game::selections::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chakpoint, Mode1Route, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace

@@ -2,9 +2,11 @@
 // "mm:ss", keeps its sum exact over long drives, and can be stopped and reset.
 #include <gtest/gtest.h>
 
+#include "app/Launch.h"
 #include "components/TIMER.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Widgets.h"
+#include "state/Selections.h"
 #include "support/TestWorld.h"
 
 using testing_support::runSeconds;
@@ -127,6 +129,91 @@ TEST(TIMER, SceneReloadStartsAgainFromZero) {
   c.w->frame();
   EXPECT_EQ(c.text(), "00:00");
   EXPECT_LT(c.timer().elapsedTime, 0.02f);
+}
+
+// The clock on the driving display of each level scene.
+struct LevelScene {
+  const char* scene;
+  const char* controller;
+  const char* go;  // the control a player presses to start driving, if any
+};
+
+class LevelClock : public ::testing::TestWithParam<LevelScene> {};
+
+TEST_P(LevelClock, DrivingDisplayShowsTheTimeSinceTheLevelStarted) {
+  const LevelScene p = GetParam();
+  if (!engine::Registry::instance().find(p.controller)) GTEST_SKIP() << p.scene << " classes not in this build";
+  game::selections::reset();
+  game::LaunchOptions lo;
+  lo.memoryStore = true;
+  lo.scene = p.scene;
+  std::string err;
+  auto w = game::launch(lo, err);
+  ASSERT_TRUE(w) << err;
+
+  auto clocks = w->findAll<game::TIMER>();
+  ASSERT_EQ(clocks.size(), 1u);
+  game::TIMER& clock = *clocks[0];
+  // It sits on the driving display.
+  bool onHud = false;
+  for (engine::Object* o = &clock.object(); o; o = o->parent()) onHud |= o->name() == "hud" || o->name() == "GameHUD";
+  EXPECT_TRUE(onHud) << clock.object().path();
+
+  if (p.go) {
+    testing_support::runSeconds(*w, 2);
+    for (auto* b : w->findAll<engine::Behaviour>()) {
+      if (b->className() == p.controller) {
+        ASSERT_TRUE(w->callOperation(*b, p.go, {}));
+      }
+    }
+  }
+  // Wherever the display first shows, the clock counts from there.
+  double from = -1;
+  for (int f = 0; f < 60 * 60 && from < 0; ++f) {
+    if (clock.started()) from = w->time() - clock.elapsedTime;
+    w->frame();
+  }
+  ASSERT_GE(from, 0) << "the driving display never showed";
+  EXPECT_LT(from, 20.0);
+  testing_support::runSeconds(*w, 30);
+  EXPECT_NEAR(clock.elapsedTime, w->time() - from, 0.05);
+  std::string text = clock.timeText->text;
+  EXPECT_EQ(text, game::TIMER::format(clock.elapsedTime));
+  EXPECT_EQ(w->log().errorCount(), 0u) << w->lastError();
+  game::selections::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(TIMER, LevelClock,
+                         ::testing::Values(LevelScene{"Mode1", "GamePlayeBusss", nullptr},
+                                           LevelScene{"Mode2", "GamePlayeBusssMOde2", nullptr},
+                                           LevelScene{"Mode3", "GamePlay_M3", "Inst_PanelStart"}),
+                         [](const ::testing::TestParamInfo<LevelScene>& i) { return std::string(i.param.scene); });
+
+TEST(TIMER, Mode1ClockStandsStillWhileTheLevelIsPaused) {
+  if (!engine::Registry::instance().find("GamePlayeBusss")) GTEST_SKIP() << "Mode 1 classes not in this build";
+  game::selections::reset();
+  game::LaunchOptions lo;
+  lo.memoryStore = true;
+  lo.scene = "Mode1";
+  std::string err;
+  auto w = game::launch(lo, err);
+  ASSERT_TRUE(w) << err;
+  game::TIMER& clock = *w->findFirst<game::TIMER>();
+  testing_support::runSeconds(*w, 10);
+  for (auto* b : w->findAll<engine::Behaviour>()) {
+    if (b->className() == "GamePlayeBusss") {
+      ASSERT_TRUE(w->callOperation(*b, "GamePuased_BUSS", {}));
+    }
+  }
+  testing_support::runSeconds(*w, 7.2);  // the ad break, then the pause panel and time scale 0
+  ASSERT_EQ(w->timeScale(), 0.0f);
+  std::string shown = clock.timeText->text;
+  float elapsed = clock.elapsedTime;
+  EXPECT_EQ(shown, "00:17");
+  testing_support::runSeconds(*w, 20);
+  EXPECT_EQ(clock.elapsedTime, elapsed);
+  EXPECT_EQ(clock.timeText->text, shown);
+  game::selections::reset();
 }
 
 }  // namespace
