@@ -661,7 +661,11 @@ def ui():
         obj("CoinBox", comps=[rect((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
             children=[label("CoinIcon", "$", anchor=(0, 0.5), pos=(34, 0), size=(40, 40), fs=32, color="#f7c948"),
                       label("Coins", "0", anchor=(0.5, 0.5), pos=(20, 0), size=(150, 50), fs=32, oid="coinsText")]),
-        obj("hud", comps=[rect((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0))], oid="hud"),
+        # The level clock on the driving display.
+        obj("hud", comps=[rect((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0)),
+                          {"type": "TIMER", "timeText": "levelClock"}], oid="hud",
+            children=[obj("LevelClock", comps=[rect(stretch=True, color="#0000008c"), text("00:00", 34)],
+                          oid="levelClock")]),
         button("CameraButton", "CAM", [call("Cam_PNG")], anchor=(1, 0), pos=(-20, 100), size=(96, 64),
                color="#34495e", icon="camera"),
     ]
