@@ -42,8 +42,8 @@ void MianBus::start() {
   Fill_M1->setFillAmount(store.getFloat("fillM1"));
   Fill_M2->setFillAmount(store.getFloat("fillM2"));
   Fill_M3->setFillAmount(store.getFloat("fillM3"));
-  SoundManager::instance().PlaymenuSound();
   showTrafficSetting();
+  SoundManager::instance().PlaymenuSound();
 }
 
 // While a chooser is open the avatar and flag images follow the store.
