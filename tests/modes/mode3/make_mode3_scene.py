@@ -558,7 +558,7 @@ def bus(i):
         {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine",
          "leftLamps": [f"bus{i}LampFL", f"bus{i}LampRL"], "rightLamps": [f"bus{i}LampFR", f"bus{i}LampRR"]},
         {"type": "Player_M3", "GameM3": "controller"}],
-        [obj("FinishView", (7, 4.5, 15), (12, 205, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
+        [obj("FinishView", (-6, 4.5, 14), (12, 157, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
              active=False, oid=f"bus{i}FinishView"),
          obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), body, offset=(0, 1.75, 0))]),
          obj("Windows", None, None, [mesh("box", (2.56, 0.95, 9.2), "#223344", offset=(0, 2.35, -0.6))]),
