@@ -315,6 +315,34 @@ TOLL_TRIGGER_Z = 244.5
 STOP_X, HOLD_X = 7.8, 3.4
 
 
+def checkpoint(id_, pos):
+    """A checkpoint gate over the lane: its frame and light strip go on contact, the green marker and chime stay."""
+    def part(pid, p, shape, size, color, offset=None, emissive=False):
+        return {"id": pid, "pos": list(p), "components": [mesh(shape, size, color, offset=offset, emissive=emissive)]}
+    return {"id": id_, "pos": list(pos),
+            "note": "checkpoint: Chakpoint sits on the trigger; the frame and its light strip go on contact, "
+                    "the green marker and its chime stay",
+            "children": [
+                {"id": id_ + "_outer", "children": [
+                    part(id_ + "_postL", (-2.8, 0.0, 0.0), "box", (0.3, 4.4, 0.3), "#ff9800", offset=(0, 2.2, 0)),
+                    part(id_ + "_postR", (2.8, 0.0, 0.0), "box", (0.3, 4.4, 0.3), "#ff9800", offset=(0, 2.2, 0)),
+                    part(id_ + "_bar", (0.0, 4.4, 0.0), "box", (5.9, 0.35, 0.35), "#ff9800")]},
+                {"id": id_ + "_inner", "children": [
+                    part(id_ + "_strip", (0.0, 3.95, 0.0), "box", (5.3, 0.45, 0.12), "#4dd0e1", emissive=True),
+                    part(id_ + "_line", (0.0, 0.045, 0.0), "box", (5.0, 0.02, 0.8), "#4dd0e1", emissive=True)]},
+                {"id": id_ + "_effect", "active": False,
+                 "components": [{"type": "AudioSource", "clip": "checkpoint", "playOnAwake": True}],
+                 "children": [
+                     part(id_ + "_glow", (0.0, 0.05, 0.0), "box", (5.0, 0.02, 1.6), "#2fb344", emissive=True),
+                     part(id_ + "_spark0", (-1.8, 2.4, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True),
+                     part(id_ + "_spark1", (0.0, 3.1, 0.0), "sphere", (0.5, 0.5, 0.5), "#ffeb3b", emissive=True),
+                     part(id_ + "_spark2", (1.8, 2.4, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True)]},
+                {"id": id_ + "_trigger", "components": [
+                    {"type": "BoxCollider", "center": [0, 2, 0], "size": [5, 4, 2], "trigger": True},
+                    {"type": "Chakpoint", "outer": id_ + "_outer", "inner": id_ + "_inner",
+                     "ectiveeffect": id_ + "_effect", "triger": id_ + "_trigger"}]}]}
+
+
 def volume(id_, tag, pos, size, note=None, marker=None):
     comps = [{"type": "BoxCollider", "trigger": True, "size": list(size), "center": [0, size[1] / 2, 0]}]
     if marker:
@@ -408,7 +436,8 @@ for n, L in enumerate(LEVELS):
     cps = [[LANE_X, 0, round(sz + 60, 1)], [LANE_X, 0, TOLL_Z + 40]]
     level_objs.append(obj(f"Level{n + 1}", active=False,
                           note=("route objects of level %d; checkpoint spots for Chakpoint markers: %s" % (n + 1, json.dumps(cps))),
-                          children=[after_stop, obj(f"L{n}_volumes", children=vols), gate, terminal, route]))
+                          children=[after_stop, obj(f"L{n}_volumes", children=vols), gate, terminal, route] +
+                          [checkpoint(f"L{n}_cp{k}", cp) for k, cp in enumerate(cps)]))
 
     pos_start.append(obj(f"L{n}_start", pos=L["start"], rot=(0, L["yaw"], 0)))
     pos_stop.append(obj(f"L{n}_stopPoint", pos=(STOP_X, 0.15, sz)))
@@ -534,14 +563,15 @@ PANEL = "#16304ff2"
 YELLOW = "#ffc21a"
 
 hud = obj("hud", comps=[rect(0, 0, 0, 0, stretch=True)],
-          note="heads-up display; TIMER goes on hudTimer (its timeText)", children=[
+          note="heads-up display; the level clock (TIMER) shows on hudTimer", children=[
     button("pauseButton", "II", 1188, 16, 76, 76, press=[call("GamePuased_BUSS")], color="#16304fcc", size=34),
     button("cameraButton", "CAM", 1188, 104, 76, 60, press=[call("Cam_PNG")], color="#16304fcc", size=22),
     obj("camViews", children=[
         obj(f"camView{k}", active=(k == 0), comps=[rect(1104, 112, 76, 44), {"type": "Image", "color": "#ffc21add"}],
             children=[text(f"camView{k}_label", f"VIEW {k + 1}", 0, 0, 76, 44, size=18, color="#16304f")])
         for k in range(4)]),
-    text("hudTimer", "00:00", 16, 16, 160, 48, size=34, color="#ffffff", align="left"),
+    obj("hudTimer", comps=[rect(16, 16, 160, 48), {"type": "Text", "text": "00:00", "fontSize": 34, "color": "#ffffff",
+                                                   "align": "left"}, {"type": "TIMER", "timeText": "hudTimer"}]),
     text("hudLevel", "PASSENGER ROUTE", 16, 64, 360, 32, size=22, color=YELLOW, align="left"),
 ])
 
