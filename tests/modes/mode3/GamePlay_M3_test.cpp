@@ -217,6 +217,8 @@ TEST(GamePlay_M3, SoundSwitchesActOnTheBusAndTheHornOnly) {
   Mode3 m(0, 1);
   ASSERT_TRUE(m.world);
   auto& vc = m.bus().need<engine::VehicleController>();
+  // The launch scenes may have set the volumes; this level leaves them be.
+  const float music = m.store().getFloat("MY_music"), sound = m.store().getFloat("MY_Sound");
   ASSERT_EQ(m.op(*m.gm, "Sound_OFF"), "");
   EXPECT_EQ(vc.maxEngineVolume, 0.0f);
   EXPECT_FALSE(m.gm->Horn->enabled());
@@ -229,7 +231,9 @@ TEST(GamePlay_M3, SoundSwitchesActOnTheBusAndTheHornOnly) {
   EXPECT_TRUE(m.gm->Horn->isPlaying());
   ASSERT_EQ(m.op(*m.gm, "HornPlayStop"), "");
   EXPECT_FALSE(m.gm->Horn->isPlaying());
-  for (const char* key : {"MY_Sound", "MY_music", "All_Sounds"}) EXPECT_FALSE(m.store().hasKey(key)) << key;
+  EXPECT_EQ(m.store().getFloat("MY_music"), music);
+  EXPECT_EQ(m.store().getFloat("MY_Sound"), sound);
+  EXPECT_FALSE(m.store().hasKey("All_Sounds"));
 
   ASSERT_EQ(m.op(*m.gm, "MusicOFF"), "");
   EXPECT_FALSE(game::SoundManager::instance().music().isPlaying());
