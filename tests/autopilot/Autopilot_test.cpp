@@ -107,6 +107,7 @@ TEST(AutopilotRoute, DrivesTheBendStopsWhereHeldSignalsAndFinishes) {
 
 struct LevelCase {
   int mode, level;
+  bool traffic;  // with the level's traffic group shown ("Traffic_OK" 6)
 };
 
 std::string modeScene(int mode) { return "Mode" + std::to_string(mode); }
@@ -149,6 +150,12 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   lo.scene = scene;
   auto w = game::launch(lo, err);
   ASSERT_TRUE(w) << err;
+  if (c.traffic) {
+    // The key is read as the level starts: set it and start the level again.
+    w->store().setInt("Traffic_OK", 6);
+    w->loadScene(scene);
+    ASSERT_TRUE(game::runUntilLoaded(*w, scene)) << w->lastLoadError();
+  }
   Autopilot ap(*w);
   ap.attach();
   const std::string key = completionKey(c.mode, c.level);
@@ -182,13 +189,15 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
 std::vector<LevelCase> allLevels() {
   std::vector<LevelCase> v;
   for (int mode = 1; mode <= 3; ++mode)
-    for (int level = 0; level < 5; ++level) v.push_back({mode, level});
+    for (int level = 0; level < 5; ++level)
+      for (bool traffic : {false, true}) v.push_back({mode, level, traffic});
   return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()),
                          [](const ::testing::TestParamInfo<LevelCase>& i) {
-                           return "Mode" + std::to_string(i.param.mode) + "_Level" + std::to_string(i.param.level);
+                           return "Mode" + std::to_string(i.param.mode) + "_Level" + std::to_string(i.param.level) +
+                                  (i.param.traffic ? "_Traffic" : "");
                          });
 
 }  // namespace
