@@ -3,6 +3,7 @@
 // bodies, on the headless world at its fixed frame time.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -165,6 +166,34 @@ TEST_F(PhysicsWorld, WallsStopABodyRoadSlabsUnderItDoNot) {
   EXPECT_LT(bus.position().z, 34.1f);
   EXPECT_NEAR(bus.position().x, 0.0f, 0.05f);
   EXPECT_NEAR(bus.position().y, 1.5f, 1e-4f);
+}
+
+TEST(PhysicsBarrier, ABarrierArmMovedByItsAnimatorBlocksUntilRaised) {
+  // A toll barrier: an arm pivoting at the roadside post, raised by its animator.
+  SceneWorld sw{{"Toll"}};
+  sw.scene("Toll", R"({"objects": [
+    {"name": "Post", "pos": [-3, 1, 20], "children": [
+      {"name": "Arm", "components": [
+        {"type": "BoxCollider", "center": [3, 0, 0], "size": [6, 0.3, 0.3]},
+        {"type": "Animator", "param": "open", "onRotation": [0, 0, 85], "speed": 2}]}]},
+    {"name": "Bus", "pos": [0, 0, 0], "components": [
+      {"type": "Body", "mass": 12000},
+      {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [2.5, 3, 11]}]}
+  ]})");
+  World& w = sw.start("Toll");
+  Object& bus = *w.findByName("Bus");
+  Body& b = *bus.get<Body>();
+  auto drive = [&](double seconds) {
+    for (long f = 0; f < std::lround(seconds * 60); ++f) {
+      b.velocity = {0, 0, 5};
+      w.frame();
+    }
+  };
+  drive(6);
+  EXPECT_NEAR(bus.position().z, 20 - 0.15f - 5.5f, 0.1f);  // held at the arm
+  w.findByName("Arm")->get<Animator>()->setBool("open", true);
+  drive(3);
+  EXPECT_GT(bus.position().z, 27.0f);
 }
 
 TEST_F(PhysicsWorld, KinematicBodyIsNotPushedAndATeleportKeepsVelocity) {
