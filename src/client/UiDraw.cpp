@@ -186,7 +186,10 @@ void UiPainter::object(const Object& o, Look look) {
       float size = (label ? label->fontSize : std::min(28.0f, ref.h * 0.5f)) * s;
       Rect box = inset(r, 12 * s);
       bool empty = field->text.empty();
-      Color c = label ? label->color : Color{0.1f, 0.1f, 0.12f, 1};
+      // Without a label of its own, the text contrasts with the field's background.
+      Color bg = image ? image->color : ur->color.a > 0.001f ? ur->color : Color{1, 1, 1, 1};
+      Color c = label ? label->color
+                      : (luminance(bg) < 0.5f && bg.a > 0.3f ? Color{0.95f, 0.96f, 0.98f, 1} : Color{0.1f, 0.1f, 0.12f, 1});
       if (empty) c = withAlpha(c, 0.45f);
       text(*out_, empty ? field->placeholder : field->text, size, box, Align::Left, apply(c, look), false);
       if (editing && std::fmod(seconds_, 1.0) < 0.55) {

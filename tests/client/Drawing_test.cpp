@@ -1,0 +1,214 @@
+// What the window draws, read from the world without a GPU: the camera's
+// view and mesh instances, indicator lamps, the user interface's quads,
+// text layout in the real font, and the drawn symbols.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "client/Font.h"
+#include "client/Icons.h"
+#include "client/SceneDraw.h"
+#include "client/UiDraw.h"
+#include "client/UiInput.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Widgets.h"
+#include "engine/vehicle/VehicleController.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::SceneWorld;
+
+namespace {
+
+const char* kScene = R"({"objects": [
+  {"id": "camA", "name": "CamA", "pos": [0, 2, -10], "components": [{"type": "Camera", "priority": 1, "fieldOfView": 60}]},
+  {"id": "camB", "name": "CamB", "pos": [0, 50, 0], "rot": [90, 0, 0], "components": [{"type": "Camera", "priority": 5}]},
+  {"id": "box", "name": "Box", "pos": [3, 1, 0], "components": [{"type": "MeshRenderer", "shape": "box", "size": [2, 2, 2], "color": "#ff0000"}]},
+  {"id": "glass", "name": "Glass", "pos": [0, 1, 5], "components": [{"type": "MeshRenderer", "size": [1, 1, 1], "color": "#8080ff80"}]},
+  {"id": "hidden", "name": "Hidden", "active": false, "components": [{"type": "MeshRenderer"}]},
+  {"id": "bus", "name": "Bus", "components": [{"type": "Body"}, {"type": "VehicleController"},
+     {"type": "MeshRenderer", "size": [2.5, 3, 11], "offset": [0, 1.5, 0], "color": "#f2b705"}],
+   "children": [{"name": "IndicatorLeft", "pos": [-1.2, 1, 5.5], "components": [{"type": "MeshRenderer", "size": [0.3, 0.2, 0.1], "color": "#806020"}]},
+                {"name": "Blinker_R", "pos": [1.2, 1, 5.5], "components": [{"type": "MeshRenderer", "size": [0.3, 0.2, 0.1], "color": "#806020"}]}]}
+]})";
+
+class SceneDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sw.scene("A", kScene);
+    w = &sw.start("A");
+    w->frame();
+  }
+  // Where a world point lands on screen (-1..1), through the view.
+  Vec3 ndc(const client::SceneView& v, Vec3 p) { return (v.projection * v.view).point(p); }
+  SceneWorld sw{{"A"}};
+  World* w = nullptr;
+};
+
+TEST_F(SceneDrawTest, TheEnabledCameraOfHighestPriorityGivesTheViewAndPlusXIsToTheRight) {
+  auto top = client::gatherScene(*w, 16.0f / 9);
+  ASSERT_TRUE(top.hasCamera);
+  EXPECT_NEAR(top.cameraPosition.y, 50, 1e-4);
+  w->findByName("CamB")->get<Camera>()->setEnabled(false);
+  auto chase = client::gatherScene(*w, 16.0f / 9);
+  EXPECT_NEAR(chase.cameraPosition.z, -10, 1e-4);
+  // Looking along +Z: a point ahead and to +X is on the right half, in front of the camera.
+  Vec3 p = ndc(chase, {3, 2, 0});
+  EXPECT_GT(p.x, 0.05f);
+  EXPECT_NEAR(p.y, 0, 1e-3);
+  EXPECT_GT(p.z, -1);
+  EXPECT_LT(p.z, 1);
+  EXPECT_LT(ndc(chase, {-3, 2, 0}).x, -0.05f);
+  w->findByName("CamA")->get<Camera>()->setEnabled(false);
+  EXPECT_FALSE(client::gatherScene(*w, 1).hasCamera);
+}
+
+TEST_F(SceneDrawTest, ActiveMeshesBecomeInstancesWithTheirPoseSizeAndColour) {
+  auto v = client::gatherScene(*w, 1);
+  // Box, bus body, two lamps and the ground are solid; glass and the bus shadow see-through.
+  ASSERT_EQ(v.opaque.size(), 5u);
+  ASSERT_EQ(v.transparent.size(), 2u);
+  const client::MeshInstance& box = v.opaque[0];
+  EXPECT_FLOAT_EQ(box.color.r, 1);
+  Vec3 corner = box.model.point({0.5f, 0.5f, 0.5f});
+  EXPECT_NEAR(corner.x, 4, 1e-4);
+  EXPECT_NEAR(corner.y, 2, 1e-4);
+  EXPECT_NEAR(corner.z, 1, 1e-4);
+  // See-through things are drawn far to near.
+  EXPECT_GE(v.transparent[0].distance, v.transparent[1].distance);
+  w->findByName("Box")->setActive(false);
+  EXPECT_EQ(client::gatherScene(*w, 1).opaque.size(), 4u);
+}
+
+TEST_F(SceneDrawTest, IndicatorLampsLightOnTheirSideWhileTheBlinkIsOn) {
+  auto* vc = w->findByName("Bus")->get<VehicleController>();
+  auto lampColours = [&] {
+    auto v = client::gatherScene(*w, 1);
+    std::vector<bool> lit;
+    for (auto& m : v.opaque)
+      if (m.emissive && m.color.g > 0.5f && m.color.r > 0.9f && m.color.b < 0.2f) lit.push_back(true);
+    return lit.size();
+  };
+  EXPECT_EQ(client::indicatorSide(*w->findByName("IndicatorLeft")), -1);
+  EXPECT_EQ(client::indicatorSide(*w->findByName("Blinker_R")), 1);
+  EXPECT_EQ(client::indicatorSide(*w->findByName("Bus")), 0);
+  EXPECT_EQ(lampColours(), 0u);
+  vc->setIndicators(Indicators::Left);
+  // Find a moment of the blink that is on, and one that is off.
+  bool sawOn = false, sawOff = false;
+  for (int i = 0; i < 60; ++i) {
+    w->frame();
+    size_t n = lampColours();
+    EXPECT_LE(n, 1u);
+    (n == 1 ? sawOn : sawOff) = true;
+    EXPECT_EQ(n == 1, vc->blinkOn());
+  }
+  EXPECT_TRUE(sawOn && sawOff);
+  vc->setIndicators(Indicators::All);
+  while (!vc->blinkOn()) w->frame();
+  EXPECT_EQ(lampColours(), 2u);
+}
+
+bool fontAvailable() { return std::filesystem::exists(client::Font::defaultPath(false)); }
+
+TEST(FontTest, WrapsShrinksAndAlignsInsideTheBox) {
+  if (!fontAvailable()) GTEST_SKIP() << "no DejaVu font installed";
+  client::Font f;
+  std::string err;
+  ASSERT_TRUE(f.load(client::Font::defaultPath(false), client::Font::defaultPath(true), err)) << err;
+  float one = f.measure("Bus", 40);
+  EXPECT_NEAR(f.measure("Bus", 80), 2 * one, 0.5f);
+  EXPECT_GT(f.measure("Bus Bus", 40), 2 * one);
+
+  Rect box{100, 100, 300, 200};
+  auto one_line = f.layout("Play", 40, box, client::Align::Center);
+  EXPECT_EQ(one_line.lines, 1);
+  EXPECT_FLOAT_EQ(one_line.size, 40);
+  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+  for (auto& q : one_line.quads) {
+    left = std::min(left, q.x0);
+    right = std::max(right, q.x1);
+    top = std::min(top, q.y0);
+    bottom = std::max(bottom, q.y1);
+  }
+  EXPECT_NEAR((left + right) / 2, box.cx(), 4);  // centred both ways
+  EXPECT_NEAR((top + bottom) / 2, box.cy(), 8);
+  auto right_aligned = f.layout("Play", 40, box, client::Align::Right);
+  EXPECT_NEAR(right_aligned.quads.back().x1, box.x + box.w, 4);
+
+  auto wrapped = f.layout("We save your progress coins and settings on this device", 30, box, client::Align::Left);
+  EXPECT_GT(wrapped.lines, 1);
+  EXPECT_LE(wrapped.width, box.w + 1);
+  auto shrunk = f.layout("Passengers", 60, {0, 0, 200, 80}, client::Align::Center);
+  EXPECT_LT(shrunk.size, 60);
+  EXPECT_LE(shrunk.width, 205);
+  // Broken UTF-8 never throws, and characters we lack still take room.
+  EXPECT_FALSE(f.layout("ok\xC3(\xFF\xE2\x82", 30, box, client::Align::Left).quads.empty());
+  EXPECT_EQ(client::Font::decodeUtf8("\xC3\xA9\xE2\x82\xAC"), (std::vector<uint32_t>{0xE9, 0x20AC}));
+}
+
+TEST(IconsTest, EverySymbolIsDrawnAndUnknownNamesAreNone) {
+  auto atlas = client::icons::build();
+  ASSERT_GT(atlas.width, 0);
+  for (const auto& name : client::icons::names()) {
+    int i = client::icons::find(name);
+    ASSERT_GE(i, 0);
+    int cx = i % atlas.columns * client::icons::kCell, cy = i / atlas.columns * client::icons::kCell;
+    long ink = 0;
+    for (int y = 0; y < client::icons::kCell; ++y)
+      for (int x = 0; x < client::icons::kCell; ++x) ink += atlas.coverage[size_t(cy + y) * size_t(atlas.width) + size_t(cx + x)];
+    long full = 255L * client::icons::kCell * client::icons::kCell;
+    EXPECT_GT(ink, full / 30) << name;  // something is there
+    EXPECT_LT(ink, full * 95 / 100) << name;  // and it is not a filled square
+  }
+  EXPECT_EQ(client::icons::find(""), -1);
+  EXPECT_EQ(client::icons::find("no-such-symbol"), -1);
+}
+
+TEST(UiDrawTest, PanelsImagesAndButtonsShowTheirStateAndOverlaysFollowTheAds) {
+  SceneWorld sw{{"A"}};
+  sw.scene("A", R"({"objects": [
+    {"name": "Panel", "components": [{"type": "UiRect", "stretch": true, "color": "#102030"}], "children": [
+      {"name": "Bar", "components": [{"type": "UiRect", "size": [400, 40, 0]}, {"type": "Image", "fillMethod": "horizontal", "fill": 0.25}]},
+      {"name": "Go", "components": [{"type": "UiRect", "pos": [0, 100, 0], "size": [200, 60, 0]}, {"type": "Image", "color": "#20c040"},
+                                    {"type": "Button"}]}]}
+  ]})");
+  World& w = sw.start("A");
+  client::Font font;  // not loaded: texts are left out
+  auto atlas = client::icons::build();
+  client::UiPainter painter(font, atlas);
+  client::UiInput input;
+  client::UiBatch batch;
+  auto map = client::ScreenMap::fit(2560, 1440);
+  painter.build(w, input, map, 0, batch);
+  ASSERT_EQ(batch.quads(), 3);
+  auto vertex = [&](int quad, int corner, int field) {
+    return batch.vertices[size_t((quad * 6 + corner) * client::kUiVertexFloats + field)];
+  };
+  EXPECT_FLOAT_EQ(vertex(0, 2, 0), 2560);  // the panel fills the window at twice the size
+  EXPECT_FLOAT_EQ(vertex(1, 0, 15), 0.25f);  // the bar's fill amount
+  EXPECT_FLOAT_EQ(vertex(1, 0, 14), float(client::Fill::Horizontal));
+  float green = vertex(2, 0, 5);
+
+  auto* go = w.findByName("Go")->get<Button>();
+  go->setHeld(true);
+  painter.build(w, input, map, 0, batch);
+  EXPECT_LT(vertex(2, 0, 5), green);  // pressed: darker
+  go->setHeld(false);
+  go->interactable = false;
+  painter.build(w, input, map, 0, batch);
+  EXPECT_LT(vertex(2, 0, 7), 1.0f);  // disabled: faded
+  EXPECT_NEAR(vertex(2, 0, 4), vertex(2, 0, 6), 0.05f);  // and grey
+
+  w.ads().preload();
+  for (int i = 0; i < 70; ++i) w.frame();
+  w.ads().showBannerTop();
+  painter.build(w, input, map, 0, batch);
+  int withBanner = batch.quads();
+  EXPECT_GT(withBanner, 3);
+  w.ads().showInterstitial();
+  painter.build(w, input, map, 0, batch);
+  EXPECT_GT(batch.quads(), withBanner);
+}
+
+}  // namespace
