@@ -577,7 +577,7 @@ hud = obj("hud", comps=[rect(0, 0, 0, 0, stretch=True)],
 
 drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")],
                   note="AssetsBus 6: shown while the bus is free to drive on",
-                  children=[text("driveGuide_label", "Follow the arrows", 0, 0, 400, 40, size=24)])
+                  children=[text("driveGuide_label", "Drive on - follow the road", 0, 0, 400, 40, size=24)])
 
 controls = obj("drivingControls", active=False, comps=[
     rect(0, 0, 0, 0, stretch=True),
@@ -601,7 +601,7 @@ controls = obj("drivingControls", active=False, comps=[
            color="#5d4037dd", size=24),
 ])
 
-board_button = button("boardButton", "BOARD PASSENGERS", 490, 500, 300, 84,
+board_button = button("boardButton", "BOARD PASSENGERS", 900, 330, 300, 84,
                       press=[call("passerngersUP"), set_active("boardButton", False)], color="#43a047", size=28,
                       active=False, note="AssetsBus 1: shown when the bus is halted at the stop")
 toll_ahead = obj("tollAheadNotice", active=False, comps=[rect(390, 140, 500, 60, color="#e65100e6")],
