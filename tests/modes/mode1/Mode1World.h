@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "engine/vehicle/DrivingControls.h"
 #include "modes/mode1/GamePlayeBusss.h"
 #include "modes/mode1/PlayerBusSim.h"
 #include "state/Scenes.h"
@@ -63,6 +64,14 @@ inline std::unique_ptr<engine::World> startMode1(int vehicle, int level, std::st
 class Mode1World {
  public:
   Mode1World(int vehicle = 0, int level = 0) { w_ = startMode1(vehicle, level, how_); }
+  // Process-wide choices go back to their launch values for the tests that follow.
+  ~Mode1World() {
+    w_.reset();
+    game::selections::reset();
+    engine::DrivingControls::setScheme(engine::ControlScheme::Wheel);
+  }
+  Mode1World(const Mode1World&) = delete;
+  Mode1World& operator=(const Mode1World&) = delete;
 
   bool ok() const { return w_ != nullptr; }
   engine::World& w() { return *w_; }
