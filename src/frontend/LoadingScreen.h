@@ -42,6 +42,15 @@ class LoadingScreen : public engine::Behaviour {
     std::shared_ptr<engine::AsyncOperation> op = engine::world().loadSceneAsync(SceneName);
     op->allowSceneActivation = false;
     while (!op->isDone()) {
+      if (op->failed()) {
+        // A level that cannot be loaded must not leave the player on this
+        // screen for good: say so and go back to the main menu.
+        precentage_lbl->text = "Could not load";
+        engine::world().log().error("loading screen: scene '" + SceneName + "' could not be loaded");
+        co_await wait(2);
+        engine::world().loadScene("Main");
+        co_return;
+      }
       progress = loadingProgress(op->progress());
       precentage_lbl->text = percentLabel(progress);
       loadingImg->setFillAmount(progress);

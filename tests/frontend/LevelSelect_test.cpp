@@ -241,3 +241,18 @@ TEST(LoadingScreen, LabelRoundsHalvesToEven) {
   EXPECT_EQ(game::loadingProgress(0.9f), 1.0f);
   EXPECT_EQ(game::loadingProgress(0.45f), 0.5f);
 }
+
+TEST(LoadingScreen, ALevelThatCannotLoadLeadsBackToTheMainMenu) {
+  testing_support::SceneWorld sw{{"L", "Next", "Main"}};
+  sw.scene("L", R"({"objects": [
+    {"id": "bar", "name": "Bar", "components": [{"type": "Image", "fill": 0}]},
+    {"id": "pct", "name": "Pct", "components": [{"type": "Text", "text": "-"}]},
+    {"name": "Screen", "components": [{"type": "LoadingMode1", "SceneName": "Next", "loadingImg": "bar", "precentage_lbl": "pct"}]}]})");
+  sw.scene("Next", R"({"objects": [{"name": "Broken", "components": [{"type": "NoSuchClass"}]}]})");
+  sw.scene("Main", R"({"objects": [{"name": "Menu"}]})");
+  engine::World& w = sw.start("L");
+  for (int i = 0; i < 10; ++i) w.frame();
+  EXPECT_EQ(w.findByName("Pct")->need<engine::Text>().text, "Could not load");
+  testing_support::runSeconds(w, 2.1);
+  EXPECT_EQ(w.activeSceneName(), "Main");
+}

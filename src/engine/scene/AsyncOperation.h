@@ -14,6 +14,8 @@ class AsyncOperation {
  public:
   float progress() const { return forced_ ? *forced_ : progress_; }
   bool isDone() const { return done_; }
+  // The scene could not be read or was refused; it will never be done.
+  bool failed() const { return failed_; }
   bool allowSceneActivation = true;
   const std::string& sceneName() const { return scene_; }
 
