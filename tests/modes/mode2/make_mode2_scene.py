@@ -611,12 +611,13 @@ def intro_l0():
     st, _ = R.lane(12)
     stop, _ = R.lane(LEVELS[0]["stop"])
     fin, _ = R.lane(LEVELS[0]["finish"])
-    path = [v3(fin[0] + 30, 55, fin[1] - 20), v3(stop[0] - 40, 40, stop[1] - 60), v3(40, 28, -90),
-            v3(st[0] + 10, 10, st[1] - 20), v3(st[0], 4.5, st[1] - 15)]
-    look = [v3(stop[0], 0, stop[1]), v3(70, 0, 0), v3(st[0], 0, st[1] + 30), v3(st[0], 1.5, st[1]),
-            v3(st[0], 1.5, st[1] + 10)]
+    # high over the finish, along the route back to the start, down behind the bus
+    path = [v3(fin[0], 60, fin[1] - 30), v3(stop[0] - 4, 48, stop[1] - 70), v3(60, 42, -6), v3(3, 34, -70),
+            v3(st[0], 12, st[1] - 28), v3(st[0], 4.5, st[1] - 15)]
+    look = [v3(stop[0], 0, stop[1]), v3(140, 0, 0), v3(0, 0, -40), v3(st[0], 0, st[1]),
+            v3(st[0], 1.5, st[1]), v3(st[0], 1.5, st[1] + 10)]
     walkers = [person(f"Stroller{k}", (-7.6, 0, -120 + 6 * k), k, rot=0) for k in range(2)]
-    return obj("IntroL1", id="introL1",
+    return obj("IntroL1", id="introL1", note="Cut_Scne 0: the first level's intro, 9 s",
                comps=[{"type": "CutscenePlayer", "duration": 9.0, "camera": "introL1/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL1/1", "introL1/2"],
                        "moverTo": [v3(-7.6, 0, -95), v3(-7.6, 0, -88)]}],
@@ -626,17 +627,20 @@ def intro_l0():
 def intro_l1():
     R = LEVELS[1]["route"]
     st, _ = R.lane(12)
+    # a turn high over the first street, then down behind the bus
     path = []
     look = []
-    for k in range(7):
-        ang = math.radians(200 - 40 * k)
-        rad = 60 - 6 * k
-        path.append(v3(st[0] + rad * math.cos(ang), 40 - 5 * k, st[1] + rad * math.sin(ang)))
-        look.append(v3(st[0], 1.0, st[1] - 10))
+    for k in range(6):
+        ang = math.radians(160 - 45 * k)
+        rad = 55 - 5 * k
+        path.append(v3(st[0] + rad * math.cos(ang), 55 - 4 * k, st[1] - 40 + rad * math.sin(ang)))
+        look.append(v3(st[0], 1.0, st[1] - 40))
+    path.append(v3(st[0], 14, st[1] + 30))
+    look.append(v3(st[0], 1.5, st[1]))
     path.append(v3(st[0], 4.5, st[1] + 15))
     look.append(v3(st[0], 1.5, st[1] - 10))
     walkers = [person(f"Jogger{k}", (137.6, 0, 120 - 5 * k), k + 2, rot=180) for k in range(2)]
-    return obj("IntroL2", id="introL2",
+    return obj("IntroL2", id="introL2", note="Cut_Scne 1: the second level's intro, 13 s",
                comps=[{"type": "CutscenePlayer", "duration": 13.0, "camera": "introL2/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL2/1", "introL2/2"],
                        "moverTo": [v3(137.6, 0, 80), v3(137.6, 0, 74)]}],
@@ -648,17 +652,17 @@ def intro_l2():
     L = LEVELS[2]
     R = L["route"]
     path, look = [], []
+    # along the whole route from the finish back to the start, above the roofs
     for k in range(9):
         s = R.length - k * (R.length - 12) / 8
         p, d = R.at(s)
-        r = right_of(d)
-        path.append(v3(p[0] + r[0] * 25, 30 - 2.5 * k, p[1] + r[1] * 25))
+        path.append(v3(p[0], 46 - 2.5 * k, p[1]))
         q, _ = R.at(max(12, s - 40))
         look.append(v3(q[0], 0, q[1]))
     st, _ = R.lane(12)
     path.append(v3(st[0] - 15, 4.5, st[1]))
     look.append(v3(st[0] + 10, 1.5, st[1]))
-    cam = obj("IntroCamL3", id="introCamL3",
+    cam = obj("IntroCamL3", id="introCamL3", note="DataM2 5: the third level's intro camera, 40 s",
               comps=[{"type": "CutscenePlayer", "duration": 40.0, "camera": "introCamL3/0", "cameraPath": path,
                       "cameraLook": look}],
               children=[obj("Camera", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])])
@@ -674,7 +678,7 @@ def intro_l2():
         cruisers.append(c)
         end = R.pose(max(5, s0 - 55), off=-LANE)
         to.append(v3(*end[0]))
-    actors = obj("IntroTrafficL3", id="introTrafficL3",
+    actors = obj("IntroTrafficL3", id="introTrafficL3", note="DataM2 6: cars of the third level's intro",
                  comps=[{"type": "CutscenePlayer", "duration": 40.0, "movers": [f"introTrafficL3/{k}" for k in range(3)],
                          "moverTo": to, "cameraPath": [], "cameraLook": []}],
                  children=cruisers)
@@ -684,12 +688,12 @@ def intro_l2():
         start = world_of(sp, (4.8, 0, -30 - 2.5 * k))
         crowd_people.append(person(f"Commuter{k}", start, k + 1, rot=sp[1]))
         crowd_to.append(v3(*world_of(sp, (4.8, 0, -4 - 1.5 * k))))
-    crowd = obj("IntroCrowdL3", id="introCrowdL3", active=False,
+    crowd = obj("IntroCrowdL3", id="introCrowdL3", active=False, note="DataM2 4: commuters walking to the stop, from 10 s",
                 comps=[{"type": "CutscenePlayer", "duration": 30.0,
                         "movers": [f"introCrowdL3/{k}" for k in range(4)], "moverTo": crowd_to,
                         "cameraPath": [], "cameraLook": []}],
                 children=crowd_people)
-    ui = obj("IntroUI_L3", id="introUiL3", comps=[{"type": "UiRect", "stretch": True}], children=[
+    ui = obj("IntroUI_L3", id="introUiL3", note="DataM2 7: the third level's intro bars and skip", comps=[{"type": "UiRect", "stretch": True}], children=[
         obj("TopBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "size": v3(1280, 70, 0)},
                              {"type": "Image", "color": "#000000"}]),
         obj("BottomBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "size": v3(1280, 70, 0)},
@@ -708,7 +712,7 @@ def intro_l2():
 
 
 def title_l0():
-    return obj("IntroTitleL1", id="introTitleL1", comps=[{"type": "UiRect", "stretch": True}], children=[
+    return obj("IntroTitleL1", id="introTitleL1", note="DataM2 8: the first level's title", comps=[{"type": "UiRect", "stretch": True}], children=[
         obj("TopBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "size": v3(1280, 70, 0)},
                              {"type": "Image", "color": "#000000"}]),
         obj("BottomBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "size": v3(1280, 70, 0)},
@@ -753,8 +757,8 @@ def call(target, op):
     return [{"on": target, "call": op}]
 
 
-def panel(name, id, title, color, children, blocking=True, active=False):
-    return obj(name, id=id, active=active,
+def panel(name, id, title, color, children, blocking=True, active=False, note=None):
+    return obj(name, id=id, active=active, note=note,
                comps=[{"type": "UiRect", "stretch": True, "blocking": blocking, "color": color}],
                children=([obj("Title", comps=[rect((0.5, 0), (0.5, 0), (0, 90), (900, 60)),
                                               {"type": "Text", "text": title, "fontSize": 44}])] if title else [])
@@ -820,7 +824,7 @@ def ui():
             obj(f"{txt}Slider", id=id_, comps=[rect((0, 0.5), (0, 0.5), (170, 0), (330, 30)),
                                                {"type": "Slider", "value": 1.0, "onChange": call(C, op)}]),
         ]))
-    pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", [
+    pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", note="PanelsM2 1", children=[
         button("Resume", "RESUME", (0.5, 0.5), (0.5, 0.5), (-220, -90), (200, 70), press=call(C, "Game_ResumeM2"), color="#2ecc40e0"),
         button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, -90), (200, 70), press=call(C, "ReplayBSM2")),
         button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (220, -90), (200, 70), press=call(C, "HOMEBS_M2")),
@@ -831,7 +835,7 @@ def ui():
         button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=call(C, "Steering"), font=20),
         button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=call(C, "Touch"), font=20),
     ] + sliders)
-    complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", [
+    complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", note="PanelsM2 0", children=[
         obj("Reward", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -90), (800, 50)),
                              {"type": "Text", "text": "+500 coins   +100 diamonds   +100 gems", "fontSize": 30, "color": "#ffd21f"}]),
         button("NextLevel", "NEXT", (0.5, 0.5), (0.5, 0.5), (220, 40), (200, 70), press=call(C, "Next"), color="#2ecc40e0", id="nextButton"),
@@ -839,11 +843,11 @@ def ui():
         button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (-220, 40), (200, 70), press=call(C, "HOMEBS_M2")),
         button("BonusVideo", "BONUS VIDEO", (0.5, 0.5), (0.5, 0.5), (0, 150), (260, 56), press=call(C, "Reward_Video_Main"), font=20),
     ])
-    interim = panel("InterimPanel", "panelInterim", "", "#000000f0", [
+    interim = panel("InterimPanel", "panelInterim", "", "#000000f0", note="PanelsM2 3: after each ad break", children=[
         obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Please wait...", "fontSize": 40}])])
-    before = panel("Before_Loading", "beforeLoading", "", "#000000c0", [
+    before = panel("Before_Loading", "beforeLoading", "", "#000000c0", note="the ad-break overlay", children=[
         obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Loading...", "fontSize": 40}])])
-    loading = panel("LoadingPanel", "loadingPanel", "", "#14202cff", [
+    loading = panel("LoadingPanel", "loadingPanel", "", "#14202cff", note="Start_mode2's loading panel", children=[
         obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -20), (800, 60)), {"type": "Text", "text": "City Bus - Mode 2", "fontSize": 48}]),
         obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 50), (900, 40)),
                            {"type": "Text", "text": "Pass every checkpoint, pick up the passengers, reach the depot", "fontSize": 24}])])
