@@ -799,7 +799,8 @@ def ui():
     ])
     driving = obj("DrivingUI", id="drivingUi", note="DataM2 3: the driving display, hidden during the intros",
                   comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("hud", id="hud", note="the level timer's place", comps=[rect((0.5, 0), (0.5, 0), (0, 16), (200, 54), color="#000000a0")],
+        obj("hud", id="hud", note="the level clock", comps=[rect((0.5, 0), (0.5, 0), (0, 16), (200, 54), color="#000000a0"),
+                                                            {"type": "TIMER", "timeText": "hud/0"}],
             children=[label("00:00", 32, name="TimerText")]),
         button("PauseButton", "", (0, 0), (0, 0), (24, 16), (72, 72), press=call(C, "GamePaused"), id="pauseButton",
                color=dark, icon="pause"),
