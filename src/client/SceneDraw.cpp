@@ -88,6 +88,8 @@ bool sideLit(engine::Indicators i, int side) {
 
 }  // namespace
 
+float fogDensityFor(float farClip) { return 2.2f / farClip + 0.0012f; }
+
 Shape shapeFrom(const std::string& name) {
   if (name == "cylinder") return Shape::Cylinder;
   if (name == "sphere") return Shape::Sphere;
@@ -161,9 +163,31 @@ SceneView gatherScene(const engine::World& w, float aspect) {
     }
   }
 
+  // The view's six planes (inward normals), for leaving out what cannot be seen.
+  Mat4 vp = v.projection * v.view;
+  float planes[6][4];
+  for (int i = 0; i < 6; ++i) {
+    int axis = i / 2;
+    float sign = i % 2 ? -1.0f : 1.0f;
+    float len = 0;
+    for (int c = 0; c < 4; ++c) planes[i][c] = vp.at(3, c) + sign * vp.at(axis, c);
+    len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
+    for (int c = 0; c < 4; ++c) planes[i][c] /= std::max(len, 1e-9f);
+  }
+  // Past this the fog has swallowed everything.
+  const float fogDensity = fogDensityFor(v.farClip);
+  const float seen = std::min(v.farClip, 2.2f / fogDensity);
   auto add = [&](MeshInstance m) {
     Vec3 p{m.model.at(0, 3), m.model.at(1, 3), m.model.at(2, 3)};
+    float radius = 0.5f * std::sqrt(m.model.at(0, 0) * m.model.at(0, 0) + m.model.at(1, 0) * m.model.at(1, 0) +
+                                    m.model.at(2, 0) * m.model.at(2, 0) + m.model.at(0, 1) * m.model.at(0, 1) +
+                                    m.model.at(1, 1) * m.model.at(1, 1) + m.model.at(2, 1) * m.model.at(2, 1) +
+                                    m.model.at(0, 2) * m.model.at(0, 2) + m.model.at(1, 2) * m.model.at(1, 2) +
+                                    m.model.at(2, 2) * m.model.at(2, 2));
     m.distance = (p - v.cameraPosition).length();
+    if (m.distance - radius > seen) return;
+    for (auto& pl : planes)
+      if (pl[0] * p.x + pl[1] * p.y + pl[2] * p.z + pl[3] < -radius) return;
     (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
   };
 
@@ -200,11 +224,16 @@ SceneView gatherScene(const engine::World& w, float aspect) {
     float y = std::min(-0.1f, lowest - 0.1f);
     if (lowest > -50.0f) {
       Vec3 c = v.cameraPosition;
-      add(instance(Shape::Plane, Mat4::translate({std::round(c.x / 100) * 100, y, std::round(c.z / 100) * 100}),
-                   {8000, 1, 8000}, kGround, false));
+      MeshInstance ground = instance(Shape::Plane, Mat4::translate({std::round(c.x / 100) * 100, y, std::round(c.z / 100) * 100}),
+                                     {8000, 1, 8000}, kGround, false);
+      ground.distance = 1e9f;  // under everything: drawn last
+      v.opaque.push_back(ground);
     }
   }
   for (auto& m : extra) add(m);
+  // Near things first, so that what they hide is never shaded.
+  std::sort(v.opaque.begin(), v.opaque.end(),
+            [](const MeshInstance& a, const MeshInstance& b) { return a.distance < b.distance; });
   std::sort(v.transparent.begin(), v.transparent.end(),
             [](const MeshInstance& a, const MeshInstance& b) { return a.distance > b.distance; });
   return v;

@@ -44,6 +44,9 @@ struct SceneView {
 // Which side a lamp object is, if it is an indicator lamp: -1 left, 1 right, 0 not one.
 int indicatorSide(const engine::Object& o);
 
+// What is out of view, or lost in the fog, is left out.
 SceneView gatherScene(const engine::World& w, float aspect);
+// How thick the fog is for a camera's far clip (per metre).
+float fogDensityFor(float farClip);
 
 }  // namespace client

@@ -1,6 +1,8 @@
 #include "client/SceneRenderer.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace client {
@@ -20,71 +22,63 @@ layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aEmissive;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCamPos;
+out vec3 vToEye;
 out vec4 vColor;
-out float vEmissive;
+const vec3 kSun = normalize(vec3(0.45, 0.8, 0.35));
+const vec3 kSunColor = vec3(1.0, 0.96, 0.88);
+const vec3 kSkyLight = vec3(0.52, 0.6, 0.72);
+const vec3 kGroundLight = vec3(0.32, 0.3, 0.26);
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-  vColor = aColor;
-  vEmissive = aEmissive;
+  vec3 c = aColor.rgb;
+  if (aEmissive < 0.5) {
+    // Flat shapes: light per corner (both faces of thin things are lit alike).
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    float sun = abs(dot(n, kSun)) * (dot(n, kSun) > 0.0 ? 1.0 : 0.25);
+    vec3 ambient = mix(kGroundLight, kSkyLight, n.y * 0.5 + 0.5);
+    c = c * (ambient + kSunColor * sun * 0.75);
+  }
+  vColor = vec4(c, aColor.a);
+  vToEye = world.xyz - uCamPos;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vToEye;
 in vec4 vColor;
-in float vEmissive;
-uniform vec3 uCamPos;
 uniform float uFogDensity;
 out vec4 fragColor;
-const vec3 kSun = normalize(vec3(0.45, 0.8, 0.35));
-const vec3 kSunColor = vec3(1.0, 0.96, 0.88);
-const vec3 kSkyLight = vec3(0.52, 0.6, 0.72);
-const vec3 kGroundLight = vec3(0.32, 0.3, 0.26);
 const vec3 kFog = vec3(0.72, 0.82, 0.92);
 void main() {
-  vec3 c = vColor.rgb;
-  if (vEmissive < 0.5) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float sun = max(dot(n, kSun), 0.0);
-    vec3 ambient = mix(kGroundLight, kSkyLight, n.y * 0.5 + 0.5);
-    c = c * (ambient + kSunColor * sun * 0.75);
-  }
-  float d = length(vWorld - uCamPos);
-  float fog = 1.0 - exp(-pow(d * uFogDensity, 2.0));
-  fragColor = vec4(mix(c, kFog, clamp(fog, 0.0, 1.0)), vColor.a);
+  float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
+  fragColor = vec4(mix(vColor.rgb, kFog, 1.0 - exp(-dd)), vColor.a);
 }
 )";
 
+// The sky, drawn where nothing else was (at the far end of the depth range).
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInv;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.999, 1.0);
+  vec4 a = uInv * vec4(p, -1.0, 1.0);
+  vec4 b = uInv * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInv;
+in vec3 vDir;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInv * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInv * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float up = clamp(dir.y, -1.0, 1.0);
+  float up = normalize(vDir).y;
   vec3 horizon = vec3(0.72, 0.82, 0.92);
   vec3 zenith = vec3(0.3, 0.52, 0.85);
-  vec3 c = up > 0.0 ? mix(horizon, zenith, pow(up, 0.6)) : horizon;
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(mix(horizon, zenith, clamp(up * 1.6, 0.0, 1.0)), 1.0);
 }
 )";
 
@@ -151,6 +145,18 @@ std::vector<float> planeMesh() {
 
 constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
 
+// Shares the corners that triangles have in common (same place, same normal).
+void toIndexed(const std::vector<float>& flat, std::vector<float>& vertices, std::vector<GLuint>& indices) {
+  std::map<std::array<float, 6>, GLuint> seen;
+  for (size_t i = 0; i + 6 <= flat.size(); i += 6) {
+    std::array<float, 6> key;
+    std::copy(flat.begin() + long(i), flat.begin() + long(i) + 6, key.begin());
+    auto [it, fresh] = seen.emplace(key, GLuint(vertices.size() / 6));
+    if (fresh) vertices.insert(vertices.end(), key.begin(), key.end());
+    indices.push_back(it->second);
+  }
+}
+
 }  // namespace
 
 bool SceneRenderer::init(std::string& error) {
@@ -164,16 +170,22 @@ bool SceneRenderer::init(std::string& error) {
   uSkyInv_ = glGetUniformLocation(skyProgram_, "uInv");
   glGenVertexArrays(1, &skyVao_);
 
-  std::vector<float> data[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(20, false), sphereMesh(12, 20),
-                                                             planeMesh(), cylinderMesh(18, true)};
+  std::vector<float> data[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(16, false), sphereMesh(8, 14),
+                                                             planeMesh(), cylinderMesh(14, true)};
   for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
     Mesh& m = meshes_[i];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
+    std::vector<float> vertices;
+    std::vector<GLuint> indices;
+    toIndexed(data[i], vertices, indices);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data[i].size() * sizeof(float)), data[i].data(), GL_STATIC_DRAW);
-    m.count = GLsizei(data[i].size() / 6);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+    m.count = GLsizei(indices.size());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -222,7 +234,7 @@ void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool tr
       glBindVertexArray(mesh.vao);
       glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, n);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
     }
     i = j;
   }
@@ -236,6 +248,7 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
   Mat4 vp = v.projection * v.view;
 
@@ -263,22 +276,25 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) inv.at(r, c) = a[r][c + 4];
   }
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.m);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // the view flips handedness; shapes are closed anyway
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
   glUniform3f(uCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
-  glUniform1f(uFogDensity_, 2.2f / v.farClip + 0.0012f);
+  glUniform1f(uFogDensity_, fogDensityFor(v.farClip));
   glDepthMask(GL_TRUE);
   drawInstances(v.opaque, false);
+
+  // The sky fills what the solid things left, without writing depth.
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.m);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glUseProgram(program_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

@@ -17,7 +17,7 @@ class SceneRenderer {
 
  private:
   struct Mesh {
-    GLuint vao = 0, vbo = 0, instances = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei count = 0;
   };
   void drawInstances(const std::vector<MeshInstance>& list, bool transparent);

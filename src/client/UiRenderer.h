@@ -15,8 +15,8 @@ class UiRenderer {
   void draw(const UiBatch& batch, int width, int height);
 
  private:
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, fontTex_ = 0, iconTex_ = 0;
-  GLint uScreen_ = -1;
+  GLuint programs_[3] = {}, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  GLint uScreen_[3] = {-1, -1, -1};
   size_t capacity_ = 0;
 };
 

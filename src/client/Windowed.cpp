@@ -8,6 +8,7 @@
 //   BUSGAME_SCREENSHOT_FRAME=N         ... or the N-th frame instead (the run goes on)
 //   BUSGAME_STATS=1                    print frame-time figures at exit
 //   BUSGAME_MUTE=1                     no sound device
+//   BUSGAME_PROFILE=1                  print where the frame time goes, at exit
 // F12 saves a screenshot named busgame-<frame>.png in the working folder.
 #include <SDL.h>
 
@@ -123,7 +124,13 @@ class Window {
   std::string shotNowPath_;
   bool drewOnce_ = false;
   double firstFrameMs_ = 0;
+  // Milliseconds spent, summed over the run: gather, 3D, UI build, UI draw, frame, swap.
+  double spent_[6] = {};
+  bool profile_ = false;
+  double quads_ = 0, area_ = 0, instances_ = 0;
 };
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 bool Window::open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
@@ -157,6 +164,9 @@ bool Window::open() {
   if (world_.app().targetFrameRate <= 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   if (world_.app().targetFrameRate > 0) SDL_GL_SetSwapInterval(0);
 
+  if (!env("BUSGAME_PROFILE").empty())
+    log(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   std::string error;
   if (!font_.load(Font::defaultPath(false), Font::defaultPath(true), error)) log(error + ": texts will not show");
   icons_ = icons::build();
@@ -427,10 +437,26 @@ bool Window::capture(const std::string& path) {
 }
 
 void Window::draw() {
+  auto t = Clock::now();
   SceneView view = gatherScene(world_, static_cast<float>(drawW_) / static_cast<float>(std::max(1, drawH_)));
+  spent_[0] += msSince(t);
+  t = Clock::now();
   scene_.draw(view, drawW_, drawH_);
+  if (profile_) glFinish();
+  spent_[1] += msSince(t);
+  t = Clock::now();
   painter_->build(world_, input_, map_, world_.unscaledTime(), batch_);
+  spent_[2] += msSince(t);
+  if (profile_) {
+    quads_ += batch_.quads();
+    for (size_t i = 0; i + 6 * kUiVertexFloats <= batch_.vertices.size(); i += 6 * kUiVertexFloats)
+      area_ += batch_.vertices[i + 10] * batch_.vertices[i + 11];
+    instances_ += double(view.opaque.size() + view.transparent.size());
+  }
+  t = Clock::now();
   uiRenderer_.draw(batch_, drawW_, drawH_);
+  if (profile_) glFinish();
+  spent_[3] += msSince(t);
   if (!drewOnce_) {
     drewOnce_ = true;
     glFinish();
@@ -449,6 +475,7 @@ int Window::run() {
   if (!shotPath_.empty() && !env("BUSGAME_SCREENSHOT_FRAME").empty())
     shotFrame_ = std::atol(env("BUSGAME_SCREENSHOT_FRAME").c_str());
   bool stats = !env("BUSGAME_STATS").empty();
+  profile_ = !env("BUSGAME_PROFILE").empty();
   std::vector<double> frameMs;
   frameMs.reserve(4096);
 
@@ -464,8 +491,12 @@ int Window::run() {
     frameDt_ = static_cast<float>(dt);
 
     poll();
+    auto tf = Clock::now();
     world_.frame(dt);
+    spent_[4] += msSince(tf);
+    tf = Clock::now();
     SDL_GL_SwapWindow(window_);
+    spent_[5] += msSince(tf);
     mixer_.update(Mixer::collect(world_));
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
 
@@ -488,6 +519,13 @@ int Window::run() {
     std::printf("frames=%zu median_ms=%.2f p95_ms=%.2f p99_ms=%.2f\n", frameMs.size(), percentile(frameMs, 0.5),
                 percentile(frameMs, 0.95), percentile(frameMs, 0.99));
     std::printf("first_frame_ms=%.1f\n", firstFrameMs_);
+    if (profile_ && !frameMs.empty()) {
+      double n = static_cast<double>(frameMs.size());
+      std::printf("profile_ms gather=%.2f scene=%.2f ui_build=%.2f ui_draw=%.2f frame_incl_draw=%.2f swap=%.2f\n",
+                  spent_[0] / n, spent_[1] / n, spent_[2] / n, spent_[3] / n, spent_[4] / n, spent_[5] / n);
+      std::printf("profile meshes=%.0f ui_quads=%.0f ui_screens=%.2f\n", instances_ / n, quads_ / n,
+                  area_ / n / (double(drawW_) * drawH_));
+    }
     std::fflush(stdout);
   }
   int status = 0;

@@ -3,6 +3,7 @@
 // text layout in the real font, and the drawn symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "client/Font.h"
@@ -68,7 +69,9 @@ TEST_F(SceneDrawTest, ActiveMeshesBecomeInstancesWithTheirPoseSizeAndColour) {
   // Box, bus body, two lamps and the ground are solid; glass and the bus shadow see-through.
   ASSERT_EQ(v.opaque.size(), 5u);
   ASSERT_EQ(v.transparent.size(), 2u);
-  const client::MeshInstance& box = v.opaque[0];
+  auto red = std::find_if(v.opaque.begin(), v.opaque.end(), [](auto& m) { return m.color.r == 1 && m.color.g == 0; });
+  ASSERT_NE(red, v.opaque.end());
+  const client::MeshInstance& box = *red;
   EXPECT_FLOAT_EQ(box.color.r, 1);
   Vec3 corner = box.model.point({0.5f, 0.5f, 0.5f});
   EXPECT_NEAR(corner.x, 4, 1e-4);
