@@ -68,6 +68,8 @@ struct ColRec {
   bool trigger = false;
   float yMin = 0, yMax = 0;  // relative to ownerRec->y, or world when static
   bool built = false;
+  uint64_t bodyGen = 0;  // the bodies' generation its owner was found in
+  int sinceCheck = 0;
 
   float lo() const { return ownerRec ? ownerRec->y + yMin : yMin; }
   float hi() const { return ownerRec ? ownerRec->y + yMax : yMax; }
@@ -133,6 +135,7 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
 
   // Kept in the order they joined, so that a run is repeatable.
   void track(Body& b, bool on) override {
+    ++bodyGen_;
     auto it = bodyIndex_.find(&b);
     if (on) {
       if (it != bodyIndex_.end()) return;
@@ -306,10 +309,9 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
     }
   }
 
-  static uint64_t chainVersion(Object* o, Object* stop, Vec3& scale) {
+  static uint64_t chainVersion(Object* o, Object* stop) {
     uint64_t v = 0;
     for (Object* x = o; x && x != stop; x = x->parent()) v += x->poseVersion();
-    scale = o->lossyScale();
     return v;
   }
 
@@ -317,14 +319,23 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
     for (auto& cp : cols_) {
       ColRec& c = *cp;
       BoxCollider& col = *c.col;
-      Body* owner = col.attachedBody();
-      auto bit = owner ? bodyIndex_.find(owner) : bodyIndex_.end();
-      BodyRec* ownerRec = bit != bodyIndex_.end() ? bit->second : nullptr;
+      // Which body it belongs to changes only when bodies come and go (or,
+      // rarely, the tree is rearranged: looked at again now and then).
+      Body* owner = c.owner;
+      BodyRec* ownerRec = c.ownerRec;
+      bool recheck = !c.built || c.bodyGen != bodyGen_ || ++c.sinceCheck >= 64;
+      if (recheck) {
+        c.sinceCheck = 0;
+        owner = col.attachedBody();
+        auto bit = owner ? bodyIndex_.find(owner) : bodyIndex_.end();
+        ownerRec = bit != bodyIndex_.end() ? bit->second : nullptr;
+      }
       Object* stop = ownerRec ? &owner->object() : nullptr;
-      Vec3 scale;
-      uint64_t chain = chainVersion(&col.object(), stop, scale);
+      uint64_t chain = chainVersion(&col.object(), stop);
+      Vec3 scale = recheck || chain != c.chain ? col.object().lossyScale() : c.scale;
       bool same = c.built && c.owner == owner && c.ownerRec == ownerRec && c.chain == chain && c.center == col.center &&
                   c.size == col.size && c.scale == scale && c.trigger == col.trigger;
+      c.bodyGen = bodyGen_;
       if (same) continue;
       unbuild(c);
       c.owner = owner;
@@ -556,6 +567,7 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
 
   b2World world_;
   b2Body* ground_ = nullptr;
+  uint64_t bodyGen_ = 1;
   std::vector<std::unique_ptr<BodyRec>> bodies_;
   std::vector<std::unique_ptr<ColRec>> cols_;
   std::unordered_map<Body*, BodyRec*> bodyIndex_;

@@ -52,29 +52,57 @@ void Autopilot::detach() {
 VehicleController* Autopilot::vehicle() const { return vehicle_.get(); }
 RoutePath* Autopilot::route() const { return route_.get(); }
 
+void Autopilot::scan() {
+  scanned_ = true;
+  vehicles_.clear();
+  routes_.clear();
+  allControls_.clear();
+  buttons_.clear();
+  world_.forEachObject([&](Object& o) {
+    for (auto& cp : o.components()) {
+      Component* c = cp.get();
+      if (auto* v = dynamic_cast<VehicleController*>(c)) vehicles_.emplace_back(v);
+      else if (auto* r = dynamic_cast<RoutePath*>(c)) routes_.emplace_back(r);
+      else if (auto* d = dynamic_cast<DrivingControls*>(c)) allControls_.emplace_back(d);
+      else if (auto* b = dynamic_cast<Button*>(c)) {
+        bool wanted = false;
+        for (const UiAction& a : b->onPress.items())
+          for (const std::string& op : pressWhenShown) wanted = wanted || a.op == op;
+        if (wanted) buttons_.emplace_back(&o);
+      }
+    }
+  });
+}
+
 void Autopilot::find() {
-  VehicleController* v = vehicle_.get();
-  RoutePath* r = route_.get();
-  DrivingControls* c = controls_.get();
-  bool stale = !v || !v->isActiveAndEnabled() || !r || !r->object().activeInHierarchy() || (c && !c->isActiveAndEnabled());
-  if (!stale && findCountdown_-- > 0) return;
-  findCountdown_ = 30;
+  // A scene replaced (its objects gone) or still loading: look again.
+  auto gone = [](const auto& refs) {
+    for (auto& r : refs)
+      if (!r.get()) return true;
+    return false;
+  };
+  bool rescan = !scanned_ || gone(vehicles_) || gone(routes_) || gone(allControls_) || gone(buttons_);
+  if (!rescan && vehicles_.empty() && rescanCountdown_-- <= 0) rescan = true;
+  if (rescan) {
+    scan();
+    rescanCountdown_ = 60;
+  }
   VehicleController* nv = nullptr;
-  for (VehicleController* x : world_.findAll<VehicleController>())
+  for (auto& x : vehicles_)
     if (x->player && x->isActiveAndEnabled()) {
-      nv = x;
+      nv = x.get();
       break;
     }
   RoutePath* nr = nullptr;
-  for (RoutePath* x : world_.findAll<RoutePath>())
+  for (auto& x : routes_)
     if (x->object().activeInHierarchy() && x->points.length() > 0) {
-      nr = x;
+      nr = x.get();
       break;
     }
   DrivingControls* nc = nullptr;
-  for (DrivingControls* x : world_.findAll<DrivingControls>())
+  for (auto& x : allControls_)
     if (x->isActiveAndEnabled()) {
-      nc = x;
+      nc = x.get();
       break;
     }
   if (nc != controls_.get()) {
@@ -210,22 +238,17 @@ float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
 }
 
 void Autopilot::pressButtons() {
-  if (buttonCountdown_-- > 0) return;
-  buttonCountdown_ = 15;
   std::set<uint64_t> showing;
-  for (Button* b : world_.findAll<Button>()) {
-    Object& o = b->object();
-    if (!o.activeInHierarchy() || !b->interactable) continue;
-    bool wanted = false;
-    for (const UiAction& a : b->onPress.items())
-      for (const std::string& op : pressWhenShown) wanted = wanted || a.op == op;
-    if (!wanted) continue;
-    uint64_t key = (uint64_t(o.slot()) << 32) | o.generation();
+  for (ObjectRef& ref : buttons_) {
+    Object* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    Button* b = o->get<Button>();
+    if (!b || !b->interactable) continue;
+    uint64_t key = (uint64_t(o->slot()) << 32) | o->generation();
     showing.insert(key);
     if (shown_.count(key)) continue;  // pressed while this showing lasts
-    if (ui::click(world_, o).empty()) {
-      pressed_.push_back(o.name());
-      showing.insert(key);
+    if (ui::click(world_, *o).empty()) {
+      pressed_.push_back(o->name());
       shown_.insert(key);
     }
   }

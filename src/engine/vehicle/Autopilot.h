@@ -56,6 +56,7 @@ class Autopilot {
   const std::vector<std::string>& pressed() const { return pressed_; }
 
  private:
+  void scan();
   void find();
   void restart();
   int pickNext(Vec3 pos, Vec3 fwd) const;
@@ -72,7 +73,14 @@ class Autopilot {
   Ref<VehicleController> vehicle_;
   Ref<RoutePath> route_;
   Ref<DrivingControls> controls_;
-  int findCountdown_ = 0;
+  // What the scene has, gathered once per scene (searching every frame
+  // would cost more than the driving): then only which is active changes.
+  std::vector<Ref<VehicleController>> vehicles_;
+  std::vector<Ref<RoutePath>> routes_;
+  std::vector<Ref<DrivingControls>> allControls_;
+  std::vector<ObjectRef> buttons_;  // those that call a pressWhenShown operation
+  bool scanned_ = false;
+  int rescanCountdown_ = 0;
 
   int next_ = 0;
   bool finished_ = false;
@@ -85,7 +93,6 @@ class Autopilot {
   // Getting unstuck.
   float stuckFor_ = 0, reverseLeft_ = 0, reverseSteer_ = 0;
   float blockedFor_ = 0;
-  int buttonCountdown_ = 0;
   std::set<uint64_t> shown_;  // buttons pressed and still showing
   std::vector<std::string> pressed_;
 };
