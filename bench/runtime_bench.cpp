@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
+#include "state/CompletionRecord.h"
 
 using namespace engine;
 
@@ -31,7 +32,7 @@ std::filesystem::path makeContent(int objects) {
   for (int i = 0; i < objects; ++i) {
     nlohmann::json o = {{"name", "o" + std::to_string(i)}, {"pos", {i * 2.0, 0, 0}}};
     o["components"] = nlohmann::json::array({{{"type", "MeshRenderer"}, {"shape", "box"}}});
-    if (i % 4 == 0) o["components"].push_back({{"type", "BenchSpinner"}});
+    if (i % 20 < 3) o["components"].push_back({{"type", "BenchSpinner"}});  // 300 per 2,000
     if (i % 8 == 0) o["components"].push_back({{"type", "BoxCollider"}, {"trigger", true}});
     o["children"] = nlohmann::json::array({{{"name", "c"}, {"pos", {0, 1, 0}}}});
     list.push_back(o);
@@ -55,14 +56,14 @@ void BM_Frame(benchmark::State& state) {
   for (auto _ : state) w->frame();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Frame)->Arg(200)->Arg(1000);
+BENCHMARK(BM_Frame)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneLoad(benchmark::State& state) {
   auto dir = makeContent(static_cast<int>(state.range(0)));
   auto w = makeWorld(dir);
   for (auto _ : state) benchmark::DoNotOptimize(w->loadSceneNow("Bench"));
 }
-BENCHMARK(BM_SceneLoad)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 class Ticker : public Behaviour {
  public:
@@ -88,5 +89,20 @@ void BM_TimedWork(benchmark::State& state) {
   for (auto _ : state) w->frame();
 }
 BENCHMARK(BM_TimedWork)->Arg(100)->Arg(1000);
+
+// A completion record (ten keys) committed durably to a store file.
+void BM_CompletionRecordCommit(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "busgame-bench-store";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Store store(dir / "store.db");
+  int level = 0;
+  for (auto _ : state) {
+    game::recordCompletion(store, game::keys::kMode1, level++ % 4);
+    store.setInt("Vehicle1", level);
+    if (!store.commit()) state.SkipWithError("commit failed");
+  }
+}
+BENCHMARK(BM_CompletionRecordCommit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
