@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/Autopilot.h"
 #include "app/Launch.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
@@ -128,11 +127,6 @@ int routesIn(const std::string& scene) {
   return n;
 }
 
-std::string completionKey(int mode, int level) {
-  const char* prefix = mode == 1 ? "UnlockLevel" : mode == 2 ? "UnlockLevelM2" : "UnlockLevelM3";
-  return prefix + std::to_string(level);
-}
-
 class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
@@ -142,47 +136,25 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   if (levels < 0) GTEST_SKIP() << scene << " is not there yet";
   if (c.level >= levels) GTEST_SKIP() << scene << " has " << levels << " levels";
   game::selections::reset();
-  (c.mode == 1 ? game::selections::levelMode1 : c.mode == 2 ? game::selections::levelMode2 : game::selections::levelMode3) =
-      c.level;
-  std::string err;
-  game::LaunchOptions lo;
-  lo.memoryStore = true;
-  lo.scene = scene;
-  auto w = game::launch(lo, err);
-  ASSERT_TRUE(w) << err;
-  if (c.traffic) {
-    // The key is read as the level starts: set it and start the level again.
-    w->store().setInt("Traffic_OK", 6);
-    w->loadScene(scene);
-    ASSERT_TRUE(game::runUntilLoaded(*w, scene)) << w->lastLoadError();
-  }
-  Autopilot ap(*w);
-  ap.attach();
-  const std::string key = completionKey(c.mode, c.level);
-  // Ten minutes of game time at most; frames at a stopped clock count too.
-  long frames = 0;
-  const bool trace = std::getenv("BUSGAME_AUTOPILOT_TRACE") != nullptr;
-  while (w->store().getInt(key) != 1 && w->time() < 600 && frames < 60L * 700) {
-    w->frame();
-    ++frames;
-    if (trace && frames % 60 == 0) {
-      VehicleController* v = ap.vehicle();
-      Vec3 p = v ? v->object().position() : Vec3{};
-      Body* b = v ? v->object().get<Body>() : nullptr;
-      std::printf("t=%6.1f %-9s next=%2d pos=(%7.1f %5.1f %7.1f) v=%5.1f drag=%5.2f kin=%d scale=%.0f\n", w->time(),
-                  ap.state().c_str(), ap.nextPoint(), p.x, p.y, p.z, v ? v->speed() : 0.0f, b ? b->drag : 0.0f,
-                  b ? int(b->kinematic) : 0, w->timeScale());
-    }
-  }
-  EXPECT_EQ(w->store().getInt(key), 1) << "autopilot " << ap.state() << " at point " << ap.nextPoint() << " after "
-                                       << w->time() << " s; last error: " << w->lastError();
-  if (w->store().getInt(key) != 1 || trace)
-    for (auto& line : w->log().all()) std::printf("log: %s\n", line.c_str());
-  EXPECT_EQ(w->store().getInt("Level" + std::to_string(c.level)), 1);
-  EXPECT_GE(w->store().getInt("TotalCash"), 500);
-  EXPECT_EQ(w->store().getInt("main"), 6);
-  EXPECT_EQ(w->log().errorCount(), 0u) << w->lastError();
-  ap.detach();
+  game::AutopilotRun run;
+  run.scene = scene;
+  run.level = c.level;
+  run.vehicle = c.level % 3;
+  run.traffic = c.traffic;
+  run.launch.memoryStore = true;
+  game::AutopilotResult r = game::driveLevel(run);
+  ASSERT_TRUE(r.world) << r.reason;
+  engine::World& w = *r.world;
+  EXPECT_TRUE(r.completed) << r.reason;
+  EXPECT_EQ(r.line().rfind("completed " + std::to_string(c.mode) + " " + std::to_string(c.level) + " in ", 0), 0u)
+      << r.line();
+  // The completion record, as a player's completion writes it.
+  EXPECT_EQ(w.store().getInt(game::completionKey(c.mode, c.level)), 1);
+  EXPECT_EQ(w.store().getInt("Level" + std::to_string(c.level)), 1);
+  EXPECT_GE(w.store().getInt("TotalCash"), 500);
+  EXPECT_EQ(w.store().getInt("TotalCash_Diomnd"), 100);
+  EXPECT_EQ(w.store().getInt("main"), 6);
+  EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
   game::selections::reset();
 }
 
@@ -199,5 +171,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
                            return "Mode" + std::to_string(i.param.mode) + "_Level" + std::to_string(i.param.level) +
                                   (i.param.traffic ? "_Traffic" : "");
                          });
+
+TEST(AutopilotRun, SaysWhyWhenTheLevelIsNotCompletedInTime) {
+  if (routesIn("Mode1") < 1) GTEST_SKIP() << "Mode1 is not there yet";
+  game::AutopilotRun run;
+  run.scene = "Mode1";
+  run.limit = 5;
+  run.launch.memoryStore = true;
+  game::AutopilotResult r = game::driveLevel(run);
+  EXPECT_FALSE(r.completed);
+  EXPECT_NE(r.reason.find("not completed within 5 s"), std::string::npos) << r.reason;
+  EXPECT_EQ(r.line().rfind("not completed: ", 0), 0u);
+  run.scene = "Main";
+  EXPECT_NE(game::driveLevel(run).reason.find("not a level scene"), std::string::npos);
+  game::selections::reset();
+}
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "app/Autopilot.h"
+
+#include <cstdio>
+
+#include "engine/vehicle/Autopilot.h"
+#include "engine/vehicle/VehicleController.h"
+#include "state/Keys.h"
+#include "state/Selections.h"
+
+namespace game {
+
+int modeOfScene(const std::string& scene) {
+  if (scene == "Mode1") return 1;
+  if (scene == "Mode2") return 2;
+  if (scene == "Mode3") return 3;
+  return 0;
+}
+
+std::string completionKey(int mode, int level) {
+  const keys::ModeProgress& m = mode == 1 ? keys::kMode1 : mode == 2 ? keys::kMode2 : keys::kMode3;
+  return keys::indexed(m.unlockPrefix, level);
+}
+
+std::string AutopilotResult::line() const {
+  if (!completed) return "not completed: " + reason;
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.1f", gameSeconds);
+  return "completed " + std::to_string(mode) + " " + std::to_string(level) + " in " + secs;
+}
+
+AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::World> w) {
+  AutopilotResult r;
+  r.mode = modeOfScene(run.scene);
+  r.level = run.level;
+  if (r.mode == 0) {
+    r.reason = "'" + run.scene + "' is not a level scene";
+    return r;
+  }
+  selections::vehicle = run.vehicle;
+  (r.mode == 1 ? selections::levelMode1 : r.mode == 2 ? selections::levelMode2 : selections::levelMode3) = run.level;
+  if (!w) {
+    LaunchOptions lo = run.launch;
+    lo.scene.clear();
+    std::string err;
+    w = launch(lo, err);
+    if (!w) {
+      r.reason = err;
+      return r;
+    }
+  }
+  const std::string key = completionKey(r.mode, run.level);
+  // The level's start reads the traffic setting.
+  if (run.traffic) w->store().setInt("Traffic_OK", keys::kTrafficOn);
+  // A level completed before is told by the third currency every completion
+  // pays (the store's progress is never reset here).
+  engine::Store& store = w->store();
+  const bool before = store.getInt(key) == 1;
+  const int32_t diamonds = store.getInt("TotalCash_Diomnd");
+  auto done = [&] { return store.getInt(key) == 1 && (!before || store.getInt("TotalCash_Diomnd") > diamonds); };
+  w->setTimeScale(1);
+  w->loadScene(run.scene);
+  if (!runUntilLoaded(*w, run.scene)) {
+    r.reason = w->lastLoadError().empty() ? "'" + run.scene + "' did not load" : w->lastLoadError();
+    r.world = std::move(w);
+    return r;
+  }
+  engine::Autopilot ap(*w);
+  ap.attach();
+  const double start = w->time();
+  // Frames with the clock stopped (a panel that waits for a press) count
+  // against the limit too, at the frame time.
+  const long maxFrames = static_cast<long>(run.limit / w->fixedFrameTime()) + 600;
+  long frames = 0;
+  while (!done() && w->time() - start < run.limit && frames < maxFrames) {
+    w->frame();
+    ++frames;
+  }
+  r.gameSeconds = w->time() - start;
+  r.completed = done();
+  if (!r.completed) {
+    engine::VehicleController* v = ap.vehicle();
+    engine::Vec3 p = v ? v->object().position() : engine::Vec3{};
+    char where[96];
+    std::snprintf(where, sizeof where, " at route point %d, bus at (%.1f, %.1f)", ap.nextPoint(), p.x, p.z);
+    r.reason = "level " + std::to_string(run.level) + " of " + run.scene + " not completed within " +
+               std::to_string(static_cast<int>(run.limit)) + " s: autopilot " + ap.state() + where;
+    if (!w->lastError().empty()) r.reason += "; last error: " + w->lastError();
+  }
+  ap.detach();
+  r.world = std::move(w);
+  return r;
+}
+
+}  // namespace game

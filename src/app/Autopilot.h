@@ -1,0 +1,44 @@
+#pragma once
+// Playing one level by driving, for `--autopilot` and the tests: start the
+// mode's scene at a level with a vehicle, let the autopilot drive the bus
+// along the level's route, and report when the level's completion record is
+// written, or why not within the time limit.
+#include <memory>
+#include <string>
+
+#include "app/Launch.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+struct AutopilotRun {
+  std::string scene = "Mode1";  // "Mode1", "Mode2" or "Mode3"
+  int level = 0;                // 0-based
+  int vehicle = 0;
+  bool traffic = false;         // the level's traffic shown ("Traffic_OK" 6)
+  double limit = 600;           // game seconds before giving up
+  LaunchOptions launch;         // store, content, fps...
+};
+
+struct AutopilotResult {
+  bool completed = false;
+  int mode = 0;                 // 1..3
+  int level = 0;
+  double gameSeconds = 0;       // from the level's start to its completion record
+  std::string reason;           // why not, when not completed
+  std::unique_ptr<engine::World> world;  // as it was left
+
+  // "completed MODE LEVEL in GAME_SECONDS", or the reason.
+  std::string line() const;
+};
+
+// The mode of a level scene (1..3), 0 for any other scene.
+int modeOfScene(const std::string& scene);
+// The key the completion record of that mode and level sets to 1.
+std::string completionKey(int mode, int level);
+
+// Sets the selections, launches (or, given a world, loads the scene in it)
+// and drives until the level is complete or the limit has passed.
+AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::World> world = nullptr);
+
+}  // namespace game
