@@ -547,14 +547,28 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
 
 # ------------------------------------------------------------------ cameras, controller
 
+
+def camera_views(follow, indicator, fov):
+    """The four views of the chase camera, picked by the view indicator:
+    behind, far behind, high over the bus, and at the windscreen (outside the
+    body, stuck to the bus so it never lags into it)."""
+    return {"type": "CameraViewSwitch", "follow": follow, "indicator": indicator,
+            "locationOffsets": [[0, 5.2, -14.5], [0, 8.5, -25], [0, 24, -9], [-0.55, 2.35, 6.3]],
+            "rotationOffsets": [[11, 0, 0], [13, 0, 0], [60, 0, 0], [3, 0, 0]],
+            "smoothSpeeds": [0.125, 0.1, 0.125, 1],
+            "fieldOfViews": [fov, fov - 2, fov, 72]}
+
+
 cameras = [
     obj("overviewCamera", pos=(-30, 40, -120), rot=look((-30, 40, -120), (0, 0, 0)), comps=[{"type": "Camera", "priority": 0}],
         note="the view under the loading panel, before any other camera is on"),
     obj("gameplayCamera", pos=(2.5, 6, -80), rot=(12, 0, 0), comps=[
         {"type": "Camera", "enabled": False, "priority": 10, "fieldOfView": 62},
         {"type": "targetfollow", "target": ["bus0", "bus1", "bus2"], "smoothSpeed": 0.125,
-         "locationOffset": [0, 5.2, -14.5], "rotationOffset": [11, 0, 0]}],
-        note="AssetsBus 8: the chase camera behind the chosen bus"),
+         "locationOffset": [0, 5.2, -14.5], "rotationOffset": [11, 0, 0]},
+        camera_views("gameplayCamera", [f"camView{k}" for k in range(4)], 62)],
+        note="AssetsBus 8: the chase camera behind the chosen bus; the camera button's view indicator "
+             "puts it behind, far behind, high over or at the windscreen of the bus"),
 ]
 
 # ------------------------------------------------------------------ UI

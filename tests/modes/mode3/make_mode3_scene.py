@@ -850,7 +850,15 @@ def build():
     main_cam = obj("MainCamera", (3.5, 6, 5), (12, 0, 0),
                    [{"type": "Camera", "priority": 10, "fieldOfView": 60},
                     {"type": "targetfollow", "target": ["bus0", "bus1", "bus2"], "smoothSpeed": 0.125,
-                     "locationOffset": [0, 5.5, -15], "rotationOffset": [12, 0, 0]}],
+                     "locationOffset": [0, 5.5, -15], "rotationOffset": [12, 0, 0]},
+                    # The camera button steps the view indicator; the views follow it:
+                    # behind, far behind, high over the bus, at the windscreen.
+                    {"type": "CameraViewSwitch", "follow": "mainCamera",
+                     "indicator": [f"camView{i}" for i in range(4)],
+                     "locationOffsets": [[0, 5.5, -15], [0, 8.5, -25], [0, 24, -9], [-0.55, 2.35, 6.3]],
+                     "rotationOffsets": [[12, 0, 0], [13, 0, 0], [60, 0, 0], [3, 0, 0]],
+                     "smoothSpeeds": [0.125, 0.1, 0.125, 1],
+                     "fieldOfViews": [60, 58, 60, 72]}],
                    oid="mainCamera")
     sounds = obj("Sounds", children=[
         obj("Horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": True}], oid="horn"),

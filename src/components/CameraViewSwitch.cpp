@@ -1,0 +1,46 @@
+#include "components/CameraViewSwitch.h"
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+
+namespace game {
+
+int CameraViewSwitch::shownView() const {
+  for (int k = 0; k < indicator.length(); ++k)
+    if (engine::Object* o = indicator[k].get(); o && o->activeSelf()) return k;
+  return -1;
+}
+
+void CameraViewSwitch::apply(int k) {
+  targetfollow& f = *follow;
+  f.locationOffset = locationOffsets[k];
+  f.rotationOffset = rotationOffsets[k];
+  f.smoothSpeed = smoothSpeeds[k];
+  if (k < fieldOfViews.length())
+    if (engine::Camera* cam = f.object().get<engine::Camera>()) cam->fieldOfView = fieldOfViews[k];
+  view = k;
+}
+
+void CameraViewSwitch::start() {
+  int k = shownView();
+  apply(k < 0 ? 0 : k);
+}
+
+// No image shown (between two switches of the indicator): the view stays.
+void CameraViewSwitch::update() {
+  int k = shownView();
+  if (k >= 0 && k != view) apply(k);
+}
+
+void CameraViewSwitch::bind(engine::ClassBuilder<CameraViewSwitch>& b) {
+  b.field("indicator", &CameraViewSwitch::indicator, engine::need().len(4))
+      .field("follow", &CameraViewSwitch::follow)
+      .field("locationOffsets", &CameraViewSwitch::locationOffsets, engine::need().len(4))
+      .field("rotationOffsets", &CameraViewSwitch::rotationOffsets, engine::need().len(4))
+      .field("smoothSpeeds", &CameraViewSwitch::smoothSpeeds, engine::need().len(4))
+      .field("fieldOfViews", &CameraViewSwitch::fieldOfViews)
+      .field("view", &CameraViewSwitch::view);
+}
+ENGINE_REGISTER(CameraViewSwitch)
+
+}  // namespace game
