@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "engine/vehicle/Autopilot.h"
 #include "engine/vehicle/VehicleController.h"
@@ -89,6 +90,47 @@ AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::Worl
   ap.detach();
   r.world = std::move(w);
   return r;
+}
+
+namespace {
+long residentKb() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(in >> pages >> resident)) return 0;
+  return resident * 4;
+}
+int levelsOf(int mode) { return mode == 3 ? 5 : 4; }
+}  // namespace
+
+SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::function<void(const AutopilotResult&)>& each) {
+  SoakResult s;
+  std::unique_ptr<engine::World> w;
+  int mode = 1, level = 0;
+  while (s.gameSeconds < gameSeconds) {
+    AutopilotRun run;
+    run.scene = "Mode" + std::to_string(mode);
+    run.level = level;
+    run.vehicle = s.played % 3;
+    run.traffic = s.played % 2 == 1;
+    run.launch = launch;
+    AutopilotResult r = driveLevel(run, std::move(w));
+    ++s.played;
+    s.gameSeconds += r.gameSeconds;
+    if (r.completed) ++s.completed;
+    else s.failures.push_back(r.reason);
+    if (each) each(r);
+    w = std::move(r.world);
+    if (!w || (!r.completed && r.gameSeconds < 1)) break;  // could not even start
+    if (s.played == 1) s.rssStartKb = residentKb();
+    if (++level >= levelsOf(mode)) {
+      level = 0;
+      mode = mode % 3 + 1;
+    }
+  }
+  s.rssEndKb = residentKb();
+  if (w) s.logErrors = w->log().errorCount();
+  selections::reset();
+  return s;
 }
 
 }  // namespace game

@@ -3,8 +3,10 @@
 // mode's scene at a level with a vehicle, let the autopilot drive the bus
 // along the level's route, and report when the level's completion record is
 // written, or why not within the time limit.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Launch.h"
 #include "engine/scene/World.h"
@@ -40,5 +42,17 @@ std::string completionKey(int mode, int level);
 // Sets the selections, launches (or, given a world, loads the scene in it)
 // and drives until the level is complete or the limit has passed.
 AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::World> world = nullptr);
+
+// Every level of every mode in turn, round and round in one world, until
+// `gameSeconds` of game time have passed: for finding leaks and rare faults.
+struct SoakResult {
+  int played = 0, completed = 0;
+  double gameSeconds = 0;
+  size_t logErrors = 0;
+  long rssStartKb = 0, rssEndKb = 0;  // resident memory after the first level and at the end
+  std::vector<std::string> failures;   // the reasons of levels not completed
+};
+SoakResult soak(double gameSeconds, const LaunchOptions& launch,
+                const std::function<void(const AutopilotResult&)>& each = nullptr);
 
 }  // namespace game

@@ -172,6 +172,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
                                   (i.param.traffic ? "_Traffic" : "");
                          });
 
+TEST(AutopilotRun, SoakPlaysLevelAfterLevelInOneWorld) {
+  for (const char* m : {"Mode1", "Mode2", "Mode3"})
+    if (routesIn(m) < 1) GTEST_SKIP() << m << " is not there yet";
+  game::LaunchOptions lo;
+  lo.memoryStore = true;
+  std::vector<std::string> lines;
+  game::SoakResult s = game::soak(250, lo, [&](const game::AutopilotResult& r) { lines.push_back(r.line()); });
+  ASSERT_GE(s.played, 2);
+  EXPECT_EQ(s.completed, s.played) << (s.failures.empty() ? "" : s.failures.front());
+  EXPECT_EQ(lines.front().rfind("completed 1 0 in ", 0), 0u) << lines.front();
+  EXPECT_EQ(lines[1].rfind("completed 1 1 in ", 0), 0u) << lines[1];
+  EXPECT_GE(s.gameSeconds, 250.0);
+  EXPECT_EQ(s.logErrors, 0u);
+  EXPECT_GT(s.rssEndKb, 0);
+}
+
 TEST(AutopilotRun, SaysWhyWhenTheLevelIsNotCompletedInTime) {
   if (routesIn("Mode1") < 1) GTEST_SKIP() << "Mode1 is not there yet";
   game::AutopilotRun run;
