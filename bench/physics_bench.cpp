@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Autopilot.h"
 #include "app/Launch.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -132,5 +133,24 @@ void BM_AutopilotMode1(benchmark::State& state) {
   state.counters["game_s_per_s"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutopilotMode1)->MinTime(3);
+
+// The soak: every level of every mode in turn for 30 (and 120) minutes of
+// game time, in one world; counts what was played and completed, errors
+// logged and the resident memory after the first level and at the end.
+void BM_AutopilotSoak(benchmark::State& state) {
+  game::LaunchOptions lo;
+  lo.memoryStore = true;
+  for (auto _ : state) {
+    game::SoakResult s = game::soak(state.range(0) * 60.0, lo);
+    state.counters["played"] = s.played;
+    state.counters["completed"] = s.completed;
+    state.counters["log_errors"] = double(s.logErrors);
+    state.counters["game_s"] = s.gameSeconds;
+    state.counters["rss_first_MB"] = s.rssStartKb / 1024.0;
+    state.counters["rss_end_MB"] = s.rssEndKb / 1024.0;
+    if (!s.failures.empty()) state.SetLabel(s.failures.front());
+  }
+}
+BENCHMARK(BM_AutopilotSoak)->ArgName("minutes")->Arg(30)->Arg(120)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
