@@ -14,6 +14,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/traffic/TrafficLight.h"
 #include "engine/vehicle/Autopilot.h"
 #include "engine/vehicle/VehicleController.h"
 #include "state/Selections.h"
@@ -100,6 +101,44 @@ TEST(AutopilotRoute, DrivesTheBendStopsWhereHeldSignalsAndFinishes) {
   EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
   ap.detach();
   EXPECT_FALSE(w.onInput);
+}
+
+TEST(AutopilotRoute, WaitsAtARedLightAndBehindTrafficThenGoesOn) {
+  SceneWorld sw{{"R"}};
+  sw.scene("R", R"({"objects": [
+    {"name": "Bus", "pos": [0, 0, 0], "components": [
+       {"type": "Body", "mass": 12000, "drag": 0.01},
+       {"type": "BoxCollider", "center": [0, 1.5, 0], "size": [2.5, 3, 11]},
+       {"type": "VehicleController"}]},
+    {"name": "Route", "components": [{"type": "RoutePath", "points": [[0,0,0], [0,0,100], [0,0,300]]}]},
+    {"name": "Light", "pos": [3, 0, 80], "components": [{"type": "TrafficLight", "cycle": false, "red": true, "stopLine": [-3, 0, 0]}]},
+    {"name": "Car", "tag": "Car", "pos": [0, 0, 160], "components": [
+       {"type": "Body", "mass": 1200, "kinematic": true},
+       {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [1.8, 1.5, 4.4]},
+       {"type": "CarMover"}, {"type": "TrafficCar", "points": [[0,0,160], [0,0,400]], "loop": false}]}
+  ]})");
+  World& w = sw.start("R");
+  Autopilot ap(w);
+  ap.attach();
+  Object& bus = *w.findByName("Bus");
+  testing_support::runSeconds(w, 40);
+  // Stopped with its front before the line, not in the junction.
+  EXPECT_NEAR(ap.vehicle()->speed(), 0.0f, 0.1f);
+  EXPECT_LT(bus.position().z + 5.5f, 80.0f);
+  EXPECT_GT(bus.position().z + 5.5f, 70.0f);
+  w.findByName("Light")->get<TrafficLight>()->SetGreen();
+  // Up to the car standing ahead (held), keeping its distance.
+  testing_support::runSeconds(w, 40);
+  EXPECT_NEAR(ap.vehicle()->speed(), 0.0f, 0.1f);
+  float gap = (160 - 2.2f) - (bus.position().z + 5.5f);
+  EXPECT_GT(gap, 2.0f);
+  EXPECT_LT(gap, 12.0f);
+  EXPECT_NE(ap.state(), "stuck");
+  // The car drives off; the bus follows and finishes.
+  w.findByName("Car")->get<Body>()->kinematic = false;
+  for (int f = 0; f < 60 * 120 && !ap.finished(); ++f) w.frame();
+  EXPECT_TRUE(ap.finished()) << ap.state();
+  EXPECT_GT(bus.position().z, 295.0f);
 }
 
 // --- the game's levels ----------------------------------------------------
