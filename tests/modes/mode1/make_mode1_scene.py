@@ -299,6 +299,130 @@ toll = [
 ]
 world.append(obj("tollPlaza", children=toll))
 
+# ------------------------------------------------------------------ traffic lanes
+#
+# Traffic drives loops that keep off the bus's way where that matters: it
+# never comes into our lane ahead of the bus before the toll plaza (the
+# barrier is down until the bus pays), it enters our lane only from a
+# turning circle or a side street behind the bus, and no loop turns across
+# the bus's own line. The loops turn round on circles at the dead ends of the
+# main road and the west street.
+
+SOUTH_TURN = (0.0, ROAD_Z0 - 8)
+NORTH_TURN = (0.0, ROAD_Z1 + 8)
+WEST_TURN = (-272.0, WEST_Z)
+TURN_R = 6.0
+
+
+def arc_points(cx, cz, r, a0, a1, step=30.0):
+    """Points on the circle round (cx, cz) from angle a0 to a1 (degrees from +Z towards +X), ends included."""
+    k = max(1, int(round(abs(a1 - a0) / step)))
+    out = []
+    for i in range(k + 1):
+        a = math.radians(a0 + (a1 - a0) * i / k)
+        out.append((round(cx + r * math.sin(a), 2), round(cz + r * math.cos(a), 2)))
+    return out
+
+
+def south_uturn():   # southbound lane round to our lane
+    return arc_points(*SOUTH_TURN, TURN_R, -60, -300)
+
+
+def north_uturn():   # our lane round to the southbound lane
+    return arc_points(*NORTH_TURN, TURN_R, 120, -120)
+
+
+def west_uturn():    # the west street's westbound lane round to its eastbound lane
+    return arc_points(*WEST_TURN, TURN_R, 30, -210)
+
+
+def chain(*parts):
+    out = []
+    for part in parts:
+        for p in part:
+            if not out or math.hypot(p[0] - out[-1][0], p[1] - out[-1][1]) > 0.5:
+                out.append(p)
+    return out
+
+
+N_END, S_END = ROAD_Z1 - 8, ROAD_Z0 + 8
+WEST_IN, WEST_OUT = WEST_Z + 2.5, WEST_Z - 2.5   # the west street's westbound and eastbound lanes
+LANES = {
+    # Up and down the whole main road.
+    "laneMain": (9.0, chain([(-2.5, N_END), (-2.5, S_END)], south_uturn(), [(2.5, S_END), (2.5, N_END)],
+                            north_uturn())),
+    # North in our lane from the south end, left into the west street, round
+    # its end and back, right into the southbound lane.
+    "laneSouthWest": (8.0, chain([(2.5, S_END), (2.5, WEST_Z - 5)], arc_points(-5.0, WEST_Z - 5, 7.5, 90, 0),
+                                 [(-258.0, WEST_IN)], west_uturn(), [(-258.0, WEST_OUT), (-10.0, WEST_OUT)],
+                                 arc_points(-10.0, WEST_Z - 10, 7.5, 0, 90), [(-2.5, S_END)], south_uturn())),
+    # South from the north end, right into the west street, round its end and
+    # back, left into our lane behind the bus, north to the north end.
+    "laneWest": (8.5, chain([(-2.5, N_END), (-2.5, WEST_Z + 8.5)], arc_points(-8.5, WEST_Z + 8.5, 6.0, 90, 180),
+                            [(-258.0, WEST_IN)], west_uturn(), [(-258.0, WEST_OUT), (-8.0, WEST_OUT)],
+                            arc_points(-8.0, WEST_Z + 8, 10.5, 180, 90), [(2.5, N_END)], north_uturn())),
+}
+
+world.append(obj("trafficLanes", note="loops the traffic cars drive (TrafficLane)", children=[
+    obj(lid, comps=[{"type": "TrafficLane", "points": [[x, 0.0, z] for x, z in pts], "loop": True, "speed": speed}])
+    for lid, (speed, pts) in LANES.items()]))
+world.append(obj("turningCircles", children=[
+    obj(cid, pos=(cx, 0.0, cz), comps=[mesh("cylinder", (19, 0.06, 19), "#3a3d42", offset=(0, 0.03, 0))], children=[
+        obj(cid + "_island", comps=[mesh("cylinder", (3.2, 0.2, 3.2), "#9e9e9e", offset=(0, 0.1, 0))]),
+        obj(cid + "_shrub", pos=(0, 0.2, 0), comps=[mesh("sphere", (2.2, 1.2, 2.2), "#388e3c", offset=(0, 0.4, 0))])])
+    for cid, (cx, cz) in (("turnSouth", SOUTH_TURN), ("turnNorth", NORTH_TURN), ("turnWest", WEST_TURN))]))
+
+
+def on_lane(lane, x, z):
+    """The pose on `lane` nearest (x, z): position, heading and the point it drives for next."""
+    pts = LANES[lane][1]
+    best = None
+    for i in range(len(pts)):
+        (ax, az), (bx, bz) = pts[i], pts[(i + 1) % len(pts)]
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
+        px, pz = ax + dx * t, az + dz * t
+        d = math.hypot(px - x, pz - z)
+        if best is None or d < best[0]:
+            best = (d, (px, pz), math.degrees(math.atan2(dx, dz)), (i + 1) % len(pts))
+    assert best[0] < 0.5, (lane, x, z, best)
+    return best[1], best[2], best[3]
+
+
+def traffic_car(cid, col, lane, x, z):
+    (px, pz), yaw, nxt = on_lane(lane, x, z)
+    return obj(cid, tag="Car", pos=(px, 0, pz), rot=(0, yaw, 0),
+               note="traffic car: drives its lane (TrafficCar, CarMover); held kinematic while it touches the bus",
+               comps=[
+                   {"type": "Body", "mass": 1200, "drag": 0.05},
+                   {"type": "BoxCollider", "size": [1.8, 1.5, 4.2], "center": [0, 0.75, 0]},
+                   {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9},
+                   {"type": "TrafficCar", "lane": lane, "startPoint": nxt},
+                   mesh("box", (1.8, 0.8, 4.2), col, offset=(0, 0.65, 0))], children=[
+        obj(cid + "_cabin", pos=(0, 1.35, -0.2), comps=[mesh("box", (1.6, 0.6, 2.2), "#263238")]),
+        obj(cid + "_lights", pos=(0, 0.7, 2.11), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
+    ] + [obj(f"{cid}_wheel{w}", pos=(wx, 0.33, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.66, 0.25, 0.66), "#15181c")])
+         for w, (wx, wz) in enumerate([(-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3)])] + [
+        obj(cid + "_tail", pos=(0, 0.75, -2.11), comps=[mesh("box", (1.5, 0.15, 0.04), "#d32f2f", emissive=True)])])
+
+
+# Each level's cars: (lane, x, z) where they stand when the set is shown, 7 s
+# into the level. Southbound cars meet the bus; cars in our lane start behind
+# the bus or past the toll plaza, except one that drives ahead of the bus and
+# turns off into the west street before the stop and the toll.
+S, O = -2.5, 2.5
+LEVEL_TRAFFIC = [
+    [("laneMain", S, 380), ("laneMain", S, 200), ("laneMain", S, 60), ("laneMain", S, -150),
+     ("laneMain", O, -150), ("laneMain", O, 320), ("laneMain", O, 500), ("laneMain", S, 560)],
+    [("laneMain", S, 520), ("laneMain", S, 340), ("laneMain", S, 150), ("laneMain", S, -40),
+     ("laneMain", S, -260), ("laneMain", O, 330), ("laneMain", O, 470), ("laneSouthWest", O, -300)],
+    [("laneMain", S, 540), ("laneMain", S, 380), ("laneMain", S, 180), ("laneMain", S, 0),
+     ("laneMain", S, -180), ("laneMain", O, 300), ("laneMain", O, 440), ("laneSouthWest", O, -170)],
+    [("laneWest", S, 480), ("laneWest", S, 300), ("laneWest", S, 120), ("laneWest", S, -40),
+     ("laneWest", -60, WEST_IN), ("laneWest", -150, WEST_IN), ("laneWest", O, 310), ("laneWest", O, 470)],
+]
+CAR_COLORS = ["#e53935", "#43a047", "#1e88e5", "#fdd835", "#8e24aa", "#fb8c00", "#00acc1", "#eceff1", "#546e7a"]
+
 # ------------------------------------------------------------------ levels
 
 LEVELS = [
@@ -443,20 +567,11 @@ for n, L in enumerate(LEVELS):
     pos_stop.append(obj(f"L{n}_stopPoint", pos=(STOP_X, 0.15, sz)))
     pos_hold.append(obj(f"L{n}_busAtStop", pos=(HOLD_X, 0, sz - 4)))
 
-    # The level's traffic: cars parked on the far side of the road.
-    cars = []
-    for k, cz in enumerate([sz + 35, sz + 90, TOLL_Z + 60, (fz - 60) if not east_finish else TOLL_Z + 120]):
-        col = SHIRTS[(n * 3 + k) % len(SHIRTS)]
-        cid = f"L{n}_car{k}"
-        cars.append(obj(cid, tag="Car", pos=(-2.6, 0, cz), rot=(0, 180, 0), comps=[
-            {"type": "Body", "mass": 1200, "drag": 0.5},
-            {"type": "BoxCollider", "size": [1.8, 1.5, 4.2], "center": [0, 0.75, 0]},
-            mesh("box", (1.8, 0.8, 4.2), col, offset=(0, 0.65, 0))], children=[
-            obj(cid + "_cabin", pos=(0, 1.35, -0.2), comps=[mesh("box", (1.6, 0.6, 2.2), "#263238")]),
-            obj(cid + "_lights", pos=(0, 0.7, 2.11), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
-        ] + [obj(f"{cid}_wheel{w}", pos=(wx, 0.33, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.66, 0.25, 0.66), "#15181c")])
-             for w, (wx, wz) in enumerate([(-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3)])]))
-    traffic_groups.append(obj(f"traffic{n + 1}", active=False, children=cars))
+    # The level's traffic, moving (shown when the traffic setting is on).
+    cars = [traffic_car(f"L{n}_car{k}", CAR_COLORS[(n * 3 + k) % len(CAR_COLORS)], lane, x, z)
+            for k, (lane, x, z) in enumerate(LEVEL_TRAFFIC[n])]
+    traffic_groups.append(obj(f"traffic{n + 1}", active=False, children=cars,
+                              note="traffic[%d]: shown at the end of the intro when \"Traffic_OK\" is 6" % n))
 
 world += level_objs
 world.append(obj("levelPoints", children=[obj("startPoints", children=pos_start),
