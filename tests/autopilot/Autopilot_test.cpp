@@ -150,19 +150,33 @@ struct LevelCase {
 
 std::string modeScene(int mode) { return "Mode" + std::to_string(mode); }
 
-// The levels a mode scene has: one route per level.
-int routesIn(const std::string& scene) {
+// The levels a mode scene has (one route per level); -1 when the scene is
+// not there, or its classes are not built into this test program (a build
+// of some folders only).
+int routesIn(const std::string& scene, std::string* why = nullptr) {
   auto file = game::defaultContentDir() / "scenes" / (scene + ".json");
   std::ifstream in(file);
-  if (!in) return -1;
+  if (!in) {
+    if (why) *why = scene + " is not there yet";
+    return -1;
+  }
   auto j = nlohmann::json::parse(in, nullptr, false);
   int n = 0;
+  std::string missing;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-    for (auto& c : o.value("components", nlohmann::json::array()))
-      if (c.value("type", "") == "RoutePath") ++n;
+    for (auto& c : o.value("components", nlohmann::json::array())) {
+      std::string type = c.value("type", "");
+      if (type == "RoutePath") ++n;
+      if (missing.empty() && !engine::Registry::instance().find(type)) missing = type;
+    }
     for (auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
   };
   for (auto& o : j.value("objects", nlohmann::json::array())) walk(o);
+  for (auto& [name, t] : j.value("templates", nlohmann::json::object()).items()) walk(t);
+  if (!missing.empty()) {
+    if (why) *why = scene + " needs class " + missing + ", not built here";
+    return -1;
+  }
   return n;
 }
 
@@ -171,8 +185,9 @@ class AutopilotLevels : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   const LevelCase c = GetParam();
   const std::string scene = modeScene(c.mode);
-  int levels = routesIn(scene);
-  if (levels < 0) GTEST_SKIP() << scene << " is not there yet";
+  std::string why;
+  int levels = routesIn(scene, &why);
+  if (levels < 0) GTEST_SKIP() << why;
   if (c.level >= levels) GTEST_SKIP() << scene << " has " << levels << " levels";
   game::selections::reset();
   game::AutopilotRun run;
@@ -212,8 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
                          });
 
 TEST(AutopilotRun, SoakPlaysLevelAfterLevelInOneWorld) {
+  std::string why;
   for (const char* m : {"Mode1", "Mode2", "Mode3"})
-    if (routesIn(m) < 1) GTEST_SKIP() << m << " is not there yet";
+    if (routesIn(m, &why) < 1) GTEST_SKIP() << why;
   game::LaunchOptions lo;
   lo.memoryStore = true;
   std::vector<std::string> lines;
@@ -228,7 +244,8 @@ TEST(AutopilotRun, SoakPlaysLevelAfterLevelInOneWorld) {
 }
 
 TEST(AutopilotRun, SaysWhyWhenTheLevelIsNotCompletedInTime) {
-  if (routesIn("Mode1") < 1) GTEST_SKIP() << "Mode1 is not there yet";
+  std::string why;
+  if (routesIn("Mode1", &why) < 1) GTEST_SKIP() << why;
   game::AutopilotRun run;
   run.scene = "Mode1";
   run.limit = 5;
