@@ -164,7 +164,9 @@ int routesIn(const std::string& scene, std::string* why = nullptr) {
   int n = 0;
   std::string missing;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    if (!o.is_object()) return;
     for (auto& c : o.value("components", nlohmann::json::array())) {
+      if (!c.is_object()) continue;
       std::string type = c.value("type", "");
       if (type == "RoutePath") ++n;
       if (missing.empty() && !engine::Registry::instance().find(type)) missing = type;
@@ -172,7 +174,8 @@ int routesIn(const std::string& scene, std::string* why = nullptr) {
     for (auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
   };
   for (auto& o : j.value("objects", nlohmann::json::array())) walk(o);
-  for (auto& [name, t] : j.value("templates", nlohmann::json::object()).items()) walk(t);
+  if (j.contains("templates") && j["templates"].is_object())
+    for (auto& [name, t] : j["templates"].items()) walk(t);
   if (!missing.empty()) {
     if (why) *why = scene + " needs class " + missing + ", not built here";
     return -1;
