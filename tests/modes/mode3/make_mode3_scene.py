@@ -266,11 +266,18 @@ def traffic_light(name, cx, drum_id, green_id):
                     lamp("AmberOff", 0.0, "#4a3a10", False, back),
                     lamp("GreenOff", -0.68, "#123d1c", False, back)])],
                oid=drum_id)
-    return obj(name, (pole_x, 0, 236.0), None, [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0))],
+    # What traffic and the autopilot stop for: a traffic light on the stop
+    # line of the northbound lane, red while the drum's "signalon" is.
+    stop = obj("TrafficStop", (cx + LANE - pole_x, 0, 0.5), None,
+               [{"type": "TrafficLight", "cycle": False, "width": LANE}], oid=drum_id + "Stop")
+    return obj(name, (pole_x, 0, 236.0), None, [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0)),
+                                                {"type": "SignalTrafficLights", "signal": drum_id,
+                                                 "param": "signalon", "lights": [drum_id + "Stop"]}],
                [obj("Arm", ((cx + LANE - pole_x) / 2, 5.9, 0), None,
                     [mesh("box", (abs(cx + LANE - pole_x) + 0.4, 0.2, 0.2), "#2b2d30")]),
                 drum,
-                obj("Sign", (0, 3.2, -0.2), None, [mesh("box", (0.8, 0.8, 0.05), "#f5f5f5")])])
+                obj("Sign", (0, 3.2, -0.2), None, [mesh("box", (0.8, 0.8, 0.05), "#f5f5f5")]),
+                stop])
 
 
 def pedestrian(name, oid, start, end, shirt):
