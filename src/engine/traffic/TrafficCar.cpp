@@ -14,8 +14,8 @@
 namespace engine {
 
 namespace {
-std::vector<Object*>& moverList() {
-  static std::vector<Object*> v;
+std::vector<TrafficCar::Mover>& moverList() {
+  static std::vector<TrafficCar::Mover> v;
   return v;
 }
 std::vector<TrafficLight*>& lightList() {
@@ -27,11 +27,11 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 void TrafficCar::enroll(Object& o, bool on) {
   auto& v = moverList();
-  auto it = std::find(v.begin(), v.end(), &o);
-  if (on && it == v.end()) v.push_back(&o);
+  auto it = std::find_if(v.begin(), v.end(), [&](const Mover& m) { return m.object == &o; });
+  if (on && it == v.end()) v.push_back({&o, halfLength(o, 2.2f)});
   if (!on && it != v.end()) v.erase(it);
 }
-const std::vector<Object*>& TrafficCar::movers() { return moverList(); }
+const std::vector<TrafficCar::Mover>& TrafficCar::movers() { return moverList(); }
 
 void TrafficCar::enroll(TrafficLight& l, bool on) {
   auto& v = lightList();
@@ -71,6 +71,9 @@ void TrafficCar::onDisable() { enroll(object(), false); }
 void TrafficCar::onDestroy() { enroll(object(), false); }
 
 void TrafficCar::start() {
+  mover_ = object().get<CarMover>();
+  body_ = object().get<Body>();
+  half_ = halfLength(object(), 2.2f);
   const Array<Vec3>& p = path();
   int n = p.length();
   if (n == 0) return;
@@ -93,9 +96,8 @@ void TrafficCar::start() {
 }
 
 void TrafficCar::fixedUpdate() {
-  CarMover* mover = object().get<CarMover>();
-  Body* body = object().get<Body>();
-  if (!mover || !body) return;
+  CarMover* mover = mover_;
+  if (!mover || !body_) return;
   const Array<Vec3>& p = path();
   int n = p.length();
   Object& o = object();
@@ -139,14 +141,15 @@ void TrafficCar::fixedUpdate() {
   // Slow for sharp turns.
   want = std::min(want, std::max(3.0f, want * (1.0f - std::abs(steer) * 0.7f)));
   // Keep the distance to whatever is ahead in the lane.
-  float mine = halfLength(o, 2.2f);
-  for (Object* other : moverList()) {
+  float mine = half_;
+  for (const Mover& m : moverList()) {
+    Object* other = m.object;
     if (other == &o || other->world() != o.world() || !other->activeInHierarchy()) continue;
     Vec3 d = flat(other->position()) - pos;
     float along = dot(d, fwd);
     if (along <= 0 || along > lookAhead + 12) continue;
     if (std::abs(dot(d, right)) > laneWidth) continue;
-    float room = along - mine - halfLength(*other, 2.2f) - gap;
+    float room = along - mine - m.halfLength - gap;
     float allowed = std::max(0.0f, room) * 0.8f;
     if (allowed < want) {
       want = allowed;

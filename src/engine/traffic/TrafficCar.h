@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Body;
 class CarMover;
 class TrafficLane;
 class TrafficLight;
@@ -41,8 +42,12 @@ class TrafficCar : public Behaviour {
 
   // Everything that drives (traffic cars and vehicles) registers here, so a
   // car can see what is ahead of it without searching the scene.
+  struct Mover {
+    Object* object;
+    float halfLength;  // of its solid collider along its heading
+  };
   static void enroll(Object& o, bool on);
-  static const std::vector<Object*>& movers();
+  static const std::vector<Mover>& movers();
   static const std::vector<TrafficLight*>& lights();
   static void enroll(TrafficLight& l, bool on);
 
@@ -52,6 +57,10 @@ class TrafficCar : public Behaviour {
   float cruise() const;
   int next_ = 0;
   const char* waiting_ = "";
+  // Looked up once: components stay with their object.
+  CarMover* mover_ = nullptr;
+  Body* body_ = nullptr;
+  float half_ = 2.2f;
 };
 
 // Half the length of what an object's first solid collider covers along its heading.

@@ -210,13 +210,14 @@ float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
   Vec3 right{fwd.z, 0, -fwd.x};
   float mine = halfLength(me, 5.5f);
   bool blocked = false;
-  for (Object* other : TrafficCar::movers()) {
+  for (const TrafficCar::Mover& m : TrafficCar::movers()) {
+    Object* other = m.object;
     if (other == &me || other->world() != &world_ || !other->activeInHierarchy()) continue;
     Vec3 d = flat(other->position()) - flat(pos);
     float ahead = dot(d, fwd);
     if (ahead <= 0 || ahead > 60 || std::abs(dot(d, right)) > 2.5f) continue;
     if (dot(flat(other->forward()).normalized(), fwd) < -0.3f) continue;  // oncoming
-    float room = ahead - mine - halfLength(*other, 2.2f) - 6.0f;
+    float room = ahead - mine - m.halfLength - 6.0f;
     float allowed = std::sqrt(2 * kPlanDecel * std::max(0.0f, room));
     if (allowed < want) {
       want = allowed;
