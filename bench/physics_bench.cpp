@@ -1,8 +1,10 @@
 // The cost of a physics step on a busy level: 3 buses, 30 traffic cars on a
 // loop, 100 static colliders (kerbs, walls, buildings) and 40 trigger
 // volumes, on the Box2D physics and, for comparison, the overlap-tested
-// fallback; and of a whole frame with the cars' drivers and the buses'
-// controllers running.
+// fallback; of a whole frame with the cars' drivers and the buses'
+// controllers running; the headless speed of a Mode 1 level with its
+// traffic while the autopilot drives; and the autopilot soak over every
+// level (the last two need the game's mode folders in the build).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
