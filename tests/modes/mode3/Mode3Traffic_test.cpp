@@ -1,12 +1,21 @@
 // Traffic in the traffic-rules levels: the red-light volume turns the
 // junction's traffic light red for as long as the rule signal, so traffic
-// and the autopilot see the red the player sees.
+// and the autopilot see the red the player sees; each level's cars drive
+// their loops while the autopilot takes the bus through the level, and the
+// bus never touches one.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "Mode3Fixture.h"
 #include "components/SignalTrafficLights.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/traffic/TrafficCar.h"
+#include "engine/traffic/TrafficLane.h"
 #include "engine/traffic/TrafficLight.h"
+#include "engine/vehicle/Autopilot.h"
 
 using namespace engine;
 using mode3_test::Mode3;
@@ -41,5 +50,75 @@ TEST(Mode3Signals, TheRedLightVolumeTurnsTheJunctionsTrafficLightRedForAsLongAsT
     EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
   }
 }
+
+float distanceToLane(Vec3 p, const TrafficLane& lane) {
+  const auto& pts = lane.points.items();
+  float best = 1e9f;
+  size_t legs = lane.loop ? pts.size() : pts.size() - 1;
+  for (size_t i = 0; i < legs; ++i) {
+    Vec3 a = pts[i], b = pts[(i + 1) % pts.size()];
+    Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+    float t = std::clamp(dot(ap, ab) / std::max(1e-6f, dot(ab, ab)), 0.0f, 1.0f);
+    best = std::min(best, (ap - ab * t).length());
+  }
+  return best;
+}
+
+struct Track {
+  Object* car;
+  const TrafficLane* lane;
+  Vec3 last;
+  float travelled = 0, worstOff = 0;
+  bool stoppedAtLight = false;
+};
+
+class Mode3Traffic : public ::testing::TestWithParam<int> {};
+
+TEST_P(Mode3Traffic, CarsDriveTheirLanesAndTheBusCompletesTheLevelWithoutTouchingOne) {
+  const int level = GetParam();
+  Mode3 m(level, level % 3);
+  ASSERT_TRUE(m.world);
+  std::vector<Track> cars;
+  for (auto* t : m.w().findAll<TrafficCar>()) {
+    if (!t->object().activeInHierarchy()) continue;
+    EXPECT_EQ(t->object().tag(), "Car");
+    cars.push_back({&t->object(), &t->lane->need<TrafficLane>(), t->object().position()});
+  }
+  ASSERT_GE(cars.size(), 6u);
+  Autopilot ap(m.w());
+  ap.attach();
+  const std::string key = "UnlockLevelM3" + std::to_string(level);
+  while (m.store().getInt(key) != 1 && m.w().time() < 300) {
+    m.w().frame();
+    for (Track& t : cars) {
+      Vec3 p = t.car->position();
+      t.travelled += Vec3{p.x - t.last.x, 0, p.z - t.last.z}.length();
+      t.last = p;
+      t.worstOff = std::max(t.worstOff, distanceToLane(p, *t.lane));
+      t.stoppedAtLight = t.stoppedAtLight || std::string(t.car->need<TrafficCar>().waitingFor()) == "light";
+    }
+  }
+  EXPECT_EQ(m.store().getInt(key), 1) << "autopilot " << ap.state() << " at point " << ap.nextPoint();
+  const bool trace = std::getenv("BUSGAME_TRAFFIC_TRACE") != nullptr;
+  int atLight = 0;
+  for (const Track& t : cars) {
+    SCOPED_TRACE(t.car->name());
+    if (trace)
+      std::printf("%s travelled %.0f m, off its lane %.1f m at most, %s, waiting for '%s'\n", t.car->name().c_str(),
+                  t.travelled, t.worstOff, t.stoppedAtLight ? "stopped at a light" : "no light",
+                  t.car->get<TrafficCar>()->waitingFor());
+    EXPECT_LT(t.worstOff, 3.0f);
+    EXPECT_GT(t.travelled, 150.0f);
+    // The bus's trigger switches off the collider of whatever it meets.
+    EXPECT_TRUE(t.car->need<BoxCollider>().enabled()) << "touched by the bus";
+    atLight += t.stoppedAtLight;
+  }
+  // The car ahead of the bus in the level with a red light waits at it.
+  if (level == 2) EXPECT_EQ(atLight, 1);
+  EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+  ap.detach();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Mode3Traffic, ::testing::Range(0, 5));
 
 }  // namespace

@@ -395,6 +395,153 @@ def arrow(pos, heading, color="#ffffff"):
                [obj("Head", (0, 0, 1.8), (0, 45, 0), [mesh("box", (1.2, 0.01, 1.2), color, emissive=True)])])
 
 
+# ------------------------------------------------------------------ traffic
+#
+# Each level has its own traffic, inside its level object. The loops keep
+# clear of the level's route and of its closed roads: they turn round on the
+# road (a wide U-turn fits in its 14 m) before a closure or at a dead end, and
+# never cross another loop at a junction without a light.
+
+class LanePath:
+    def __init__(self, x, z):
+        self.points = [(x, z)]
+
+    def to(self, x, z):
+        self.points.append((x, z))
+        return self
+
+    def turn(self, heading, turn, radius):
+        for p in arc(self.points[-1], heading, turn, radius, step=22.5):
+            self.points.append(p)
+        return self
+
+    def uturn(self, cx, cz, heading, r=5.5):
+        """Round to the other lane by the left, on a circle about (cx, cz) on
+        the centre line, coming in heading `heading` in the right-hand lane."""
+        h = math.radians(heading)
+        f = (math.sin(h), math.cos(h))
+        rt = (math.cos(h), -math.sin(h))
+        for t in range(-30, 211, 30):
+            a = math.radians(t)
+            self.points.append((cx + r * (math.cos(a) * rt[0] + math.sin(a) * f[0]),
+                                cz + r * (math.cos(a) * rt[1] + math.sin(a) * f[1])))
+        # Back on the other lane.
+        self.points.append((cx - 6 * f[0] - LANE * rt[0], cz - 6 * f[1] - LANE * rt[1]))
+        return self
+
+    def lane(self, oid, speed, loop=True):
+        return obj("TrafficLane", oid=oid, comps=[{"type": "TrafficLane", "loop": loop, "speed": speed,
+                                                   "points": [[round(x, 2), 0, round(z, 2)] for x, z in self.points]}])
+
+
+def street_loop(z, x_west, x_east):
+    """Both lanes of a street along X between two turning points."""
+    return (LanePath(x_west + 6, z - LANE).to(x_east - 6, z - LANE).uturn(x_east, z, 90)
+            .to(x_west + 6, z + LANE).uturn(x_west, z, 270))
+
+
+def s1_block_loop():
+    """North on A, right into S1, right into B, round at B's south end, north
+    on B, left into S1, left into A, round at A's south end."""
+    A, B, S1 = AVENUES["A"][0], AVENUES["B"][0], STREETS["S1"][0]
+    p = LanePath(A + LANE, -52).to(A + LANE, S1 - 14).turn(0, 90, 10.5)
+    p.to(B - 11, S1 - LANE).turn(90, 90, 7.5)
+    p.to(B - LANE, -6).uturn(B, -11, 180)
+    p.to(B + LANE, S1 - 14.5).turn(0, -90, 18)
+    p.to(A + 7, S1 + LANE).turn(270, -90, 10.5)
+    p.to(A - LANE, -56).uturn(A, -61, 180)
+    return p
+
+
+def place(lane_obj, x, z):
+    """Position, heading and next point of the spot on a lane nearest (x, z)."""
+    pts = [(q[0], q[2]) for q in lane_obj["components"][0]["points"]]
+    loop = lane_obj["components"][0]["loop"]
+    best = None
+    for i in range(len(pts) if loop else len(pts) - 1):
+        (ax, az), (bx, bz) = pts[i], pts[(i + 1) % len(pts)]
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / max(1e-9, dx * dx + dz * dz)))
+        px, pz = ax + dx * t, az + dz * t
+        d = math.hypot(px - x, pz - z)
+        if best is None or d < best[0]:
+            best = (d, (px, pz), math.degrees(math.atan2(dx, dz)), (i + 1) % len(pts))
+    assert best[0] < 0.5, (lane_obj["id"], x, z, best)
+    return best[1], best[2], best[3]
+
+
+CAR_COLOURS = ["#e74c3c", "#3498db", "#f1c40f", "#ecf0f1", "#2ecc71", "#9b59b6", "#e67e22", "#34495e", "#1abc9c"]
+
+
+def traffic_car(oid, colour, lane_obj, x, z, speed=0.0):
+    (px, pz), yaw, nxt = place(lane_obj, x, z)
+    drive = {"type": "TrafficCar", "lane": lane_obj["id"], "startPoint": nxt}
+    if speed:
+        drive["speed"] = speed
+    wheels = [obj("Wheel", (sx * 0.9, 0.35, sz), None, [mesh("wheel", (0.3, 0.7, 0.7), "#151515")])
+              for sx in (-1, 1) for sz in (-1.4, 1.4)]
+    return obj(oid, (px, 0, pz), (0, yaw, 0), [
+        {"type": "Body", "mass": 1200, "drag": 0.05},
+        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [1.9, 1.5, 4.4]},
+        {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9},
+        drive,
+        mesh("box", (1.9, 1.0, 4.4), colour, offset=(0, 0.75, 0))],
+        [obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))]),
+         obj("Headlights", (0, 0.8, 2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#fff6c8", emissive=True)]),
+         obj("TailLights", (0, 0.85, -2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#d32f2f", emissive=True)])]
+        + wheels, oid=oid, tag="Car")
+
+
+def level_traffic(lv):
+    """The cars of level `lv` and the lanes they drive, as one object."""
+    A, S1, S2 = AVENUES["A"][0], STREETS["S1"][0], STREETS["S2"][0]
+    east_end, west_end = STREETS["S1"][2] - 7, STREETS["S1"][1] + 7
+    lanes, cars = [], []
+
+    def add_lane(name, path, speed, loop=True):
+        lanes.append(path.lane(f"L{lv}_lane{name}", speed, loop))
+        return lanes[-1]
+
+    def add_cars(lane_obj, spots, speed=0.0):
+        for x, z in spots:
+            k = len(cars)
+            cars.append(traffic_car(f"L{lv}_car{k}", CAR_COLOURS[(lv * 2 + k) % len(CAR_COLOURS)], lane_obj, x, z, speed))
+
+    nb, sb = A + LANE, A - LANE
+    eb1, wb1, eb2, wb2 = S1 - LANE, S1 + LANE, S2 - LANE, S2 + LANE
+    if lv in (0, 1):
+        # Round the block of S1 between A and B, the way the level's bus goes.
+        block = add_lane("Block", s1_block_loop(), 9.0)
+        if lv == 0:  # the bus starts on A at z 20
+            add_cars(block, [(nb, -40), (40, eb1), (140, eb1), (196.5, 60), (203.5, 40), (170, wb1), (90, wb1),
+                             (sb, 50)])
+        else:        # the bus starts on B at z 20
+            add_cars(block, [(203.5, 60), (60, eb1), (150, eb1), (196.5, 70), (196.5, 10), (100, wb1), (40, wb1),
+                             (sb, 20), (nb, 60)])
+    elif lv == 2:
+        # S1 the whole way, behind the bus's start; and a slow car ahead of the
+        # bus that meets the red light and then parks on the far side.
+        s1 = add_lane("S1", street_loop(S1, west_end, east_end), 9.0)
+        add_cars(s1, [(-120, eb1), (20, eb1), (150, eb1), (160, wb1), (60, wb1), (-60, wb1)])
+        ahead = LanePath(nb, 170).to(nb, 326).uturn(A, 331, 0).to(sb, 175).to(A - 5.6, 160).to(A - 5.6, 150)
+        add_cars(add_lane("Ahead", ahead, 4.5, loop=False), [(nb, 172)])
+    elif lv == 3:
+        # The cross streets are closed either side of A: their traffic turns
+        # round before the barriers.
+        for name, z in (("S1", S1), ("S2", S2)):
+            east = add_lane(name + "East", street_loop(z, A + 29, east_end), 8.5)
+            west = add_lane(name + "West", street_loop(z, west_end, A - 29), 8.5)
+            add_cars(east, [(80, z - LANE), (150, z + LANE)])
+            add_cars(west, [(-80, z + LANE), (-130, z - LANE)])
+    elif lv == 4:
+        # S1 and S2 east of their closures by D.
+        s1 = add_lane("S1East", street_loop(S1, -42, east_end), 8.5)
+        s2 = add_lane("S2East", street_loop(S2, -46, east_end), 8.5)
+        add_cars(s1, [(-20, eb1), (90, eb1), (150, wb1)])
+        add_cars(s2, [(0, eb2), (120, eb2), (60, wb2)])
+    return obj("Traffic", oid=f"L{lv}_traffic", children=[obj("Lanes", children=lanes), obj("Cars", children=cars)])
+
+
 def levels():
     out = []
     starts = []
@@ -535,7 +682,8 @@ def levels():
 
     objs = []
     for i, (route, kids) in enumerate(out):
-        objs.append(obj(f"Level{i}", oid=f"level{i}", active=False, comps=[route.component()], children=kids))
+        objs.append(obj(f"Level{i}", oid=f"level{i}", active=False, comps=[route.component()],
+                        children=kids + [level_traffic(i)]))
     start_objs = [obj(f"Start{i}", (p[0], 0, p[1]), (0, h, 0), oid=f"start{i}") for i, (p, h) in enumerate(starts)]
     finish_objs = []
     for i, (p, h) in enumerate(finishes):
