@@ -161,6 +161,10 @@ int routesIn(const std::string& scene, std::string* why = nullptr) {
     return -1;
   }
   auto j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object()) {  // being written right now
+    if (why) *why = scene + " cannot be read as a scene yet";
+    return -1;
+  }
   int n = 0;
   std::string missing;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
