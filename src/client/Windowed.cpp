@@ -9,6 +9,7 @@
 //   BUSGAME_STATS=1                    print frame-time figures at exit
 //   BUSGAME_MUTE=1                     no sound device
 //   BUSGAME_PROFILE=1                  print where the frame time goes, at exit
+//   BUSGAME_TRACE_INPUT=1              log pointer and key events as they arrive
 // F12 saves a screenshot named busgame-<frame>.png in the working folder.
 #include <SDL.h>
 
@@ -127,6 +128,7 @@ class Window {
   // Milliseconds spent, summed over the run: gather, 3D, UI build, UI draw, frame, swap.
   double spent_[6] = {};
   bool profile_ = false;
+  bool traceInput_ = !env("BUSGAME_TRACE_INPUT").empty();
   double quads_ = 0, area_ = 0, instances_ = 0;
 };
 
@@ -340,6 +342,8 @@ void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
 }
 
 void Window::handle(const SDL_Event& e) {
+  if (traceInput_)
+    log("input event " + std::to_string(e.type) + " at " + std::to_string(e.button.x) + "," + std::to_string(e.button.y));
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
