@@ -92,4 +92,35 @@ TEST_P(Mode1Traffic, CarsDriveTheirLoopsAndTheBusCompletesTheLevelWithoutTouchin
 
 INSTANTIATE_TEST_SUITE_P(Levels, Mode1Traffic, ::testing::Range(0, 4));
 
+// A car that does run into the bus (the bus reversing onto it, say) meets its
+// trigger through the physics: kinematic while they touch, driving on after.
+TEST(Mode1TrafficContact, ACarTouchingTheBusIsHeldUntilItLeaves) {
+  Mode1World m(0, 0);
+  ASSERT_TRUE(m.ok());
+  m.w().store().setInt("Traffic_OK", 6);
+  m.run(7.5);
+  Object& bus = m.bus();
+  Object* car = nullptr;
+  for (int k = 0; k < m.gp().traffic[0]->childCount() && !car; ++k) {
+    Object& c = m.gp().traffic[0]->child(k);
+    Vec3 d = c.position() - bus.position();
+    if (d.z < 0 && std::abs(d.x) < 1 && c.get<TrafficCar>()) car = &c;  // behind the bus in its lane
+  }
+  ASSERT_NE(car, nullptr);
+  Vec3 rear = bus.position() - bus.forward() * 7.9f;  // bumpers 0.1 m apart, inside the bus's trigger
+  car->setPosition({rear.x, car->position().y, rear.z});
+  car->setRotation(bus.rotation());
+  m.run(0.1);
+  EXPECT_TRUE(car->need<Body>().kinematic);
+  EXPECT_STREQ(car->need<TrafficCar>().waitingFor(), "car");
+  // The bus drives off: the contact ends and the car follows.
+  bus.setPosition(bus.position() + bus.forward() * 40.0f);
+  m.run(0.1);
+  EXPECT_FALSE(car->need<Body>().kinematic);
+  Vec3 from = car->position();
+  m.run(3);
+  EXPECT_GT((car->position() - from).length(), 5.0f);
+  EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+}
+
 }  // namespace
