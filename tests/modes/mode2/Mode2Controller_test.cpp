@@ -1,6 +1,8 @@
 // The Mode 2 level controller on the game's own scene: level set-up, the
 // three intros and the skip, the ad-break transitions, completion, the
 // camera-view indicator, sound and controls.
+#include "components/CameraViewSwitch.h"
+#include "components/targetfollow.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/DrivingControls.h"
@@ -294,15 +296,27 @@ TEST_F(Mode2Test, CompletionPaysRecordsAndShowsThePanelWithoutTouchingTime) {
   EXPECT_FALSE(s.hasKey("UnlockLevel2"));  // Mode 1's unlock stays as it was
 }
 
-TEST_F(Mode2Test, CameraButtonStepsTheIndicator) {
+// The level camera follows the indicator into the view it shows.
+TEST_F(Mode2Test, CameraButtonStepsTheIndicatorAndTheLevelCamerasView) {
   launch(3);
   run(4);  // the loading panel covers the controls at first
   Object& button = *w->findById("cameraButton");
+  auto& views = data(2).need<game::CameraViewSwitch>();
+  ASSERT_EQ(&views.follow->object(), &data(2));
+  EXPECT_EQ(views.view, 0);
+  std::vector<engine::Vec3> offsets{views.follow->locationOffset};
   for (int shown : {1, 2, 3, 0, 1}) {
     ASSERT_EQ(engine::ui::click(*w, button), "");
     EXPECT_EQ(gp().p, shown);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(gp().Cam_NUMBR_PNG[k]->activeSelf(), k == shown) << k;
+    frame();
+    EXPECT_EQ(views.view, shown);
+    offsets.push_back(views.follow->locationOffset);
   }
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) EXPECT_GT((offsets[a] - offsets[b]).length(), 1.0f) << a << " " << b;
+  EXPECT_TRUE(near(offsets[4], offsets[0]));
+  EXPECT_EQ(errors(), "");
 }
 
 TEST_F(Mode2Test, SoundMusicHornAndControlScheme) {

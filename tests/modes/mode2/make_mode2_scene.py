@@ -169,7 +169,23 @@ def overlaps(r1, r2):
     return r1[0] < r2[2] and r2[0] < r1[2] and r1[1] < r2[3] and r2[1] < r1[3]
 
 
-def road_pieces(route, lvl):
+def spans_between(t0, t1, gaps):
+    """The stretches of [t0, t1] left when the `gaps` (t, t) are cut out."""
+    out, t = [], t0
+    for g0, g1 in sorted(gaps):
+        if g0 > t:
+            out.append((t, min(g0, t1)))
+        t = max(t, g1)
+    if t < t1:
+        out.append((t, t1))
+    return out
+
+
+def road_pieces(route, lvl, openings=None):
+    """Road, markings, kerbs and sidewalks of the route. `openings` maps a
+    segment to the stretches (route distances) where a side street leaves on
+    the left: the left kerb and sidewalk stop there."""
+    openings = openings or {}
     out = []
     segs = route.segs
     corners = {i: c for i, c in enumerate(route.corners())}
@@ -201,13 +217,16 @@ def road_pieces(route, lvl):
                 cut0 = -WALK_OUT
             if i < len(segs) - 1 and side != (1 if corners[i][3] == "right" else -1):
                 cut1 = -WALK_OUT
-            seg_len = L - cut0 - cut1
-            mid = add(add(a, d, cut0 + seg_len / 2), r, side * KERB)
-            out.append(obj(f"Kerb{i}{'R' if side > 0 else 'L'}", pos=(mid[0], 0, mid[1]), rot=(0, yaw, 0),
-                           comps=[mesh("box", (0.25, 0.18, seg_len), KERBC, offset=(0, 0.09, 0))]))
-            wmid = add(add(a, d, cut0 + seg_len / 2), r, side * (WALK_IN + WALK_OUT) / 2)
-            out.append(obj(f"Walk{i}{'R' if side > 0 else 'L'}", pos=(wmid[0], 0, wmid[1]), rot=(0, yaw, 0),
-                           comps=[mesh("box", (WALK_OUT - WALK_IN, 0.14, seg_len), WALK, offset=(0, 0.07, 0))]))
+            gaps = [(g0 - s0, g1 - s0) for g0, g1 in openings.get(i, [])] if side < 0 else []
+            for k, (t0, t1) in enumerate(spans_between(cut0, L - cut1, gaps)):
+                seg_len = t1 - t0
+                part = f"_{k}" if k else ""
+                mid = add(add(a, d, t0 + seg_len / 2), r, side * KERB)
+                out.append(obj(f"Kerb{i}{'R' if side > 0 else 'L'}{part}", pos=(mid[0], 0, mid[1]), rot=(0, yaw, 0),
+                               comps=[mesh("box", (0.25, 0.18, seg_len), KERBC, offset=(0, 0.09, 0))]))
+                wmid = add(add(a, d, t0 + seg_len / 2), r, side * (WALK_IN + WALK_OUT) / 2)
+                out.append(obj(f"Walk{i}{'R' if side > 0 else 'L'}{part}", pos=(wmid[0], 0, wmid[1]), rot=(0, yaw, 0),
+                               comps=[mesh("box", (WALK_OUT - WALK_IN, 0.14, seg_len), WALK, offset=(0, 0.07, 0))]))
     # corner squares' outer sidewalk and the chamfer on the inner side
     for i, (node, da, db, turn, s) in enumerate(route.corners()):
         inner_a = right_of(da) if turn == "right" else (-right_of(da)[0], -right_of(da)[1])
@@ -254,11 +273,15 @@ def corridors(route, grow):
     return rects
 
 
-def city(route, lvl, keepout):
-    """Buildings and trees along both sides of every segment."""
+def city(route, lvl, keepout, streets=()):
+    """Buildings and trees along both sides of every segment. A building or
+    tree standing where a traffic street runs (`streets`) moves out of its
+    way, keeping its name: along the road, or behind the back street."""
     out = []
     roads = corridors(route, WALK_OUT + 0.8)
+    inner_roads = corridors(route, ROAD_HALF + 1.0)
     placed = []
+    spots = []   # what stands where: obj, rect and how it was laid out
     bi = 0
     ti = 0
     for i, (a, b, d, L, s0) in enumerate(route.segs):
@@ -288,10 +311,13 @@ def city(route, lvl, keepout):
                                 comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), "#44576b")])
                             for fl in range(1, int(h // 3.2))]
                     kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + 0.4, 0.4, w + 0.4), "#6d6a66")]))
-                    out.append(obj(f"Building{bi}", pos=(c[0], 0, c[1]), rot=(0, yaw, 0),
-                                   comps=[mesh("box", (dep, h, w), col, offset=(0, h / 2, 0)),
-                                          {"type": "BoxCollider", "center": v3(0, h / 2, 0), "size": v3(dep, h, w)}],
-                                   children=kids))
+                    o = obj(f"Building{bi}", pos=(c[0], 0, c[1]), rot=(0, yaw, 0),
+                            comps=[mesh("box", (dep, h, w), col, offset=(0, h / 2, 0)),
+                                   {"type": "BoxCollider", "center": v3(0, h / 2, 0), "size": v3(dep, h, w)}],
+                            children=kids)
+                    out.append(o)
+                    spots.append(dict(obj=o, rect=rect, a=a, d=d, r=r, side=side, along=along, setback=setback,
+                                      w=w, dep=dep, tree=False))
                     bi += 1
                 t += w + gap
             # trees on the sidewalk's outer edge
@@ -299,11 +325,42 @@ def city(route, lvl, keepout):
             while t < L - 10:
                 pt = add(add(a, d, t), r, side * (WALK_OUT - 0.9))
                 spot = box_xz(pt[0], pt[1], 1.2, 1.2)
-                inner_roads = corridors(route, ROAD_HALF + 1.0)
                 if not any(overlaps(spot, q) for q in inner_roads) and not any(overlaps(spot, q) for q in keepout):
-                    out.append(tree(f"Tree{ti}", pt[0], pt[1], ti))
+                    o = tree(f"Tree{ti}", pt[0], pt[1], ti)
+                    out.append(o)
+                    spots.append(dict(obj=o, rect=spot, a=a, d=d, r=r, side=side, along=t, setback=WALK_OUT - 0.9,
+                                      w=1.2, dep=1.2, tree=True))
                     ti += 1
                 t += 19.0
+    # out of the traffic streets' way
+    if streets:
+        for sp in spots:
+            if not any(overlaps(sp["rect"], q) for q in streets):
+                continue
+            setbacks = [sp["setback"]]
+            if not sp["tree"]:
+                setbacks += [BLOCK_D + STREET_W / 2 + 1.5 + sp["dep"] / 2 + k * 6.0 for k in range(4)]
+            shifts = [0.0] + [k * 1.5 * sgn for k in range(1, 31) for sgn in (1, -1)]
+            moved = None
+            for sb in setbacks:
+                for dt in shifts:
+                    c = add(add(sp["a"], sp["d"], sp["along"] + dt), sp["r"], sp["side"] * sb)
+                    if abs(sp["d"][0]) > 0.5:
+                        rect = box_xz(c[0], c[1], sp["w"], sp["dep"])
+                    else:
+                        rect = box_xz(c[0], c[1], sp["dep"], sp["w"])
+                    clear = inner_roads if sp["tree"] else roads
+                    if any(overlaps(rect, q) for q in list(streets) + list(clear) + list(keepout)):
+                        continue
+                    if any(o is not sp and overlaps(rect, o["rect"]) for o in spots):
+                        continue
+                    moved = (c, rect)
+                    break
+                if moved:
+                    break
+            assert moved, (lvl, sp["obj"]["name"])
+            (cx, cz), sp["rect"] = moved
+            sp["obj"]["pos"] = v3(cx, 0, cz)
     return out
 
 
@@ -400,30 +457,41 @@ def bus(v, levels, stop_poses, finish_poses):
                children=children)
 
 
-def car(name, pose, k):
+def car(name, pose, k, lane=None, start_point=-1):
+    """A car; with a lane it is traffic: it drives the lane's loop (TrafficCar
+    through its CarMover) from `start_point` on. The bus holds it kinematic
+    while they touch."""
     (x, _, z), yaw = pose
     col = CAR_COLS[k % len(CAR_COLS)]
     wheels = [obj(f"Wheel{j}", pos=(wx, 0.35, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.7, 0.25, 0.7), "#1c1c1c")])
               for j, (wx, wz) in enumerate([(-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35), (0.85, -1.35)])]
-    return obj(name, tag="Car", pos=(x, 0, z), rot=(0, yaw, 0),
-               comps=[mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)),
-                      {"type": "Body", "mass": 1200, "drag": 0.5},
-                      {"type": "BoxCollider", "center": v3(0, 0.75, 0), "size": v3(1.9, 1.5, 4.4)},
-                      {"type": "CarMover", "maxSpeed": 10}],
-               children=[obj("Cabin", pos=(0, 1.35, -0.3), comps=[mesh("box", (1.6, 0.6, 2.2), "#2a3442")])] + wheels)
+    comps = [mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)),
+             {"type": "Body", "mass": 1200, "drag": 0.05},
+             {"type": "BoxCollider", "center": v3(0, 0.75, 0), "size": v3(1.9, 1.5, 4.4)},
+             {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9}]
+    if lane:
+        comps.append({"type": "TrafficCar", "lane": lane, "startPoint": start_point})
+    lights = [obj("Headlights", pos=(0, 0.72, 2.21), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
+              obj("Taillights", pos=(0, 0.78, -2.21), comps=[mesh("box", (1.5, 0.15, 0.04), "#d32f2f", emissive=True)])]
+    return obj(name, tag="Car", pos=(x, 0, z), rot=(0, yaw, 0), comps=comps,
+               children=[obj("Cabin", pos=(0, 1.35, -0.3), comps=[mesh("box", (1.6, 0.6, 2.2), "#2a3442")])] + wheels + lights)
 
 
 # ---------------------------------------------------------------- levels
 
+# blocks: the traffic loops of a level, each round a block on the bus's left
+# of one route segment, as (segment, first side street, second side street)
+# in route distances (see the traffic streets below).
 LEVELS = [
     dict(nodes=[(0, -140), (0, 0), (140, 0), (140, 130)], checks=[70, 200], stop=330, finish=395,
-         cars=[40, 110, 240, 300], intro=9.5, title="Level 1 - First day on the route"),
+         blocks=[(0, 30, 110), (1, 170, 235), (2, 310, 378)], intro=9.5, title="Level 1 - First day on the route"),
     dict(nodes=[(130, 140), (130, 20), (-20, 20), (-20, -140)], checks=[60, 210], stop=350, finish=415,
-         cars=[90, 160, 240, 310], intro=13.5),
+         blocks=[(0, 30, 90), (1, 150, 235), (2, 315, 390)], intro=13.5),
+    # the first street is left to the intro's cruising cars
     dict(nodes=[(-140, -130), (110, -130), (110, 130)], checks=[80, 170, 320], stop=400, finish=495,
-         cars=[40, 125, 210, 290, 365], intro=40.5),
+         blocks=[(1, 280, 465)], intro=40.5),
     dict(nodes=[(-130, 140), (-130, 40), (60, 40), (60, -60), (-60, -60)], checks=[60, 190, 330], stop=440,
-         finish=495, cars=[160, 250, 360, 470], intro=4.5),
+         finish=495, blocks=[(0, 30, 70), (1, 150, 260), (2, 320, 360), (3, 420, 470)], intro=4.5),
 ]
 
 for L in LEVELS:
@@ -431,6 +499,138 @@ for L in LEVELS:
 
 STOP_POSES = [L["route"].pose(L["stop"]) for L in LEVELS]
 FINISH_POSES = [L["route"].pose(L["finish"]) for L in LEVELS]
+
+
+# ---------------------------------------------------------------- traffic streets
+#
+# Traffic never shares the bus's lane. Each loop runs round a city block on
+# the bus's left: down the oncoming lane, right into a one-way side street,
+# along a back street behind the block and right again out of the second side
+# street into the oncoming lane. Every turn is a right turn, so no car crosses
+# the bus's lane, and no loop reaches a corner of the route. Coming out of the
+# second side street a car gives way to the bus passing in front of it.
+
+BLOCK_D = 34.0     # the back street's centre line from the route's centre line
+STREET_W = 8.0     # width of the one-way side and back streets
+FILLET = 8.0       # radius of the cars' turns
+CAR_SPACING = 55.0  # metres of loop per car
+
+
+def seg_xz(R, i, s, l):
+    """The point at route distance s on segment i, l to the right of the centre line."""
+    a, b, d, L, s0 = R.segs[i]
+    return add(add(a, d, s - s0), right_of(d), l)
+
+
+def seg_rect(R, i, s0, s1, l0, l1):
+    """The axis-aligned rectangle covering distances s0..s1 and offsets l0..l1 of segment i."""
+    pts = [seg_xz(R, i, s, l) for s in (s0, s1) for l in (l0, l1)]
+    return (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+
+
+def fillet_loop(corners, r, step=15.0):
+    """A closed path through `corners` (right angles) with each corner rounded to radius r."""
+    out = []
+    n = len(corners)
+    for k in range(n):
+        prev, v, nxt = corners[k - 1], corners[k], corners[(k + 1) % n]
+        u = ((v[0] - prev[0]) / math.hypot(v[0] - prev[0], v[1] - prev[1]),
+             (v[1] - prev[1]) / math.hypot(v[0] - prev[0], v[1] - prev[1]))
+        w = ((nxt[0] - v[0]) / math.hypot(nxt[0] - v[0], nxt[1] - v[1]),
+             (nxt[1] - v[1]) / math.hypot(nxt[0] - v[0], nxt[1] - v[1]))
+        c = add(add(v, u, -r), w, r)
+        m = int(round(90 / step))
+        for j in range(m + 1):
+            f = math.radians(90 * j / m)
+            out.append((round(c[0] - w[0] * r * math.cos(f) + u[0] * r * math.sin(f), 2),
+                        round(c[1] - w[1] * r * math.cos(f) + u[1] * r * math.sin(f), 2)))
+    return out
+
+
+def block_loops(lv):
+    """Each traffic loop of the level: its lane points, the streets it needs
+    (rectangles: side street, back street, side street) and the stretches of
+    the route's left kerb it opens."""
+    L = LEVELS[lv]
+    R = L["route"]
+    out = []
+    h = STREET_W / 2
+    for i, sa, sb in L["blocks"]:
+        a, b, d, Ln, s0 = R.segs[i]
+        assert s0 + 25 <= sa - h and sb + h <= s0 + Ln - 25, (lv, i, sa, sb)
+        # oncoming lane from sb down to sa, out to the back street, up and back in
+        corners = [seg_xz(R, i, s, l) for s, l in ((sb, -LANE), (sa, -LANE), (sa, -BLOCK_D), (sb, -BLOCK_D))]
+        streets = [seg_rect(R, i, sa - h, sa + h, -ROAD_HALF, -BLOCK_D - h),
+                   seg_rect(R, i, sa - h, sb + h, -BLOCK_D + h, -BLOCK_D - h),
+                   seg_rect(R, i, sb - h, sb + h, -ROAD_HALF, -BLOCK_D - h)]
+        out.append(dict(seg=i, sa=sa, sb=sb, points=fillet_loop(corners, FILLET), streets=streets,
+                        openings=[(sa - h, sa + h), (sb - h, sb + h)]))
+    # the loops keep clear of one another, of the other route segments and of
+    # the stop, finish and depot
+    for j, A in enumerate(out):
+        box = seg_rect(R, A["seg"], A["sa"] - h, A["sb"] + h, -WALK_OUT - 2, -BLOCK_D - h)
+        grown = (box[0] - 2, box[1] - 2, box[2] + 2, box[3] + 2)
+        for B in out[j + 1:]:
+            other = seg_rect(R, B["seg"], B["sa"] - h, B["sb"] + h, -WALK_OUT - 2, -BLOCK_D - h)
+            assert not overlaps(grown, other), (lv, A["seg"], B["seg"])
+        for k, q in enumerate(corridors(R, WALK_OUT + 1.0)):
+            assert k == A["seg"] or not overlaps(box, q), (lv, A["seg"], k)
+    return out
+
+
+def street_pieces(R, lv, loops):
+    """Asphalt, kerbs and markings of the level's side and back streets."""
+    out = []
+    h = STREET_W / 2
+
+    def piece(name, i, s0, s1, l0, l1, height, color, y=0.0, emissive=False):
+        a, b, d, Ln, sr = R.segs[i]
+        c = seg_xz(R, i, (s0 + s1) / 2, (l0 + l1) / 2)
+        out.append(obj(name, pos=(c[0], y, c[1]), rot=(0, heading_of(d), 0),
+                       comps=[mesh("box", (abs(l1 - l0), height, abs(s1 - s0)), color, offset=(0, height / 2, 0),
+                                   emissive=emissive)]))
+
+    for n, lp in enumerate(loops):
+        i, sa, sb = lp["seg"], lp["sa"], lp["sb"]
+        p = f"Block{n}"
+        for tag, s in (("A", sa), ("B", sb)):
+            piece(f"{p}_Side{tag}", i, s - h, s + h, -ROAD_HALF, -BLOCK_D - h, 0.04, ASPHALT)
+            outer = s - h - 0.1 if tag == "A" else s + h + 0.1
+            inner = s + h + 0.1 if tag == "A" else s - h - 0.1
+            piece(f"{p}_Side{tag}KerbOut", i, outer - 0.12, outer + 0.12, -KERB, -BLOCK_D - h - 0.1, 0.18, KERBC)
+            piece(f"{p}_Side{tag}KerbIn", i, inner - 0.12, inner + 0.12, -KERB, -BLOCK_D + h + 0.1, 0.18, KERBC)
+        piece(f"{p}_Back", i, sa - h, sb + h, -BLOCK_D + h, -BLOCK_D - h, 0.04, ASPHALT)
+        piece(f"{p}_BackKerbOut", i, sa - h - 0.1, sb + h + 0.1, -BLOCK_D - h - 0.22, -BLOCK_D - h + 0.02, 0.18, KERBC)
+        piece(f"{p}_BackKerbIn", i, sa + h + 0.1, sb - h - 0.1, -BLOCK_D + h - 0.02, -BLOCK_D + h + 0.22, 0.18, KERBC)
+        # give way where the second side street meets the route
+        piece(f"{p}_GiveWay", i, sb - h + 0.4, sb + h - 0.4, -ROAD_HALF - 0.6, -ROAD_HALF - 1.0, 0.01, MARK,
+              y=0.04, emissive=True)
+        # one-way dashes down the middle of the back street
+        k, s = 0, sa + h + 4
+        while s + 3 < sb - h - 2:
+            piece(f"{p}_Dash{k}", i, s, s + 3, -BLOCK_D - 0.09, -BLOCK_D + 0.09, 0.01, MARK, y=0.04, emissive=True)
+            k += 1
+            s += 9
+    return out
+
+
+def lane_pose(pts, along):
+    """Position, heading and the next point's index at `along` metres round the closed path."""
+    n = len(pts)
+    while True:
+        for k in range(n):
+            p, q = pts[k], pts[(k + 1) % n]
+            L = math.hypot(q[0] - p[0], q[1] - p[1])
+            if along <= L:
+                t = along / L
+                d = ((q[0] - p[0]) / L, (q[1] - p[1]) / L)
+                return (p[0] + (q[0] - p[0]) * t, 0.0, p[1] + (q[1] - p[1]) * t), heading_of(d), (k + 1) % n
+            along -= L
+
+
+def loop_length(pts):
+    return sum(math.hypot(pts[(k + 1) % len(pts)][0] - p[0], pts[(k + 1) % len(pts)][1] - p[1])
+               for k, p in enumerate(pts))
 
 
 def route_points(lv):
@@ -534,11 +734,19 @@ def level(lv):
     features = L["checks"] + [L["stop"], L["finish"]]
     for f in features:
         assert all(abs(f - cs) > TURN_R + 5 for cs in corner_s), (lv, f)
-    for cs in L["cars"]:
-        assert all(abs(cs - f) > 12 for f in features + corner_s), (lv, cs)
     assert L["finish"] + 9.5 < R.length + 8, lv
-    kids.append(obj("Roads", children=road_pieces(R, lv)))
-    kids.append(obj("City", children=city(R, lv, keepout)))
+    loops = block_loops(lv)
+    for lp in loops:
+        for q in lp["streets"]:
+            assert not any(overlaps(q, k) for k in keepout), (lv, lp["seg"])
+    openings = {}
+    for lp in loops:
+        openings.setdefault(lp["seg"], []).extend(lp["openings"])
+    streets = [(q[0] - 1.5, q[1] - 1.5, q[2] + 1.5, q[3] + 1.5) for lp in loops for q in lp["streets"]]
+    kids.append(obj("Roads", children=road_pieces(R, lv, openings)))
+    kids.append(obj("City", children=city(R, lv, keepout, streets)))
+    kids.append(obj("TrafficStreets", note="one-way side and back streets round the blocks the traffic loops",
+                    children=street_pieces(R, lv, loops)))
     # checkpoints across the road
     for k, s in enumerate(L["checks"]):
         p, d = R.at(s)
@@ -592,13 +800,20 @@ def level(lv):
     kids.append(obj("PosStart", id=f"posStart{lv}", pos=st[0], rot=(0, st[1], 0)))
     kids.append(obj("PosPassUp", id=f"posPass{lv}", pos=sp[0], rot=(0, sp[1], 0)))
     kids.append(obj("PosFinish", id=f"posFinish{lv}", pos=fp[0], rot=(0, fp[1], 0)))
-    # traffic: parked on the far side
-    cars = []
-    for k, s in enumerate(L["cars"]):
-        pose = R.pose(s, off=-LANE)
-        pose = (pose[0], (pose[1] + 180) % 360)
-        cars.append(car(f"Car{k}", pose, k + lv))
-    kids.append(obj("Traffic", id=f"traffic{lv}", active=False, children=cars))
+    # traffic: cars spread round the loops, driving from where they stand
+    lanes, cars = [], []
+    for n, lp in enumerate(loops):
+        lane_id = f"lane{lv}_{n}"
+        lanes.append(obj(f"Lane{n}", id=lane_id, comps=[{"type": "TrafficLane", "loop": True, "speed": 8.0,
+                                                         "points": [v3(x, 0, z) for x, z in lp["points"]]}]))
+        length = loop_length(lp["points"])
+        count = max(2, int(round(length / CAR_SPACING)))
+        for j in range(count):
+            pos, yaw, nxt = lane_pose(lp["points"], (j + 0.3 * n) * length / count)
+            cars.append(car(f"Car{len(cars)}", (pos, yaw), len(cars) + lv, lane=lane_id, start_point=nxt))
+    kids.append(obj("TrafficLanes", note="the loops the traffic cars drive (TrafficLane)", children=lanes))
+    kids.append(obj("Traffic", id=f"traffic{lv}", active=False, children=cars,
+                    note="Traffic: shown at the start when \"Traffic_OK\" is 6; the cars drive their loops"))
     # the route for the autopilot
     pts, sigs, waits, speeds = route_points(lv)
     kids.append(obj("Route", id=f"route{lv}", comps=[{"type": "RoutePath", "points": pts, "signals": sigs,
@@ -672,7 +887,7 @@ def intro_l2():
         s0 = 60 + 60 * k
         pose = R.pose(s0, off=-LANE)
         c = car(f"Cruiser{k}", (pose[0], (pose[1] + 180) % 360), k + 5)
-        # decorative only: no body, no collider, no tag
+        # decorative only: no body, no collider, no driver, no tag
         c["components"] = [c["components"][0]]
         del c["tag"]
         cruisers.append(c)
@@ -874,10 +1089,17 @@ def scene():
     buses = obj("Buses", children=[bus(v, len(LEVELS), STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
     cam_pos = (10, 170, -250)
     level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_euler(cam_pos, (10, 0, 0)),
-                    note="DataM2 2: the level camera, chasing the chosen bus",
+                    note="DataM2 2: the level camera, chasing the chosen bus; the camera button's view indicator "
+                         "puts it behind, far behind, high over or at the windscreen of the bus",
                     comps=[{"type": "Camera", "priority": 5, "fieldOfView": 60, "far": 1500},
                            {"type": "targetfollow", "target": [f"bus{v}" for v in range(VEHICLES)], "smoothSpeed": 0.125,
-                            "locationOffset": v3(0, 5.5, -15), "rotationOffset": v3(12, 0, 0)}])
+                            "locationOffset": v3(0, 5.5, -15), "rotationOffset": v3(12, 0, 0)},
+                           {"type": "CameraViewSwitch", "follow": "levelCamera",
+                            "indicator": [f"camPng{k}" for k in range(4)],
+                            "locationOffsets": [v3(0, 5.5, -15), v3(0, 8.5, -25), v3(0, 24, -9), v3(-0.55, 2.35, 6.3)],
+                            "rotationOffsets": [v3(12, 0, 0), v3(13, 0, 0), v3(60, 0, 0), v3(3, 0, 0)],
+                            "smoothSpeeds": [0.125, 0.1, 0.125, 1],
+                            "fieldOfViews": [60, 58, 60, 72]}])
     controller = obj("GamePlayeBusssMOde2", id="controller", comps=[{
         "type": "GamePlayeBusssMOde2",
         "PanelsM2": ["panelComplete", "panelPause", "panelBoarded", "panelInterim"],
