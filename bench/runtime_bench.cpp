@@ -33,7 +33,7 @@ std::filesystem::path makeContent(int objects) {
     nlohmann::json o = {{"name", "o" + std::to_string(i)}, {"pos", {i * 2.0, 0, 0}}};
     o["components"] = nlohmann::json::array({{{"type", "MeshRenderer"}, {"shape", "box"}}});
     if (i % 20 < 3) o["components"].push_back({{"type", "BenchSpinner"}});  // 300 per 2,000
-    if (i % 8 == 0) o["components"].push_back({{"type", "BoxCollider"}, {"trigger", true}});
+    if (i % 10 == 5) o["components"].push_back({{"type", "BoxCollider"}, {"trigger", true}});  // still volumes
     o["children"] = nlohmann::json::array({{{"name", "c"}, {"pos", {0, 1, 0}}}});
     list.push_back(o);
   }

@@ -41,7 +41,9 @@ struct Quat {
   constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
   static Quat angleAxis(float degrees, Vec3 axis) {
-    Vec3 a = axis.normalized();
+    // Unit axes (the usual case) skip the square root.
+    float l2 = dot(axis, axis);
+    Vec3 a = std::abs(l2 - 1.0f) < 1e-6f ? axis : axis.normalized();
     float h = degrees * kDegToRad * 0.5f, s = std::sin(h);
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
   }
@@ -62,7 +64,9 @@ struct Quat {
   }
   constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
   Quat normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    float l2 = x * x + y * y + z * z + w * w;
+    if (l2 == 1.0f) return *this;
+    float l = std::sqrt(l2);
     return l > 1e-12f ? Quat{x / l, y / l, z / l, w / l} : Quat{};
   }
   constexpr bool operator==(const Quat&) const = default;

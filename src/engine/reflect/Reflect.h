@@ -19,6 +19,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Codec.h"
@@ -119,6 +120,8 @@ struct ClassInfo {
   std::vector<OpInfo> ops;
   std::vector<StaticField> statics;
   std::vector<std::function<void(const Component&, Validator&)>> checks;
+  // Which per-frame hooks the class has of its own: the loop skips the others.
+  bool hasUpdate = true, hasFixedUpdate = true, hasLateUpdate = true;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -180,9 +183,30 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
+namespace detail {
+// True when T (or a base between it and Behaviour) declares its own hook.
+#define ENGINE_OWN_HOOK(hook)                                                              \
+  template <class T>                                                                       \
+  constexpr bool own_##hook() {                                                            \
+    if constexpr (requires { &T::hook; })                                                  \
+      return !std::is_same_v<decltype(&T::hook), void (Behaviour::*)()>;                   \
+    else                                                                                   \
+      return true;                                                                         \
+  }
+ENGINE_OWN_HOOK(update)
+ENGINE_OWN_HOOK(fixedUpdate)
+ENGINE_OWN_HOOK(lateUpdate)
+#undef ENGINE_OWN_HOOK
+}  // namespace detail
+
 template <class T>
 bool registerClass(const char* name) {
   ClassInfo& info = Registry::instance().add(name, typeid(T));
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    info.hasUpdate = detail::own_update<T>();
+    info.hasFixedUpdate = detail::own_fixedUpdate<T>();
+    info.hasLateUpdate = detail::own_lateUpdate<T>();
+  }
   info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   ClassBuilder<T> b(info);
   T::bind(b);

@@ -93,7 +93,7 @@ void World::runFrame(double dt) {
   while (fixedAccumulator_ >= kFixedStep - 1e-9) {
     fixedAccumulator_ -= kFixedStep;
     if (orderDirty_) rebuildOrder();
-    auto order = order_;
+    auto order = fixedOrder_;
     for (Behaviour* b : order)
       if (b->started_ && b->isActiveAndEnabled()) guard(b, "FixedUpdate", [&] { b->fixedUpdate(); });
     physics_->step(*this, kFixedStep);
@@ -119,16 +119,30 @@ void World::runFrame(double dt) {
 }
 
 void World::rebuildOrder() {
+  startsPending_ = true;
   order_.clear();
+  updateOrder_.clear();
+  fixedOrder_.clear();
+  lateOrder_.clear();
   forEachObject([&](Object& o) {
-    for (auto& c : o.components())
-      if (c->isBehaviour()) order_.push_back(static_cast<Behaviour*>(c.get()));
+    for (auto& c : o.components()) {
+      if (!c->isBehaviour()) continue;
+      auto* b = static_cast<Behaviour*>(c.get());
+      const ClassInfo& info = b->classInfo();
+      order_.push_back(b);
+      if (info.hasUpdate) updateOrder_.push_back(b);
+      if (info.hasFixedUpdate) fixedOrder_.push_back(b);
+      if (info.hasLateUpdate) lateOrder_.push_back(b);
+    }
   });
   orderDirty_ = false;
 }
 
 void World::runStarts() {
+  // Only an activation, an enable or a new behaviour can make one ready.
+  if (!startsPending_) return;
   if (orderDirty_) rebuildOrder();
+  startsPending_ = false;
   auto order = order_;
   for (Behaviour* b : order) {
     if (b->started_ || !b->isActiveAndEnabled()) continue;
@@ -139,7 +153,7 @@ void World::runStarts() {
 
 void World::runUpdates(bool late) {
   if (orderDirty_) rebuildOrder();
-  auto order = order_;
+  auto order = late ? lateOrder_ : updateOrder_;
   for (Behaviour* b : order) {
     if (!b->started_ || !b->isActiveAndEnabled()) continue;
     if (late) guard(b, "LateUpdate", [&] { b->lateUpdate(); });
@@ -465,6 +479,7 @@ Object* World::findActiveWithTag(const std::string& tag) const {
 
 void World::onActivated(const std::vector<Object*>& nowActive) {
   orderDirty_ = true;
+  startsPending_ = true;
   // awake of all first when a whole tree wakes, then onEnable, in scene order.
   std::vector<Component*> woke;
   for (Object* o : nowActive) {
@@ -497,12 +512,14 @@ void World::onDeactivated(const std::vector<Object*>& nowInactive) {
 
 void World::onComponentEnabled(Component& c, bool enabled) {
   orderDirty_ = true;
+  startsPending_ = true;
   if (enabled) guard(&c, "OnEnable", [&] { c.onEnable(); });
   else guard(&c, "OnDisable", [&] { c.onDisable(); });
 }
 
 void World::onComponentAdded(Object& o, Component& c) {
   orderDirty_ = true;
+  startsPending_ = true;
   if (!o.activeInHierarchy_ || o.destroyed_) return;
   c.awoken_ = true;
   guard(&c, "Awake", [&] { c.awake(); });

@@ -180,7 +180,9 @@ class World {
 
   std::vector<std::unique_ptr<Object>> persistent_, scene_, spawned_;
   std::vector<Behaviour*> order_;  // behaviours in scene order
+  std::vector<Behaviour*> updateOrder_, fixedOrder_, lateOrder_;  // those with each hook
   bool orderDirty_ = true;
+  bool startsPending_ = true;  // something may have become ready to start
   std::vector<Behaviour*> startQueue_;
   bool anyDestroyed_ = false;
   std::shared_ptr<SceneData> sceneData_;  // ids of the active scene's objects
