@@ -1,5 +1,9 @@
 // The Mode 2 bus's trigger sequences on the game's own scene: the passenger
 // pickup, the finish, checkpoints, traffic cars and the order of the tests.
+#include <cmath>
+
+#include "engine/traffic/TrafficCar.h"
+#include "engine/traffic/TrafficLane.h"
 #include "modes/mode2/Mode2Fixture.h"
 
 using namespace mode2_test;
@@ -166,6 +170,41 @@ TEST_F(PlayerMode2Test, TrafficCarIsKinematicWhileItTouchesTheBus) {
   EXPECT_TRUE(body.kinematic);
   ASSERT_EQ(w->physics().leave(*w, car, bus()), "");
   EXPECT_FALSE(body.kinematic);
+}
+
+// On the road: a car of the level's traffic that drives into the bus (parked
+// across the road, its middle past the centre line, outside what the car
+// watches of its lane, so the car does not see it coming) is held where it meets the bus until the bus is moved
+// away, and then drives on.
+TEST_F(PlayerMode2Test, MovingTrafficIsHeldFromMeetingTheBusUntilTheyPart) {
+  launch(2, 0, [](engine::Store& s) { s.setInt("Traffic_OK", 6); });
+  Object& traffic = *gp().Traffic[2];
+  auto& lane = traffic.child(0).need<engine::TrafficCar>().lane->need<engine::TrafficLane>();
+  // The oncoming lane's straight runs from point 6 to point 7 of the loop.
+  engine::Vec3 a = lane.points[6], b = lane.points[7];
+  ASSERT_GT((b - a).length(), 100.0f);
+  // Across the road from the car's left.
+  engine::Vec3 along = (b - a).normalized(), aside{-along.z, 0, along.x};
+  bus().setPosition((a + b) * 0.5f + aside * 3.5f);
+  bus().setEulerAngles({0, std::atan2(aside.x, aside.z) * engine::kRadToDeg, 0});
+  Object* held = nullptr;
+  for (int f = 0; f < 60 * 30 && !held; ++f) {
+    frame();
+    for (int k = 0; k < traffic.childCount() && !held; ++k)
+      if (traffic.child(k).need<engine::Body>().kinematic) held = &traffic.child(k);
+  }
+  ASSERT_NE(held, nullptr) << "no car met the bus";
+  EXPECT_TRUE(w->physics().inContact(bus(), *held));
+  const engine::Vec3 where = held->position();
+  run(2);
+  EXPECT_TRUE(held->need<engine::Body>().kinematic);
+  EXPECT_LT((held->position() - where).length(), 0.05f);
+  bus().setPosition(gp().PosStartM2[2]->position());
+  run(0.1);
+  EXPECT_FALSE(held->need<engine::Body>().kinematic);
+  run(3);
+  EXPECT_GT((held->position() - where).length(), 5.0f) << "it did not drive on";
+  EXPECT_EQ(errors(), "");
 }
 
 // The four tests run in order on the same collider: after the finish has
