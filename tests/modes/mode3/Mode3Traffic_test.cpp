@@ -78,6 +78,12 @@ TEST_P(Mode3Traffic, CarsDriveTheirLanesAndTheBusCompletesTheLevelWithoutTouchin
   const int level = GetParam();
   Mode3 m(level, level % 3);
   ASSERT_TRUE(m.world);
+  // Without the traffic setting the level has no traffic; with it, again from the start.
+  for (auto* t : m.w().findAll<TrafficCar>()) EXPECT_FALSE(t->object().activeInHierarchy());
+  m.store().setInt("Traffic_OK", 6);
+  m.w().loadScene("Mode3");
+  ASSERT_TRUE(game::runUntilLoaded(m.w(), "Mode3")) << m.w().lastLoadError();
+  m.w().frame();
   std::vector<Track> cars;
   for (auto* t : m.w().findAll<TrafficCar>()) {
     if (!t->object().activeInHierarchy()) continue;

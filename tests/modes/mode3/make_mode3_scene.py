@@ -539,7 +539,9 @@ def level_traffic(lv):
         s2 = add_lane("S2East", street_loop(S2, -46, east_end), 8.5)
         add_cars(s1, [(-20, eb1), (90, eb1), (150, wb1)])
         add_cars(s2, [(0, eb2), (120, eb2), (60, wb2)])
-    return obj("Traffic", oid=f"L{lv}_traffic", children=[obj("Lanes", children=lanes), obj("Cars", children=cars)])
+    # Shown with the main menu's traffic setting on, as in the other modes.
+    return obj("Traffic", oid=f"L{lv}_traffic", comps=[{"type": "TrafficSwitch"}],
+               children=[obj("Lanes", children=lanes), obj("Cars", children=cars)])
 
 
 def levels():

@@ -1,0 +1,16 @@
+#include "components/TrafficSwitch.h"
+
+#include "engine/core/Object.h"
+#include "engine/scene/World.h"
+#include "state/Keys.h"
+
+namespace game {
+
+void TrafficSwitch::start() {
+  if (engine::world().store().getInt("Traffic_OK") != keys::kTrafficOn) object().setActive(false);
+}
+
+void TrafficSwitch::bind(engine::ClassBuilder<TrafficSwitch>&) {}
+ENGINE_REGISTER(TrafficSwitch)
+
+}  // namespace game
