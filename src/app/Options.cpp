@@ -75,6 +75,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--console") {
       if (!noValue()) return false;
       o.console = true;
+    } else if (name == "--stats") {
+      if (!noValue()) return false;
+      o.stats = true;
+    } else if (name == "--screenshot") {
+      if (!takeValue("a PNG file")) return false;
+      if (value.empty()) { error = "--screenshot needs a PNG file"; return false; }
+      o.screenshot = value;
     } else if (name == "--fullscreen") {
       if (!noValue()) return false;
       o.fullscreen = true;
@@ -135,6 +142,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
   }
   // The console always runs without a window.
   if (o.consoleMode()) o.headless = true;
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot needs the window (it cannot be used with --headless, --console or --script)";
+    return false;
+  }
   return true;
 }
 
@@ -158,6 +169,9 @@ Drive the bus: the game in a window, or without one for tests and tools.
   --fullscreen          fill the screen
   --quit-after SECONDS  end the run after that much game time (windowed or
                         headless; not used by the console)
+  --screenshot FILE     save the window's last frame as a PNG file at exit
+  --stats               print frame times at exit:
+                        frames=N median_ms=X p95_ms=Y p99_ms=Z
   --help                show this text
 
 Exit status: 0 when the game or the console ends normally, 1 when a script

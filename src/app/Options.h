@@ -19,6 +19,8 @@ struct Options {
   int width = 1280, height = 720;     // --size WxH
   bool fullscreen = false;
   double quitAfter = 0;               // seconds of game time; 0: run until the game quits
+  std::filesystem::path screenshot;   // the window's last frame saved as PNG at exit
+  bool stats = false;                 // frame-time figures printed at exit
 
   bool consoleMode() const { return console || !script.empty(); }
 };

@@ -2,6 +2,8 @@
 // The windowed client: draws the world, plays its sound and turns the
 // player's touches, mouse and keys into input, until the game quits or the
 // window closes. Built only with the client (BUSGAME_HAS_CLIENT).
+#include <string>
+
 namespace engine { class World; }
 
 namespace game {
@@ -11,6 +13,8 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   double quitAfter = 0;  // seconds of game time before the run ends; 0: no limit
+  std::string screenshot;  // the last frame saved as PNG at exit; empty: none
+  bool stats = false;      // frame-time figures printed at exit
 };
 
 // Runs the game in a window on a world that game::launch made. Returns the

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
   wo.quitAfter = o.quitAfter;
+  wo.screenshot = o.screenshot.string();
+  wo.stats = o.stats;
   return game::runWindowed(*world, wo);
 #else
   return 1;

@@ -3,10 +3,10 @@
 // world's input in step 1 of each frame (World::onInput) and draws in step 6
 // (World::onDraw).
 //
-// Environment settings:
-//   BUSGAME_SCREENSHOT=FILE.png        save the last frame drawn when the run ends
-//   BUSGAME_SCREENSHOT_FRAME=N         ... or the N-th frame instead (the run goes on)
-//   BUSGAME_STATS=1                    print frame-time figures at exit
+// Environment settings (besides --screenshot and --stats):
+//   BUSGAME_SCREENSHOT=FILE.png        as --screenshot FILE.png
+//   BUSGAME_SCREENSHOT_FRAME=N         save the N-th frame instead of the last (the run goes on)
+//   BUSGAME_STATS=1                    as --stats
 //   BUSGAME_MUTE=1                     no sound device
 //   BUSGAME_PROFILE=1                  print where the frame time goes, at exit
 //   BUSGAME_TRACE_INPUT=1              log pointer and key events as they arrive
@@ -475,10 +475,10 @@ void Window::draw() {
 
 int Window::run() {
   if (!open()) return 1;
-  shotPath_ = env("BUSGAME_SCREENSHOT");
+  shotPath_ = options_.screenshot.empty() ? env("BUSGAME_SCREENSHOT") : options_.screenshot;
   if (!shotPath_.empty() && !env("BUSGAME_SCREENSHOT_FRAME").empty())
     shotFrame_ = std::atol(env("BUSGAME_SCREENSHOT_FRAME").c_str());
-  bool stats = !env("BUSGAME_STATS").empty();
+  bool stats = options_.stats || !env("BUSGAME_STATS").empty();
   profile_ = !env("BUSGAME_PROFILE").empty();
   std::vector<double> frameMs;
   frameMs.reserve(4096);

@@ -523,10 +523,17 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_TRUE(d.adsReady);
   EXPECT_EQ(d.width, 1280);
 
+  game::Options win;
+  ASSERT_TRUE(game::parseOptions({"--scene", "Main", "--screenshot", "main.png", "--stats"}, win, error)) << error;
+  EXPECT_EQ(win.screenshot, "main.png");
+  EXPECT_TRUE(win.stats);
+  EXPECT_FALSE(win.headless);
+
   const std::vector<std::vector<std::string>> bad = {
       {"--fps"},           {"--fps", "0"},        {"--fps", "fast"},        {"--ads", "maybe"},
       {"--size", "800"},   {"--size", "0x600"},   {"--quit-after", "-1"},   {"--bogus"},
       {"stray"},           {"--console", "--script", "f"}, {"--headless=yes"}, {"--store", ""},
+      {"--headless", "--screenshot", "x.png"}, {"--screenshot"}, {"--stats=1"},
   };
   for (auto& args : bad) {
     game::Options x;

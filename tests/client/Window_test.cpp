@@ -84,8 +84,8 @@ class WindowTest : public ::testing::Test {
   }
   // busgame in a 1280x720 window on a virtual display, with a screenshot at the end.
   std::string game(const std::string& args, const fs::path& shot) {
-    return "BUSGAME_SCREENSHOT=" + quoted(shot.string()) + " SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 " +
-           quoted(BUSGAME_BINARY) + " " + args;
+    return "SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 " + quoted(BUSGAME_BINARY) + " --stats --screenshot " +
+           quoted(shot.string()) + " " + args;
   }
   std::string onDisplay(const std::string& script) {
     fs::path file = dir / "run.sh";
@@ -111,6 +111,8 @@ TEST_F(WindowTest, EverySceneIsDrawnAndLooksItsOwn) {
     if (status != 0 && output().find("unknown component type") != std::string::npos)
       GTEST_SKIP() << "this build leaves out classes the scenes use";
     ASSERT_EQ(status, 0) << scene << ": " << output();
+    EXPECT_NE(output().find("frames="), std::string::npos) << scene << ": no frame figures; " << output();
+    EXPECT_NE(output().find(" median_ms="), std::string::npos) << output();
     Picture p;
     ASSERT_TRUE(p.load(shot)) << scene << ": no screenshot; " << output();
     EXPECT_EQ(p.w, 1280);
