@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libbox2d-dev
   libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool time
 )
 
 missing=()

@@ -83,8 +83,12 @@ class WindowTest : public ::testing::Test {
     if (!fs::exists(BUSGAME_BINARY)) GTEST_SKIP() << "no busgame binary";
   }
   // busgame in a 1280x720 window on a virtual display, with a screenshot at the end.
+  // The windowed game loads the display's OpenGL driver and session-bus
+  // client, which keep allocations until exit that the leak checker cannot
+  // always name; leaks in the game's own code are caught by the headless
+  // tests, which run in-process with the checker on.
   std::string game(const std::string& args, const fs::path& shot) {
-    return "SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 " + quoted(BUSGAME_BINARY) + " --stats --screenshot " +
+    return "SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + quoted(BUSGAME_BINARY) + " --stats --screenshot " +
            quoted(shot.string()) + " " + args;
   }
   std::string onDisplay(const std::string& script) {
