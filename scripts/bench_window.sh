@@ -10,9 +10,13 @@ scripts/deps.sh
 SCENE=${1:-Mode1}
 SECONDS_TO_RUN=${2:-15}
 BUILD_DIR=${BUILD_DIR:-build-release}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON \
-  -DBUSGAME_GAME_DIRS="state;frontend;modes;components" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target busgame >/dev/null
+log=$(mktemp)
+if ! { cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON \
+         -DBUSGAME_GAME_DIRS="state;frontend;modes;components" &&
+       cmake --build "$BUILD_DIR" -j "$(nproc)" --target busgame; } >"$log" 2>&1; then
+  cat "$log" >&2; rm -f "$log"; exit 1
+fi
+rm -f "$log"
 
 store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT

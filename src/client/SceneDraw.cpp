@@ -43,6 +43,11 @@ MeshInstance instance(Shape shape, const Mat4& world, Vec3 scale, Color color, b
   Mat4 n = world * Mat4::scale(inv);
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) m.normal[c * 3 + r] = n.at(r, c);
+  const Mat4& a = m.model;
+  float det = a.at(0, 0) * (a.at(1, 1) * a.at(2, 2) - a.at(1, 2) * a.at(2, 1)) -
+              a.at(0, 1) * (a.at(1, 0) * a.at(2, 2) - a.at(1, 2) * a.at(2, 0)) +
+              a.at(0, 2) * (a.at(1, 0) * a.at(2, 1) - a.at(1, 1) * a.at(2, 0));
+  m.mirrored = det < 0;
   m.color = color;
   m.emissive = emissive;
   return m;
@@ -177,6 +182,7 @@ SceneView gatherScene(const engine::World& w, float aspect) {
   // Past this the fog has swallowed everything.
   const float fogDensity = fogDensityFor(v.farClip);
   const float seen = std::min(v.farClip, 2.2f / fogDensity);
+  constexpr float kCoarseBelow = 0.05f;  // radius over distance
   auto add = [&](MeshInstance m) {
     Vec3 p{m.model.at(0, 3), m.model.at(1, 3), m.model.at(2, 3)};
     float radius = 0.5f * std::sqrt(m.model.at(0, 0) * m.model.at(0, 0) + m.model.at(1, 0) * m.model.at(1, 0) +
@@ -186,6 +192,8 @@ SceneView gatherScene(const engine::World& w, float aspect) {
                                     m.model.at(2, 2) * m.model.at(2, 2));
     m.distance = (p - v.cameraPosition).length();
     if (m.distance - radius > seen) return;
+    // Round things a few dozen pixels across look the same with fewer faces.
+    m.coarse = radius < kCoarseBelow * m.distance;
     for (auto& pl : planes)
       if (pl[0] * p.x + pl[1] * p.y + pl[2] * p.z + pl[3] < -radius) return;
     (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);

@@ -31,6 +31,8 @@ struct MeshInstance {
   engine::Color color;
   bool emissive = false;
   float distance = 0;  // from the camera, for ordering see-through things
+  bool coarse = false;    // small on screen: drawn with fewer faces
+  bool mirrored = false;  // turned inside out by a negative scale: its faces wind the other way
 };
 
 struct SceneView {

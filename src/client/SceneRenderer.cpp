@@ -146,15 +146,60 @@ std::vector<float> planeMesh() {
 constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
 
 // Shares the corners that triangles have in common (same place, same normal).
+// Triangles with no area are left out, and every triangle is turned to wind
+// counter-clockwise seen from outside (where its normals point), so that the
+// faces turned away from the camera can be skipped.
 void toIndexed(const std::vector<float>& flat, std::vector<float>& vertices, std::vector<GLuint>& indices) {
   std::map<std::array<float, 6>, GLuint> seen;
-  for (size_t i = 0; i + 6 <= flat.size(); i += 6) {
+  auto corner = [&](size_t at) {
     std::array<float, 6> key;
-    std::copy(flat.begin() + long(i), flat.begin() + long(i) + 6, key.begin());
+    std::copy(flat.begin() + long(at), flat.begin() + long(at) + 6, key.begin());
     auto [it, fresh] = seen.emplace(key, GLuint(vertices.size() / 6));
     if (fresh) vertices.insert(vertices.end(), key.begin(), key.end());
-    indices.push_back(it->second);
+    return it->second;
+  };
+  auto point = [&](size_t at) { return engine::Vec3{flat[at], flat[at + 1], flat[at + 2]}; };
+  auto normal = [&](size_t at) { return engine::Vec3{flat[at + 3], flat[at + 4], flat[at + 5]}; };
+  for (size_t i = 0; i + 18 <= flat.size(); i += 18) {
+    engine::Vec3 face = engine::cross(point(i + 6) - point(i), point(i + 12) - point(i));
+    if (face.length() < 1e-7f) continue;
+    bool inward = engine::dot(face, normal(i) + normal(i + 6) + normal(i + 12)) < 0;
+    GLuint a = corner(i), b = corner(i + 6), c = corner(i + 12);
+    if (inward) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
   }
+}
+
+// One shape's corners in a buffer, with room for per-instance attributes.
+void upload(SceneRenderer::Mesh& m, const std::vector<float>& flat) {
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  std::vector<float> vertices;
+  std::vector<GLuint> indices;
+  toIndexed(flat, vertices, indices);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+  m.count = GLsizei(indices.size());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glGenBuffers(1, &m.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  auto attr = [&](GLuint loc, GLint n, int offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(offset) * sizeof(float)));
+    glVertexAttribDivisor(loc, 1);
+  };
+  for (int c = 0; c < 4; ++c) attr(GLuint(2 + c), 4, c * 4);
+  for (int c = 0; c < 3; ++c) attr(GLuint(6 + c), 3, 16 + c * 3);
+  attr(9, 4, 25);
+  attr(10, 1, 29);
 }
 
 }  // namespace
@@ -170,74 +215,58 @@ bool SceneRenderer::init(std::string& error) {
   uSkyInv_ = glGetUniformLocation(skyProgram_, "uInv");
   glGenVertexArrays(1, &skyVao_);
 
-  std::vector<float> data[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(16, false), sphereMesh(8, 14),
+  std::vector<float> fine[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(16, false), sphereMesh(8, 14),
                                                              planeMesh(), cylinderMesh(14, true)};
+  std::vector<float> coarse[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(8, false), sphereMesh(5, 8),
+                                                               planeMesh(), cylinderMesh(8, true)};
   for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
-    Mesh& m = meshes_[i];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    std::vector<float> vertices;
-    std::vector<GLuint> indices;
-    toIndexed(data[i], vertices, indices);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
-    m.count = GLsizei(indices.size());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glGenBuffers(1, &m.instances);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    const GLsizei stride = kInstanceFloats * sizeof(float);
-    auto attr = [&](GLuint loc, GLint n, int offset) {
-      glEnableVertexAttribArray(loc);
-      glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(offset) * sizeof(float)));
-      glVertexAttribDivisor(loc, 1);
-    };
-    for (int c = 0; c < 4; ++c) attr(GLuint(2 + c), 4, c * 4);
-    for (int c = 0; c < 3; ++c) attr(GLuint(6 + c), 3, 16 + c * 3);
-    attr(9, 4, 25);
-    attr(10, 1, 29);
+    upload(meshes_[i][0], fine[i]);
+    upload(meshes_[i][1], coarse[i]);
   }
   glBindVertexArray(0);
   return true;
 }
 
 void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool transparent) {
-  // One instanced draw per shape; see-through instances keep their far-to-near order
-  // by drawing consecutive runs of one shape.
+  // One instanced draw per shape and detail; see-through instances keep their
+  // far-to-near order by drawing consecutive runs of one shape and detail.
+  auto same = [](const MeshInstance& a, const MeshInstance& b) {
+    return a.shape == b.shape && a.coarse == b.coarse && a.mirrored == b.mirrored;
+  };
   size_t i = 0;
   while (i < list.size()) {
-    size_t j = i;
-    if (transparent) {
-      while (j < list.size() && list[j].shape == list[i].shape) ++j;
-    } else {
-      j = list.size();
-    }
-    for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
-      scratch_.clear();
-      GLsizei n = 0;
-      for (size_t k = i; k < j; ++k) {
-        const MeshInstance& m = list[k];
-        if (static_cast<int>(m.shape) != s) continue;
-        scratch_.insert(scratch_.end(), m.model.m, m.model.m + 16);
-        scratch_.insert(scratch_.end(), m.normal, m.normal + 9);
-        scratch_.insert(scratch_.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.emissive ? 1.0f : 0.0f});
-        ++n;
-      }
-      if (!n) continue;
-      Mesh& mesh = meshes_[s];
-      glBindVertexArray(mesh.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
-    }
+    size_t j = transparent ? i : list.size();
+    while (transparent && j < list.size() && same(list[j], list[i])) ++j;
+    for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
+      for (int kind = 0; kind < 4; ++kind) drawRun(list, i, j, Shape(s), kind & 1, kind & 2);
     i = j;
   }
+}
+
+void SceneRenderer::drawRun(const std::vector<MeshInstance>& list, size_t from, size_t to, Shape shape, bool coarse,
+                            bool mirrored) {
+  scratch_.clear();
+  GLsizei n = 0;
+  for (size_t k = from; k < to; ++k) {
+    const MeshInstance& m = list[k];
+    if (m.shape != shape || m.coarse != coarse || m.mirrored != mirrored) continue;
+    scratch_.insert(scratch_.end(), m.model.m, m.model.m + 16);
+    scratch_.insert(scratch_.end(), m.normal, m.normal + 9);
+    scratch_.insert(scratch_.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.emissive ? 1.0f : 0.0f});
+    ++n;
+  }
+  if (!n) return;
+  Mesh& mesh = meshes_[static_cast<int>(shape)][coarse ? 1 : 0];
+  // The view turns the world's handedness over, so outside faces wind
+  // clockwise on screen (and counter-clockwise for mirrored things). Planes
+  // show both sides.
+  glFrontFace(mirrored ? GL_CCW : GL_CW);
+  if (shape == Shape::Plane) glDisable(GL_CULL_FACE);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
+  if (shape == Shape::Plane) glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::draw(const SceneView& v, int width, int height) {
@@ -279,7 +308,9 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);  // the view flips handedness; shapes are closed anyway
+  // Faces turned away are skipped (half the work for the closed shapes).
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
   glUniform3f(uCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
@@ -288,6 +319,7 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
   drawInstances(v.opaque, false);
 
   // The sky fills what the solid things left, without writing depth.
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_);
   glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.m);
@@ -298,7 +330,9 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  glEnable(GL_CULL_FACE);
   drawInstances(v.transparent, true);
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -1,6 +1,8 @@
 #pragma once
-// Draws the 3D view: a sky, then every mesh instance with sunlight, sky
-// light and distance fog, see-through ones last.
+// Draws the 3D view: every solid mesh instance near to far, the sky where
+// they left room, then the see-through ones far to near, with sunlight, sky
+// light and distance fog. Faces turned away from the camera are skipped, and
+// round things small on screen use meshes with fewer faces.
 #include <string>
 
 #include "client/Gl.h"
@@ -15,15 +17,18 @@ class SceneRenderer {
   // Colour of an empty screen (no camera): the menus' backdrop.
   static constexpr float kBackdrop[3] = {0.1f, 0.13f, 0.18f};
 
- private:
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei count = 0;
   };
+
+ private:
   void drawInstances(const std::vector<MeshInstance>& list, bool transparent);
+  void drawRun(const std::vector<MeshInstance>& list, size_t from, size_t to, Shape shape, bool coarse, bool mirrored);
   GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
   GLint uViewProj_ = -1, uCamPos_ = -1, uFogDensity_ = -1, uSkyInv_ = -1;
-  Mesh meshes_[static_cast<int>(Shape::Count)];
+  // Each shape in full detail and with fewer faces, for things small on screen.
+  Mesh meshes_[static_cast<int>(Shape::Count)][2];
   std::vector<float> scratch_;
 };
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <map>
 #include <string>
@@ -135,6 +136,13 @@ class Window {
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 bool Window::open() {
+  // The font atlas and the symbols are drawn on the CPU: they are made while
+  // the window and the OpenGL context come up, to show the first frame sooner.
+  std::string fontError;
+  auto fontReady = std::async(std::launch::async, [this, &fontError] {
+    return font_.load(Font::defaultPath(false), Font::defaultPath(true), fontError);
+  });
+  auto iconsReady = std::async(std::launch::async, icons::build);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -170,9 +178,10 @@ bool Window::open() {
     log(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   std::string error;
-  if (!font_.load(Font::defaultPath(false), Font::defaultPath(true), error)) log(error + ": texts will not show");
-  icons_ = icons::build();
-  if (!scene_.init(error) || !uiRenderer_.init(font_, icons_, error)) {
+  bool sceneReady = scene_.init(error);
+  if (!fontReady.get()) log(fontError + ": texts will not show");
+  icons_ = iconsReady.get();
+  if (!sceneReady || !uiRenderer_.init(font_, icons_, error)) {
     log("cannot set up drawing: " + error);
     return false;
   }

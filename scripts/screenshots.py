@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Takes the README's screenshots with the windowed game on a virtual display.
+
+Builds nothing: run ./play.sh (or scripts/bench_window.sh) once first, or
+pass the game with --game. Buttons are pressed with real pointer events at
+the centre of their rects, read from the scene files.
+
+  scripts/screenshots.py [--game build-release/busgame] [--out docs/screenshots]
+"""
+import argparse
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def find_rect(o, wanted, parent=(0.0, 0.0, 1280.0, 720.0)):
+    """The rect of object `wanted` in reference pixels (the 1280x720 window's own)."""
+    mine = parent
+    for c in o.get("components", []):
+        if c.get("type") != "UiRect":
+            continue
+        v = lambda k, i, d: c[k][i] if k in c else d
+        px, py, pw, ph = parent
+        if c.get("stretch", False):
+            mine = (px + v("pos", 0, 0), py + v("pos", 1, 0), pw, ph)
+        else:
+            ax = px + v("anchor", 0, 0.5) * pw + v("pos", 0, 0)
+            ay = py + v("anchor", 1, 0.5) * ph + v("pos", 1, 0)
+            w, h = v("size", 0, 100), v("size", 1, 100)
+            mine = (ax - v("pivot", 0, 0.5) * w, ay - v("pivot", 1, 0.5) * h, w, h)
+    if o.get("id") == wanted:
+        return mine
+    for ch in o.get("children", []):
+        r = find_rect(ch, wanted, mine)
+        if r:
+            return r
+    return None
+
+
+def centre(scene, wanted):
+    with open(os.path.join(ROOT, "content", "scenes", scene + ".json")) as f:
+        data = json.load(f)
+    for o in data["objects"]:
+        r = find_rect(o, wanted)
+        if r:
+            return int(r[0] + r[2] / 2), int(r[1] + r[3] / 2)
+    sys.exit(f"no object {wanted} in {scene}")
+
+
+def session(game, store, shot, args, steps):
+    """One run of the game; `steps` are shell lines run while it is up ($win is its window)."""
+    q = shlex.quote
+    script = (f"SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} --screenshot {q(shot)} {args} &\n"
+              "pid=$!\nwin=\n"
+              "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
+              "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nwait $pid\n")
+    with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
+        f.write(script)
+    try:
+        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", f.name], check=True)
+    finally:
+        os.unlink(f.name)
+    print("saved", shot)
+
+
+def click(scene, wanted, after):
+    x, y = centre(scene, wanted)
+    return f"sleep {after}\nxdotool mousemove --window \"$win\" {x} {y}\nsleep 0.2\nxdotool click --window \"$win\" 1"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--game", default=os.path.join(ROOT, "build-release", "busgame"))
+    p.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    a = p.parse_args()
+    os.makedirs(a.out, exist_ok=True)
+    out = lambda name: os.path.join(a.out, name)
+    with tempfile.TemporaryDirectory() as tmp:
+        fresh = os.path.join(tmp, "fresh.db")
+        session(a.game, fresh, out("consent.png"), "--quit-after 2", [])
+
+        # A returning player: consent given, name saved, some coins earned.
+        player = os.path.join(tmp, "player.db")
+        setup = os.path.join(tmp, "setup.txt")
+        with open(setup, "w") as f:
+            f.write("setpref int PPP 5\nsetpref int PF_Panel 10\nsetpref string name \"Alex\"\n"
+                    "setpref int TotalCash 12500\nsetpref int TotalCash_Purple 300\nsetpref int TotalCash_Diomnd 200\n"
+                    "quit\n")
+        subprocess.run([a.game, "--headless", "--script", setup, "--store", player], check=True)
+        session(a.game, player, out("main-menu.png"), "--scene Main --quit-after 3", [])
+        session(a.game, player, out("garage.png"), "--scene Main --quit-after 4.5", [click("Main", "playButton", 2.5)])
+        # (No adverts: the mode choice would open with one in front.)
+        session(a.game, player, out("level-list.png"), "--scene Main --ads none --quit-after 6.5",
+                [click("Main", "playButton", 2.5), click("Main", "selectButton", 1.0),
+                 click("Main", "modeButton1", 1.0)])
+        # Mode 1 while driving: the accelerator held down for a few seconds.
+        session(a.game, player, out("mode1-driving.png"), "--scene Mode1 --quit-after 11",
+                ["sleep 5", "xdotool keydown --window \"$win\" Up", "sleep 5.5", "xdotool keyup --window \"$win\" Up"])
+        session(a.game, player, out("mode2.png"), "--scene Mode2 --quit-after 6", [])
+        session(a.game, player, out("mode3.png"), "--scene Mode3 --quit-after 5", [])
+
+
+if __name__ == "__main__":
+    main()
