@@ -25,6 +25,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ContactBook.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 
@@ -77,24 +78,9 @@ struct ColRec {
 
 ColRec* recOf(b2Fixture* f) { return reinterpret_cast<ColRec*>(f->GetUserData().pointer); }
 
-struct Key {
-  uint32_t a, ga, b, gb;
-  auto operator<=>(const Key&) const = default;
-};
+using Contact = ContactBook::Contact;
+using Key = ContactBook::Key;
 
-struct Contact {
-  ObjectRef a, b;               // a: the object entering, b: the one with the trigger
-  BoxCollider* colA = nullptr;  // the colliders each side was given
-  BoxCollider* colB = nullptr;
-  bool manual = false;
-};
-
-Key keyOf(const Object& x, const Object& y) {
-  if (x.slot() < y.slot()) return {x.slot(), x.generation(), y.slot(), y.generation()};
-  return {y.slot(), y.generation(), x.slot(), x.generation()};
-}
-
-bool usable(const BoxCollider* c) { return c && c->isActiveAndEnabled(); }
 
 // 2D convex hull (monotone chain), counter-clockwise, close points merged.
 int hull(std::vector<b2Vec2>& p, b2Vec2* out) {
@@ -185,44 +171,10 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
     detect(w);
   }
 
-  std::string touch(World& w, Object& a, Object& v) override {
-    if (!a.activeInHierarchy()) return "object '" + a.name() + "' is inactive";
-    if (!v.activeInHierarchy()) return "object '" + v.name() + "' is inactive";
-    BoxCollider* ca = firstCollider(a, false);
-    BoxCollider* cv = firstCollider(v, true);
-    if (!ca) return "object '" + a.name() + "' has no enabled collider";
-    if (!cv) return "object '" + v.name() + "' has no enabled trigger collider";
-    if (!ca->attachedBody() && !cv->attachedBody()) return "neither object has a body";
-    prune();
-    Key k = keyOf(a, v);
-    if (contacts_.count(k)) return "already in contact";
-    contacts_[k] = Contact{&a, &v, ca, cv, true};
-    sendTriggerEnter(w, a, *cv);
-    sendTriggerEnter(w, v, *ca);
-    return {};
-  }
-
-  std::string leave(World& w, Object& a, Object& v) override {
-    prune();
-    auto it = contacts_.find(keyOf(a, v));
-    if (it == contacts_.end()) return "not in contact";
-    Contact c = it->second;
-    contacts_.erase(it);
-    if (c.a.get() && c.b.get()) {
-      sendTriggerExit(w, *c.a, *c.colB);
-      sendTriggerExit(w, *c.b, *c.colA);
-    }
-    return {};
-  }
-
-  bool inContact(const Object& a, const Object& b) const override {
-    prune();
-    return contacts_.count(keyOf(a, b)) > 0;
-  }
-  size_t contactCount() const override {
-    prune();
-    return contacts_.size();
-  }
+  std::string touch(World& w, Object& a, Object& v) override { return contacts_.touch(w, a, v); }
+  std::string leave(World& w, Object& a, Object& v) override { return contacts_.leave(w, a, v); }
+  bool inContact(const Object& a, const Object& b) const override { return contacts_.inContact(a, b); }
+  size_t contactCount() const override { return contacts_.size(); }
   // A scene unload: its objects have gone (and told us); contacts end silently.
   void clear() override { contacts_.clear(); }
 
@@ -475,33 +427,13 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
 
   // ------------------------------------------------------------ contacts
 
-  // Silent ends: a side that is gone, inactive or disabled.
-  void prune() const {
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-      const Contact& c = it->second;
-      bool alive = c.a.get() && c.b.get() && c.a->activeInHierarchy() && c.b->activeInHierarchy() &&
-                   usable(c.colA) && usable(c.colB);
-      it = alive ? std::next(it) : contacts_.erase(it);
-    }
-  }
-
-  static BoxCollider* firstCollider(Object& o, bool wantTrigger) {
-    BoxCollider* any = nullptr;
-    for (auto* c : o.getAll<BoxCollider>()) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (c->trigger == wantTrigger) return c;
-      if (!any && !wantTrigger) any = c;
-    }
-    return any;
-  }
-
   // Whether two fixtures overlap now as boxes in space would; fills the
   // contact they make (a: the entering side, b: the trigger's).
   bool overlapping(b2Fixture* fa, b2Fixture* fb, std::map<Key, Contact>& seen) {
     if (!fa->IsSensor() && !fb->IsSensor()) return false;
     ColRec* a = recOf(fa);
     ColRec* b = recOf(fb);
-    if (!usable(a->col) || !usable(b->col)) return false;
+    if (!ContactBook::usable(a->col) || !ContactBook::usable(b->col)) return false;
     Object& oa = a->col->object();
     Object& ob = b->col->object();
     if (&oa == &ob || oa.root() == ob.root()) return false;
@@ -509,7 +441,7 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
     if (std::min(a->hi(), b->hi()) < std::max(a->lo(), b->lo())) return false;
     if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
       return false;
-    Key k = keyOf(oa, ob);
+    Key k = ContactBook::keyOf(oa, ob);
     if (seen.count(k)) return true;
     // The side whose collider is the trigger receives the other one.
     if (!fb->IsSensor()) std::swap(a, b);
@@ -518,7 +450,6 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
   }
 
   void detect(World& w) {
-    prune();
     std::map<Key, Contact> seen;
     for (b2Contact* c = world_.GetContactList(); c; c = c->GetNext())
       overlapping(c->GetFixtureA(), c->GetFixtureB(), seen);
@@ -541,28 +472,9 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
       }
     }
 
-    std::vector<Contact> began, ended;
-    for (auto& [k, c] : seen)
-      if (!contacts_.count(k)) began.push_back(c);
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-      if (!it->second.manual && !seen.count(it->first)) {
-        ended.push_back(it->second);
-        it = contacts_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& c : began) contacts_[keyOf(*c.a, *c.b)] = c;
-    for (auto& c : began) {
-      if (!c.a.get() || !c.b.get()) continue;
-      sendTriggerEnter(w, *c.a, *c.colB);
-      if (c.a.get() && c.b.get()) sendTriggerEnter(w, *c.b, *c.colA);
-    }
-    for (auto& c : ended) {
-      if (!c.a.get() || !c.b.get()) continue;
-      sendTriggerExit(w, *c.a, *c.colB);
-      sendTriggerExit(w, *c.b, *c.colA);
-    }
+    std::vector<Contact> overlapping;
+    for (auto& [k, c] : seen) overlapping.push_back(c);
+    contacts_.update(w, overlapping);
   }
 
   b2World world_;
@@ -572,7 +484,7 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
   std::vector<std::unique_ptr<ColRec>> cols_;
   std::unordered_map<Body*, BodyRec*> bodyIndex_;
   std::unordered_map<BoxCollider*, ColRec*> colIndex_;
-  mutable std::map<Key, Contact> contacts_;
+  ContactBook contacts_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ContactBook.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 
@@ -84,27 +85,6 @@ bool overlap(const Box& a, const Box& b) {
   return true;
 }
 
-struct Key {
-  uint32_t a, ga, b, gb;
-  auto operator<=>(const Key&) const = default;
-};
-
-struct Contact {
-  ObjectRef a, b;                // a: the object entering, b: the one with the trigger
-  BoxCollider* colA = nullptr;   // the colliders each side was given
-  BoxCollider* colB = nullptr;
-  bool manual = false;
-};
-
-Key keyOf(const Object& x, const Object& y) {
-  if (x.slot() < y.slot()) return {x.slot(), x.generation(), y.slot(), y.generation()};
-  return {y.slot(), y.generation(), x.slot(), x.generation()};
-}
-
-bool usable(const BoxCollider* c) {
-  return c && c->isActiveAndEnabled();
-}
-
 class SimplePhysics final : public Physics {
  public:
   void step(World& w, double dt) override {
@@ -112,67 +92,13 @@ class SimplePhysics final : public Physics {
     detect(w);
   }
 
-  std::string touch(World& w, Object& a, Object& v) override {
-    if (!a.activeInHierarchy()) return "object '" + a.name() + "' is inactive";
-    if (!v.activeInHierarchy()) return "object '" + v.name() + "' is inactive";
-    BoxCollider* ca = firstCollider(a, false);
-    BoxCollider* cv = firstCollider(v, true);
-    if (!ca) return "object '" + a.name() + "' has no enabled collider";
-    if (!cv) return "object '" + v.name() + "' has no enabled trigger collider";
-    if (!ca->attachedBody() && !cv->attachedBody()) return "neither object has a body";
-    prune();
-    Key k = keyOf(a, v);
-    if (contacts_.count(k)) return "already in contact";
-    contacts_[k] = Contact{&a, &v, ca, cv, true};
-    sendTriggerEnter(w, a, *cv);
-    sendTriggerEnter(w, v, *ca);
-    return {};
-  }
-
-  std::string leave(World& w, Object& a, Object& v) override {
-    prune();
-    auto it = contacts_.find(keyOf(a, v));
-    if (it == contacts_.end()) return "not in contact";
-    Contact c = it->second;
-    contacts_.erase(it);
-    if (c.a.get() && c.b.get()) {
-      sendTriggerExit(w, *c.a, *c.colB);
-      sendTriggerExit(w, *c.b, *c.colA);
-    }
-    return {};
-  }
-
-  bool inContact(const Object& a, const Object& b) const override {
-    prune();
-    return contacts_.count(keyOf(a, b)) > 0;
-  }
-  size_t contactCount() const override {
-    prune();
-    return contacts_.size();
-  }
+  std::string touch(World& w, Object& a, Object& v) override { return contacts_.touch(w, a, v); }
+  std::string leave(World& w, Object& a, Object& v) override { return contacts_.leave(w, a, v); }
+  bool inContact(const Object& a, const Object& b) const override { return contacts_.inContact(a, b); }
+  size_t contactCount() const override { return contacts_.size(); }
   void clear() override { contacts_.clear(); }
 
  private:
-  // Silent ends: a side that is gone, inactive or disabled.
-  void prune() const {
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-      const Contact& c = it->second;
-      bool alive = c.a.get() && c.b.get() && c.a->activeInHierarchy() && c.b->activeInHierarchy() &&
-                   usable(c.colA) && usable(c.colB);
-      it = alive ? std::next(it) : contacts_.erase(it);
-    }
-  }
-
-  static BoxCollider* firstCollider(Object& o, bool wantTrigger) {
-    BoxCollider* any = nullptr;
-    for (auto* c : o.getAll<BoxCollider>()) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (c->trigger == wantTrigger) return c;
-      if (!any && !wantTrigger) any = c;
-    }
-    return any;
-  }
-
   void integrate(World& w, float dt) {
     for (Body* b : w.findAll<Body>()) {
       Object& o = b->object();
@@ -189,7 +115,6 @@ class SimplePhysics final : public Physics {
   }
 
   void detect(World& w) {
-    prune();
     struct Entry {
       BoxCollider* col;
       Box box;
@@ -198,8 +123,7 @@ class SimplePhysics final : public Physics {
     for (BoxCollider* c : w.findAll<BoxCollider>())
       if (c->isActiveAndEnabled()) all.push_back({c, worldBox(*c)});
 
-    std::map<Key, bool> seen;
-    std::vector<std::pair<Key, Contact>> began;
+    std::vector<ContactBook::Contact> overlapping;
     for (auto& t : all) {
       if (!t.col->trigger) continue;
       for (auto& o : all) {
@@ -207,39 +131,13 @@ class SimplePhysics final : public Physics {
         Object& oo = o.col->object();
         if (&to == &oo || to.root() == oo.root()) continue;
         if (!t.col->attachedBody() && !o.col->attachedBody()) continue;
-        if (!overlap(t.box, o.box)) continue;
-        Key k = keyOf(to, oo);
-        seen[k] = true;
-        if (contacts_.count(k)) continue;
-        bool dup = false;
-        for (auto& b : began) dup = dup || b.first == k;
-        if (!dup) began.push_back({k, Contact{&oo, &to, o.col, t.col, false}});
+        if (overlap(t.box, o.box)) overlapping.push_back({&oo, &to, o.col, t.col, false});
       }
     }
-    std::vector<Contact> ended;
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-      if (!it->second.manual && !seen.count(it->first)) {
-        ended.push_back(it->second);
-        it = contacts_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& [k, c] : began) {
-      contacts_[k] = c;
-      if (c.a.get() && c.b.get()) {
-        sendTriggerEnter(w, *c.a, *c.colB);
-        if (c.a.get() && c.b.get()) sendTriggerEnter(w, *c.b, *c.colA);
-      }
-    }
-    for (auto& c : ended) {
-      if (!c.a.get() || !c.b.get()) continue;
-      sendTriggerExit(w, *c.a, *c.colB);
-      sendTriggerExit(w, *c.b, *c.colA);
-    }
+    contacts_.update(w, overlapping);
   }
 
-  mutable std::map<Key, Contact> contacts_;
+  ContactBook contacts_;
 };
 
 }  // namespace
