@@ -4,6 +4,7 @@
 // game's mode scenes until the level's completion record is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -152,8 +153,8 @@ std::string modeScene(int mode) { return "Mode" + std::to_string(mode); }
 
 // The levels a mode scene has (one route per level); -1 when the scene is
 // not there, or its classes are not built into this test program (a build
-// of some folders only).
-int routesIn(const std::string& scene, std::string* why = nullptr) {
+// of some folders only; `checkClasses` false leaves that out).
+int routesIn(const std::string& scene, std::string* why = nullptr, bool checkClasses = true) {
   auto file = game::defaultContentDir() / "scenes" / (scene + ".json");
   std::ifstream in(file);
   if (!in) {
@@ -173,7 +174,7 @@ int routesIn(const std::string& scene, std::string* why = nullptr) {
       if (!c.is_object()) continue;
       std::string type = c.value("type", "");
       if (type == "RoutePath") ++n;
-      if (missing.empty() && !engine::Registry::instance().find(type)) missing = type;
+      if (checkClasses && missing.empty() && !engine::Registry::instance().find(type)) missing = type;
     }
     for (auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
   };
@@ -219,10 +220,12 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   game::selections::reset();
 }
 
+// Every level of every mode scene there is (a scene that cannot be read
+// gets one case, which says why it is skipped).
 std::vector<LevelCase> allLevels() {
   std::vector<LevelCase> v;
   for (int mode = 1; mode <= 3; ++mode)
-    for (int level = 0; level < 5; ++level)
+    for (int level = 0, levels = std::max(1, routesIn(modeScene(mode), nullptr, false)); level < levels; ++level)
       for (bool traffic : {false, true}) v.push_back({mode, level, traffic});
   return v;
 }
