@@ -138,7 +138,8 @@ BENCHMARK(BM_AutopilotMode1)->MinTime(3);
 
 // The soak: every level of every mode in turn for 30 (and 120) minutes of
 // game time, in one world; counts what was played and completed, errors
-// logged and the resident memory after the first level and at the end.
+// logged and the resident memory after the first level, after the first
+// round of every level and at the end.
 void BM_AutopilotSoak(benchmark::State& state) {
   game::LaunchOptions lo;
   lo.memoryStore = true;
@@ -149,6 +150,7 @@ void BM_AutopilotSoak(benchmark::State& state) {
     state.counters["log_errors"] = double(s.logErrors);
     state.counters["game_s"] = s.gameSeconds;
     state.counters["rss_first_MB"] = s.rssStartKb / 1024.0;
+    state.counters["rss_round_MB"] = s.roundKb / 1024.0;
     state.counters["rss_end_MB"] = s.rssEndKb / 1024.0;
     if (!s.failures.empty()) state.SetLabel(s.failures.front());
   }

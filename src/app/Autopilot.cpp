@@ -125,6 +125,8 @@ SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::func
     if (++level >= levelsOf(mode)) {
       level = 0;
       mode = mode % 3 + 1;
+      // Every scene has been loaded once: what grows from here on is kept by mistake.
+      if (mode == 1 && !s.roundKb) s.roundKb = residentKb();
     }
   }
   s.rssEndKb = residentKb();

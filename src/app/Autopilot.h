@@ -49,7 +49,9 @@ struct SoakResult {
   int played = 0, completed = 0;
   double gameSeconds = 0;
   size_t logErrors = 0;
-  long rssStartKb = 0, rssEndKb = 0;  // resident memory after the first level and at the end
+  // Resident memory after the first level, after the first round of every
+  // level of every mode (0 when the run was shorter), and at the end.
+  long rssStartKb = 0, roundKb = 0, rssEndKb = 0;
   std::vector<std::string> failures;   // the reasons of levels not completed
 };
 SoakResult soak(double gameSeconds, const LaunchOptions& launch,

@@ -128,6 +128,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--quit-after must be a number of seconds above 0 (got '" + value + "')";
         return false;
       }
+    } else if (name == "--soak") {
+      if (!takeValue("a number of minutes")) return false;
+      if (!parseNumber(value, o.soakMinutes) || o.soakMinutes <= 0 || o.soakMinutes > 100000) {
+        error = "--soak must be a number of minutes of game time above 0 (got '" + value + "')";
+        return false;
+      }
     } else if (name.rfind("-", 0) == 0) {
       error = "unknown option " + name;
       return false;
@@ -140,10 +146,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--console and --script cannot be used together";
     return false;
   }
-  // The console always runs without a window.
-  if (o.consoleMode()) o.headless = true;
+  if (o.soakMinutes > 0 && (o.consoleMode() || !o.scene.empty())) {
+    error = "--soak plays every level itself (it cannot be used with --console, --script or --scene)";
+    return false;
+  }
+  // The console and the soak always run without a window.
+  if (o.consoleMode() || o.soakMinutes > 0) o.headless = true;
   if (o.headless && !o.screenshot.empty()) {
-    error = "--screenshot needs the window (it cannot be used with --headless, --console or --script)";
+    error = "--screenshot needs the window (it cannot be used with --headless, --console, --script or --soak)";
     return false;
   }
   return true;
@@ -172,6 +182,11 @@ Drive the bus: the game in a window, or without one for tests and tools.
   --screenshot FILE     save the window's last frame as a PNG file at exit
   --stats               print frame times at exit:
                         frames=N median_ms=X p95_ms=Y p99_ms=Z
+  --soak MINUTES        headless: the autopilot plays every level of every mode
+                        in turn for that much game time (a level is given up
+                        after 10 minutes), a line per level, then a summary;
+                        exit status 1 if a level was not completed, an error
+                        was logged or memory grew (in memory unless --store)
   --help                show this text
 
 Exit status: 0 when the game or the console ends normally, 1 when a script

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/Console.h"
 #include "app/Launch.h"
 #include "app/Options.h"
@@ -36,6 +37,21 @@ int runHeadless(engine::World& w, double quitAfter) {
     return 1;
   }
   return 0;
+}
+
+// The autopilot through every level of every mode, in turn, for that much
+// game time. Fails on a level not completed, an error in the log, or
+// resident memory that grew by more than a tenth (and 2 MB) after the first
+// round of every level (the scenes' own memory is all taken by then).
+int runSoak(const game::LaunchOptions& launch, double minutes) {
+  game::SoakResult s = game::soak(minutes * 60.0, launch, [](const game::AutopilotResult& r) {
+    std::cout << r.line() << std::endl;
+  });
+  const bool grew = s.roundKb > 0 && s.rssEndKb > s.roundKb + s.roundKb / 10 + 2048;
+  std::cout << "soak played=" << s.played << " completed=" << s.completed << " game_s=" << long(s.gameSeconds)
+            << " log_errors=" << s.logErrors << " rss_first_kb=" << s.rssStartKb << " rss_round_kb=" << s.roundKb
+            << " rss_end_kb=" << s.rssEndKb << (grew ? " memory_grew" : "") << std::endl;
+  return s.played > 0 && s.failures.empty() && s.logErrors == 0 && !grew ? 0 : 1;
 }
 
 }  // namespace
@@ -78,6 +94,10 @@ int main(int argc, char** argv) {
   lo.scene = o.scene;
   lo.adsNetwork = o.adsReady;
   lo.headless = o.headless;
+  if (o.soakMinutes > 0) {
+    lo.memoryStore = o.store.empty();  // the player's own saves are left alone
+    return runSoak(lo, o.soakMinutes);
+  }
   auto world = game::launch(lo, error);
   if (!world) {
     std::cerr << "busgame: the game cannot start: " << error << "\n";

@@ -529,11 +529,18 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_TRUE(win.stats);
   EXPECT_FALSE(win.headless);
 
+  game::Options soak;
+  ASSERT_TRUE(game::parseOptions({"--soak", "30"}, soak, error)) << error;
+  EXPECT_EQ(soak.soakMinutes, 30);
+  EXPECT_TRUE(soak.headless);  // the soak never opens a window
+
   const std::vector<std::vector<std::string>> bad = {
       {"--fps"},           {"--fps", "0"},        {"--fps", "fast"},        {"--ads", "maybe"},
       {"--size", "800"},   {"--size", "0x600"},   {"--quit-after", "-1"},   {"--bogus"},
       {"stray"},           {"--console", "--script", "f"}, {"--headless=yes"}, {"--store", ""},
       {"--headless", "--screenshot", "x.png"}, {"--screenshot"}, {"--stats=1"},
+      {"--soak", "0"},     {"--soak", "long"},    {"--soak", "5", "--scene", "Mode1"},
+      {"--soak", "5", "--console"},
   };
   for (auto& args : bad) {
     game::Options x;

@@ -350,6 +350,23 @@ TEST_F(Busgame, BadOptionsExitWithStatusTwo) {
   EXPECT_NE(help.out.find("--quit-after"), std::string::npos);
 }
 
+TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
+  RunResult r = runBusgame({"--soak", "2"}, dir);
+  if (r.err.find("unknown component type") != std::string::npos) GTEST_SKIP() << "this build leaves out the game's classes";
+  EXPECT_EQ(r.out.rfind("completed 1 0 in ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nsoak played="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" log_errors=0 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not completed"), std::string::npos) << r.out;
+  const bool grew = r.out.find("memory_grew") != std::string::npos;
+#if defined(__SANITIZE_ADDRESS__)
+  // Freed memory waits in the address sanitizer's quarantine, so resident
+  // memory grows by design in this build; only the status must agree.
+#else
+  EXPECT_FALSE(grew) << r.out;
+#endif
+  EXPECT_EQ(r.status, grew ? 1 : 0) << r.out << r.err;
+}
+
 TEST_F(Busgame, HeadlessRunEndsAfterQuitAfter) {
   auto args = base();
   args.insert(args.end(), {"--quit-after", "0.5"});
