@@ -98,9 +98,8 @@ def main():
         session(a.game, player, out("level-list.png"), "--scene Main --ads none --quit-after 6.5",
                 [click("Main", "playButton", 2.5), click("Main", "selectButton", 1.0),
                  click("Main", "modeButton1", 1.0)])
-        # Mode 1 while driving: the accelerator held down for a few seconds.
-        session(a.game, player, out("mode1-driving.png"), "--scene Mode1 --quit-after 11",
-                ["sleep 5", "xdotool keydown --window \"$win\" Up", "sleep 5.5", "xdotool keyup --window \"$win\" Up"])
+        # Mode 1 while driving: the autopilot at the wheel, on its way to the stop.
+        session(a.game, player, out("mode1-driving.png"), "--scene Mode1 --autopilot --quit-after 16", [])
         session(a.game, player, out("mode2.png"), "--scene Mode2 --quit-after 6", [])
         session(a.game, player, out("mode3.png"), "--scene Mode3 --quit-after 5", [])
 

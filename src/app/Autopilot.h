@@ -1,5 +1,5 @@
 #pragma once
-// Playing one level by driving, for `--autopilot` and the tests: start the
+// Playing one level by driving, for `--soak` and the tests: start the
 // mode's scene at a level with a vehicle, let the autopilot drive the bus
 // along the level's route, and report when the level's completion record is
 // written, or why not within the time limit.

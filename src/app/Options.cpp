@@ -128,6 +128,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--quit-after must be a number of seconds above 0 (got '" + value + "')";
         return false;
       }
+    } else if (name == "--autopilot") {
+      if (!noValue()) return false;
+      o.autopilot = true;
     } else if (name == "--soak") {
       if (!takeValue("a number of minutes")) return false;
       if (!parseNumber(value, o.soakMinutes) || o.soakMinutes <= 0 || o.soakMinutes > 100000) {
@@ -144,6 +147,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
   }
   if (o.console && sawScript) {
     error = "--console and --script cannot be used together";
+    return false;
+  }
+  if (o.autopilot && (o.consoleMode() || o.soakMinutes > 0)) {
+    error = "--autopilot drives the game as it runs (it cannot be used with --console, --script or --soak)";
     return false;
   }
   if (o.soakMinutes > 0 && (o.consoleMode() || !o.scene.empty())) {
@@ -182,6 +189,8 @@ Drive the bus: the game in a window, or without one for tests and tools.
   --screenshot FILE     save the window's last frame as a PNG file at exit
   --stats               print frame times at exit:
                         frames=N median_ms=X p95_ms=Y p99_ms=Z
+  --autopilot           the autopilot drives each level that is started (in the
+                        window or headless; the controls still work)
   --soak MINUTES        headless: the autopilot plays every level of every mode
                         in turn for that much game time (a level is given up
                         after 10 minutes), a line per level, then a summary;

@@ -21,6 +21,7 @@ struct Options {
   double quitAfter = 0;               // seconds of game time; 0: run until the game quits
   std::filesystem::path screenshot;   // the window's last frame saved as PNG at exit
   bool stats = false;                 // frame-time figures printed at exit
+  bool autopilot = false;             // the autopilot drives the levels
   double soakMinutes = 0;             // --soak: the autopilot plays every level for that much game time
 
   bool consoleMode() const { return console || !script.empty(); }

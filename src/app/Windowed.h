@@ -15,6 +15,7 @@ struct WindowOptions {
   double quitAfter = 0;  // seconds of game time before the run ends; 0: no limit
   std::string screenshot;  // the last frame saved as PNG at exit; empty: none
   bool stats = false;      // frame-time figures printed at exit
+  bool autopilot = false;  // the autopilot drives the levels (the player's controls still work)
 };
 
 // Runs the game in a window on a world that game::launch made. Returns the

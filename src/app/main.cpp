@@ -11,6 +11,7 @@
 #include "app/Launch.h"
 #include "app/Options.h"
 #include "app/Windowed.h"
+#include "engine/vehicle/Autopilot.h"
 #include "state/Scenes.h"
 
 namespace {
@@ -109,7 +110,11 @@ int main(int argc, char** argv) {
     if (!o.script.empty()) return console.run(script, std::cout, true);
     return console.run(std::cin, std::cout, false);
   }
-  if (o.headless) return runHeadless(*world, o.quitAfter);
+  if (o.headless) {
+    engine::Autopilot autopilot(*world);
+    if (o.autopilot) autopilot.attach();
+    return runHeadless(*world, o.quitAfter);
+  }
 
 #ifdef BUSGAME_HAS_CLIENT
   game::WindowOptions wo;
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
   wo.quitAfter = o.quitAfter;
   wo.screenshot = o.screenshot.string();
   wo.stats = o.stats;
+  wo.autopilot = o.autopilot;
   return game::runWindowed(*world, wo);
 #else
   return 1;

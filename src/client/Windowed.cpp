@@ -40,6 +40,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
+#include "engine/vehicle/Autopilot.h"
 #include "engine/vehicle/DrivingControls.h"
 
 namespace client {
@@ -116,6 +117,7 @@ class Window {
   int drawW_ = 1280, drawH_ = 720;
   float pixelRatio_ = 1;
 
+  std::unique_ptr<engine::Autopilot> autopilot_;
   std::vector<SDL_Event> pending_;
   bool running_ = true;
   bool textInput_ = false;
@@ -211,6 +213,7 @@ bool Window::open() {
 }
 
 void Window::shutdown() {
+  autopilot_.reset();  // it hands step 1 back to deliverInput, which goes next
   world_.onInput = nullptr;
   world_.onDraw = nullptr;
   if (audio_) SDL_CloseAudioDevice(audio_);
@@ -484,6 +487,11 @@ void Window::draw() {
 
 int Window::run() {
   if (!open()) return 1;
+  if (options_.autopilot) {
+    // After open(): it drives after the player's input of each frame.
+    autopilot_ = std::make_unique<engine::Autopilot>(world_);
+    autopilot_->attach();
+  }
   shotPath_ = options_.screenshot.empty() ? env("BUSGAME_SCREENSHOT") : options_.screenshot;
   if (!shotPath_.empty() && !env("BUSGAME_SCREENSHOT_FRAME").empty())
     shotFrame_ = std::atol(env("BUSGAME_SCREENSHOT_FRAME").c_str());

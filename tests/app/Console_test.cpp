@@ -534,13 +534,19 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_EQ(soak.soakMinutes, 30);
   EXPECT_TRUE(soak.headless);  // the soak never opens a window
 
+  game::Options driven;
+  ASSERT_TRUE(game::parseOptions({"--autopilot", "--scene", "Mode2"}, driven, error)) << error;
+  EXPECT_TRUE(driven.autopilot);
+  EXPECT_FALSE(driven.headless);  // it drives in the window too
+
   const std::vector<std::vector<std::string>> bad = {
       {"--fps"},           {"--fps", "0"},        {"--fps", "fast"},        {"--ads", "maybe"},
       {"--size", "800"},   {"--size", "0x600"},   {"--quit-after", "-1"},   {"--bogus"},
       {"stray"},           {"--console", "--script", "f"}, {"--headless=yes"}, {"--store", ""},
       {"--headless", "--screenshot", "x.png"}, {"--screenshot"}, {"--stats=1"},
       {"--soak", "0"},     {"--soak", "long"},    {"--soak", "5", "--scene", "Mode1"},
-      {"--soak", "5", "--console"},
+      {"--soak", "5", "--console"}, {"--autopilot", "--console"}, {"--autopilot", "--soak", "5"},
+      {"--autopilot=yes"},
   };
   for (auto& args : bad) {
     game::Options x;

@@ -367,6 +367,17 @@ TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
   EXPECT_EQ(r.status, grew ? 1 : 0) << r.out << r.err;
 }
 
+TEST_F(Busgame, AutopilotDrivesTheStartedLevelToItsEnd) {
+  const std::string store = (dir / "auto.db").string();
+  RunResult r = runBusgame({"--headless", "--autopilot", "--scene", "Mode1", "--quit-after", "240", "--store", store}, dir);
+  if (r.err.find("unknown component type") != std::string::npos) GTEST_SKIP() << "this build leaves out the game's classes";
+  ASSERT_EQ(r.status, 0) << r.err;
+  fs::path f = dir / "check.txt";
+  std::ofstream(f) << "pref UnlockLevel0\npref TotalCash\n";
+  r = runBusgame({"--headless", "--script", f.string(), "--store", store}, dir);
+  EXPECT_EQ(r.out, "ok int 1\nok int 500\n") << r.err;
+}
+
 TEST_F(Busgame, HeadlessRunEndsAfterQuitAfter) {
   auto args = base();
   args.insert(args.end(), {"--quit-after", "0.5"});
