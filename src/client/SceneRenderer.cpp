@@ -1,8 +1,8 @@
 #include "client/SceneRenderer.h"
 
-#include <array>
+#include "client/Meshes.h"
+
 #include <cmath>
-#include <map>
 #include <vector>
 
 namespace client {
@@ -82,101 +82,15 @@ void main() {
 }
 )";
 
-void push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) {
-  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
-
-std::vector<float> boxMesh() {
-  std::vector<float> v;
-  const engine::Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  for (auto n : normals) {
-    engine::Vec3 u = std::fabs(n.y) > 0.5f ? engine::Vec3{1, 0, 0} : engine::Vec3{0, 1, 0};
-    engine::Vec3 t = engine::cross(n, u);
-    engine::Vec3 c = n * 0.5f;
-    engine::Vec3 q[4] = {c - u * 0.5f - t * 0.5f, c + u * 0.5f - t * 0.5f, c + u * 0.5f + t * 0.5f, c - u * 0.5f + t * 0.5f};
-    for (int i : {0, 1, 2, 0, 2, 3}) push(v, q[i], n);
-  }
-  return v;
-}
-
-// Axis along Y, radius 0.5, height 1, centred.
-std::vector<float> cylinderMesh(int segments, bool alongX) {
-  std::vector<float> v;
-  auto put = [&](engine::Vec3 p, engine::Vec3 n) {
-    if (alongX) {
-      p = {p.y, -p.x, p.z};
-      n = {n.y, -n.x, n.z};
-    }
-    push(v, p, n);
-  };
-  for (int i = 0; i < segments; ++i) {
-    float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
-    engine::Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
-    engine::Vec3 b0 = d0 * 0.5f + engine::Vec3{0, -0.5f, 0}, b1 = d1 * 0.5f + engine::Vec3{0, -0.5f, 0};
-    engine::Vec3 t0 = d0 * 0.5f + engine::Vec3{0, 0.5f, 0}, t1 = d1 * 0.5f + engine::Vec3{0, 0.5f, 0};
-    put(b0, d0); put(b1, d1); put(t1, d1);
-    put(b0, d0); put(t1, d1); put(t0, d0);
-    put({0, 0.5f, 0}, {0, 1, 0}); put(t0, {0, 1, 0}); put(t1, {0, 1, 0});
-    put({0, -0.5f, 0}, {0, -1, 0}); put(b1, {0, -1, 0}); put(b0, {0, -1, 0});
-  }
-  return v;
-}
-
-std::vector<float> sphereMesh(int rings, int segments) {
-  std::vector<float> v;
-  auto at = [&](int r, int s) {
-    float th = 3.14159265f * r / rings, ph = 6.2831853f * s / segments;
-    return engine::Vec3{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
-  };
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) {
-      engine::Vec3 a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
-      for (auto p : {a, b, c, a, c, d}) push(v, p * 0.5f, p);
-    }
-  return v;
-}
-
-std::vector<float> planeMesh() {
-  std::vector<float> v;
-  engine::Vec3 q[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
-  for (int i : {0, 1, 2, 0, 2, 3}) push(v, q[i], {0, 1, 0});
-  return v;
-}
-
 constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
 
 // Shares the corners that triangles have in common (same place, same normal).
-// Triangles with no area are left out, and every triangle is turned to wind
-// counter-clockwise seen from outside (where its normals point), so that the
-// faces turned away from the camera can be skipped.
-void toIndexed(const std::vector<float>& flat, std::vector<float>& vertices, std::vector<GLuint>& indices) {
-  std::map<std::array<float, 6>, GLuint> seen;
-  auto corner = [&](size_t at) {
-    std::array<float, 6> key;
-    std::copy(flat.begin() + long(at), flat.begin() + long(at) + 6, key.begin());
-    auto [it, fresh] = seen.emplace(key, GLuint(vertices.size() / 6));
-    if (fresh) vertices.insert(vertices.end(), key.begin(), key.end());
-    return it->second;
-  };
-  auto point = [&](size_t at) { return engine::Vec3{flat[at], flat[at + 1], flat[at + 2]}; };
-  auto normal = [&](size_t at) { return engine::Vec3{flat[at + 3], flat[at + 4], flat[at + 5]}; };
-  for (size_t i = 0; i + 18 <= flat.size(); i += 18) {
-    engine::Vec3 face = engine::cross(point(i + 6) - point(i), point(i + 12) - point(i));
-    if (face.length() < 1e-7f) continue;
-    bool inward = engine::dot(face, normal(i) + normal(i + 6) + normal(i + 12)) < 0;
-    GLuint a = corner(i), b = corner(i + 6), c = corner(i + 12);
-    if (inward) std::swap(b, c);
-    indices.insert(indices.end(), {a, b, c});
-  }
-}
-
 // One shape's corners in a buffer, with room for per-instance attributes.
-void upload(SceneRenderer::Mesh& m, const std::vector<float>& flat) {
+void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
-  std::vector<float> vertices;
-  std::vector<GLuint> indices;
-  toIndexed(flat, vertices, indices);
+  const std::vector<float>& vertices = data.vertices;
+  const std::vector<uint32_t>& indices = data.indices;
   glGenBuffers(1, &m.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
@@ -215,13 +129,9 @@ bool SceneRenderer::init(std::string& error) {
   uSkyInv_ = glGetUniformLocation(skyProgram_, "uInv");
   glGenVertexArrays(1, &skyVao_);
 
-  std::vector<float> fine[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(16, false), sphereMesh(8, 14),
-                                                             planeMesh(), cylinderMesh(14, true)};
-  std::vector<float> coarse[static_cast<int>(Shape::Count)] = {boxMesh(), cylinderMesh(8, false), sphereMesh(5, 8),
-                                                               planeMesh(), cylinderMesh(8, true)};
   for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
-    upload(meshes_[i][0], fine[i]);
-    upload(meshes_[i][1], coarse[i]);
+    upload(meshes_[i][0], meshes::build(Shape(i), false));
+    upload(meshes_[i][1], meshes::build(Shape(i), true));
   }
   glBindVertexArray(0);
   return true;

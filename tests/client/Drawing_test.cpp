@@ -8,6 +8,7 @@
 
 #include "client/Font.h"
 #include "client/Icons.h"
+#include "client/Meshes.h"
 #include "client/SceneDraw.h"
 #include "client/UiDraw.h"
 #include "client/UiInput.h"
@@ -110,6 +111,46 @@ TEST_F(SceneDrawTest, IndicatorLampsLightOnTheirSideWhileTheBlinkIsOn) {
   vc->setIndicators(Indicators::All);
   while (!vc->blinkOn()) w->frame();
   EXPECT_EQ(lampColours(), 2u);
+}
+
+// The window skips faces turned away from the camera: a triangle wound the
+// wrong way would leave a hole, so every face of every shape must wind
+// counter-clockwise seen from where its normals point, and none may be flat.
+TEST(MeshesTest, EveryFaceWindsOutwardInBothDetails) {
+  for (int s = 0; s < static_cast<int>(client::Shape::Count); ++s)
+    for (bool coarse : {false, true}) {
+      client::meshes::MeshData m = client::meshes::build(client::Shape(s), coarse);
+      ASSERT_FALSE(m.indices.empty()) << s;
+      ASSERT_EQ(m.indices.size() % 3, 0u);
+      auto at = [&](uint32_t i, int k) { return Vec3{m.vertices[i * 6 + k], m.vertices[i * 6 + k + 1], m.vertices[i * 6 + k + 2]}; };
+      for (size_t t = 0; t < m.indices.size(); t += 3) {
+        uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        ASSERT_LT(std::max({a, b, c}) * 6u + 5u, m.vertices.size());
+        Vec3 face = cross(at(b, 0) - at(a, 0), at(c, 0) - at(a, 0));
+        EXPECT_GT(face.length(), 1e-7f) << "shape " << s << " triangle " << t / 3 << " has no area";
+        EXPECT_GT(dot(face, at(a, 3) + at(b, 3) + at(c, 3)), 0) << "shape " << s << " triangle " << t / 3 << " winds inward";
+      }
+    }
+  // Fewer faces is the point of the coarse detail.
+  EXPECT_LT(client::meshes::build(client::Shape::Sphere, true).indices.size(),
+            client::meshes::build(client::Shape::Sphere, false).indices.size());
+}
+
+TEST_F(SceneDrawTest, MirroredThingsAndThingsSmallOnScreenAreMarked) {
+  Object* box = w->findByName("Box");
+  auto boxIn = [&](const client::SceneView& v) {
+    return *std::find_if(v.opaque.begin(), v.opaque.end(), [](auto& m) { return m.color.r == 1 && m.color.g == 0; });
+  };
+  w->findByName("CamB")->get<Camera>()->setEnabled(false);  // the chase camera, 10 m from the box
+  auto v = client::gatherScene(*w, 1);
+  EXPECT_FALSE(boxIn(v).mirrored);
+  EXPECT_FALSE(boxIn(v).coarse);
+  box->setLocalScale({-1, 1, 1});
+  EXPECT_TRUE(boxIn(client::gatherScene(*w, 1)).mirrored);
+  box->setLocalScale({-1, -1, 1});  // two flips turn it back
+  EXPECT_FALSE(boxIn(client::gatherScene(*w, 1)).mirrored);
+  box->setLocalScale({0.05f, 0.05f, 0.05f});
+  EXPECT_TRUE(boxIn(client::gatherScene(*w, 1)).coarse);
 }
 
 bool fontAvailable() { return std::filesystem::exists(client::Font::defaultPath(false)); }
