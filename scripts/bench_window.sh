@@ -11,13 +11,7 @@ scripts/deps.sh
 SCENE=${1:-Mode1}
 SECONDS_TO_RUN=${2:-25}
 BUILD_DIR=${BUILD_DIR:-build-release}
-log=$(mktemp)
-if ! { cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON \
-         -DBUSGAME_GAME_DIRS="state;frontend;modes;components" &&
-       cmake --build "$BUILD_DIR" -j "$(nproc)" --target busgame; } >"$log" 2>&1; then
-  cat "$log" >&2; rm -f "$log"; exit 1
-fi
-rm -f "$log"
+scripts/build_release.sh
 
 store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT

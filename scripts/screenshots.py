@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Takes the README's screenshots with the windowed game on a virtual display.
 
-Builds nothing: run ./play.sh (or scripts/bench_window.sh) once first, or
-pass the game with --game. Buttons are pressed with real pointer events at
+Builds the Release game first (scripts/build_release.sh) unless another
+game is given with --game. Buttons are pressed with real pointer events at
 the centre of their rects, read from the scene files.
 
   scripts/screenshots.py [--game build-release/busgame] [--out docs/screenshots]
@@ -75,9 +75,13 @@ def click(scene, wanted, after):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--game", default=os.path.join(ROOT, "build-release", "busgame"))
+    p.add_argument("--game", default=None)
     p.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
     a = p.parse_args()
+    if a.game is None:
+        subprocess.run([os.path.join(ROOT, "scripts", "deps.sh")], check=True)
+        subprocess.run([os.path.join(ROOT, "scripts", "build_release.sh")], check=True, env=dict(os.environ, BUILD_DIR="build-release"))
+        a.game = os.path.join(ROOT, "build-release", "busgame")
     os.makedirs(a.out, exist_ok=True)
     out = lambda name: os.path.join(a.out, name)
     with tempfile.TemporaryDirectory() as tmp:

@@ -8,11 +8,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 BUILD_DIR=${BUILD_DIR:-build-release}
-log=$(mktemp)
-if ! { cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON \
-         -DBUSGAME_GAME_DIRS="state;frontend;modes;components" &&
-       cmake --build "$BUILD_DIR" -j "$(nproc)" --target busgame; } >"$log" 2>&1; then
-  cat "$log" >&2; rm -f "$log"; exit 1
-fi
-rm -f "$log"
+scripts/build_release.sh
 exec "$BUILD_DIR/busgame" --soak "${1:-30}"
