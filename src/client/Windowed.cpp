@@ -88,7 +88,12 @@ class Window {
   void key(const SDL_KeyboardEvent& k, bool down);
   void pad(const SDL_ControllerButtonEvent& b, bool down);
   void controls(const char* op);
-  void pressCameraButton();
+  // Presses the first pressable button on screen whose name holds `word`
+  // (and not `unless`), as a tap would: the keys and pad buttons that stand
+  // for on-screen controls. False when there is none, or it is covered.
+  bool pressButtonNamed(const std::string& word, const std::string& unless = "");
+  // Escape and the pad's Start: the level's resume button while paused, else its pause button.
+  void pauseOrResume();
   void refreshSize();
   bool capture(const std::string& path);
   void log(const std::string& line) { std::cerr << "busgame: " << line << "\n"; }
@@ -260,16 +265,21 @@ void Window::controls(const char* op) {
     if (c->isActiveAndEnabled()) world_.callOperation(*c, op, engine::OpArg{});
 }
 
-void Window::pressCameraButton() {
-  // The scene's camera button: a pressable button whose name speaks of the camera.
+bool Window::pressButtonNamed(const std::string& word, const std::string& unless) {
   engine::Object* found = nullptr;
   world_.forEachObject([&](engine::Object& o) {
     if (found || !o.activeInHierarchy()) return;
     auto* b = o.get<engine::Button>();
     std::string n = lower(o.name());
-    if (b && b->interactable && n.find("cam") != std::string::npos && n.find("png") == std::string::npos) found = &o;
+    if (b && b->interactable && n.find(word) != std::string::npos && (unless.empty() || n.find(unless) == std::string::npos))
+      found = &o;
   });
-  if (found) engine::ui::click(world_, *found);
+  // Refused under a blocking panel, as a tap would be.
+  return found && engine::ui::click(world_, *found).empty();
+}
+
+void Window::pauseOrResume() {
+  if (!pressButtonNamed("resume")) pressButtonNamed("pause");
 }
 
 void Window::key(const SDL_KeyboardEvent& k, bool down) {
@@ -298,7 +308,8 @@ void Window::key(const SDL_KeyboardEvent& k, bool down) {
       if (!down) input_.activateUp(world_);
       break;
     case SDLK_ESCAPE:
-      if (down) input_.escape(world_);
+      // First what is open over the game, else the level's pause button.
+      if (down && !repeat && !input_.escape(world_)) pauseOrResume();
       break;
     case SDLK_q:
       if (down && !repeat) controls("IndicatorLeft");
@@ -313,7 +324,7 @@ void Window::key(const SDL_KeyboardEvent& k, bool down) {
       if (!repeat) controls(down ? "HornDown" : "HornUp");
       break;
     case SDLK_c:
-      if (down && !repeat) pressCameraButton();
+      if (down && !repeat) pressButtonNamed("cam", "png");
       break;
     default: break;
   }
@@ -328,6 +339,9 @@ void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
     case SDL_CONTROLLER_BUTTON_B:
       if (down) input_.escape(world_);
       break;
+    case SDL_CONTROLLER_BUTTON_START:
+      if (down) pauseOrResume();
+      break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       if (down) controls("IndicatorLeft");
       break;
@@ -339,7 +353,7 @@ void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
       break;
     case SDL_CONTROLLER_BUTTON_Y: controls(down ? "HornDown" : "HornUp"); break;
     case SDL_CONTROLLER_BUTTON_X:
-      if (down) pressCameraButton();
+      if (down) pressButtonNamed("cam", "png");
       break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:

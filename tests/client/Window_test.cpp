@@ -214,4 +214,54 @@ TEST_F(WindowTest, ARealClickOnTheSettingsButtonOpensItsPanel) {
   EXPECT_GT(moved, 40) << "the menu still shows after the click";
 }
 
+// Escape stands for the level's pause button, and while paused for its
+// resume button: real key presses on the window of a Mode 1 level.
+TEST_F(WindowTest, EscapePausesTheLevelAndEscapeAgainResumesIt) {
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  std::ifstream in(fs::path(BUSGAME_CONTENT_DIR) / "scenes" / "Mode1.json");
+  auto scene = nlohmann::json::parse(in, nullptr, false);
+  Box dialog;
+  for (auto& o : scene.value("objects", nlohmann::json::array())) findRect(o, "pauseDialog", {}, dialog);
+  if (dialog.w >= 1280) GTEST_SKIP() << "Mode 1 has no pause dialog";
+
+  // The pause goes through the ad break first (overlay, advert, about 7 s)
+  // and so does the resume. A press that comes while one of them covers the
+  // level finds its buttons under the blocking loading panel and does
+  // nothing, so each step presses three times over 4 s (the level may still
+  // be loading at the first), and the pictures are taken well after.
+  auto session = [&](bool resume, double quitAfter, const fs::path& shot) {
+    std::string s = game("--scene Mode1 --quit-after " + std::to_string(quitAfter) + " --store " +
+                             quoted((dir / "pause.db").string()),
+                         shot) +
+                    " &\n";
+    s += "pid=$!\n"
+         "win=\n"
+         "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
+         "[ -n \"$win\" ] && break; sleep 0.1; done\n"
+         "sleep 6\n"
+         "for k in 1 2 3; do sleep 2; xdotool key --window \"$win\" Escape; done\n";
+    if (resume) s += "sleep 10\nfor k in 1 2 3; do sleep 2; xdotool key --window \"$win\" Escape; done\n";
+    s += "wait $pid\n";
+    return run(onDisplay(s));
+  };
+  fs::path paused = dir / "paused.png", resumed = dir / "resumed.png";
+  int status = session(false, 26, paused);
+  if (status != 0 && output().find("unknown component type") != std::string::npos)
+    GTEST_SKIP() << "this build leaves out classes the scenes use";
+  ASSERT_EQ(status, 0) << output();
+  ASSERT_EQ(session(true, 42, resumed), 0) << output();
+  Picture a, b;
+  ASSERT_TRUE(a.load(paused) && b.load(resumed)) << output();
+  // A patch of the dialog clear of its buttons (bottom left corner).
+  auto inPaused = a.mean(int(dialog.x + 10), int(dialog.y + dialog.h - 30), 16, 16);
+  auto inResumed = b.mean(int(dialog.x + 10), int(dialog.y + dialog.h - 30), 16, 16);
+  const double dialogColour[3] = {0x16, 0x30, 0x4f};
+  double away = 0;
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(inPaused[size_t(c)], dialogColour[c], 24) << "Escape did not pause the level";
+    away = std::max(away, std::abs(inResumed[size_t(c)] - dialogColour[c]));
+  }
+  EXPECT_GT(away, 30) << "the pause dialog still shows after the second Escape";
+}
+
 }  // namespace
