@@ -71,7 +71,8 @@ std::vector<float> planeMesh() {
   return v;
 }
 
-// Triangles with no area are left out, and every triangle is turned to wind
+// Shares the corners that triangles have in common (same place, same
+// normal). Triangles with no area are left out, and every triangle is turned to wind
 // counter-clockwise seen from outside (where its normals point), so that the
 // faces turned away from the camera can be skipped.
 void toIndexed(const std::vector<float>& flat, std::vector<float>& vertices, std::vector<uint32_t>& indices) {

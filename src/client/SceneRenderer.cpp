@@ -84,7 +84,6 @@ void main() {
 
 constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
 
-// Shares the corners that triangles have in common (same place, same normal).
 // One shape's corners in a buffer, with room for per-instance attributes.
 void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
   glGenVertexArrays(1, &m.vao);
@@ -96,7 +95,8 @@ void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &m.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+  static_assert(sizeof(GLuint) == sizeof(uint32_t));
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
   m.count = GLsizei(indices.size());
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
