@@ -199,7 +199,8 @@ Drive the bus: the game in a window, or without one for tests and tools.
   --help                show this text
 
 Exit status: 0 when the game or the console ends normally, 1 when a script
-command fails or the game cannot start, 2 on a bad option.
+command fails, the soak finds a fault or the game cannot start, 2 on a bad
+option.
 )";
 }
 
