@@ -1,9 +1,9 @@
 #include "client/SceneDraw.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 
+#include "client/Lowercase.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
@@ -21,12 +21,6 @@ namespace {
 
 constexpr Color kLampLit{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kGround{0.36f, 0.5f, 0.3f, 1.0f};
-
-std::string lower(const std::string& s) {
-  std::string r = s;
-  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 bool endsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
@@ -104,7 +98,7 @@ Shape shapeFrom(const std::string& name) {
 }
 
 int indicatorSide(const Object& o) {
-  std::string n = lower(o.name());
+  std::string n = lowercase(o.name());
   if (n.find("indicator") == std::string::npos && n.find("blinker") == std::string::npos) return 0;
   if (n.find("left") != std::string::npos || endsWith(n, "_l") || endsWith(n, " l")) return -1;
   if (n.find("right") != std::string::npos || endsWith(n, "_r") || endsWith(n, " r")) return 1;

@@ -1,10 +1,11 @@
 #include "client/Synth.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
+
+#include "client/Lowercase.h"
 
 namespace client::synth {
 
@@ -27,11 +28,6 @@ uint32_t hash(const std::string& s) {
   uint32_t h = 2166136261u;
   for (unsigned char c : s) h = (h ^ c) * 16777619u;
   return h;
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 float midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
@@ -81,7 +77,7 @@ void noiseHit(Buffer& b, Noise& rng, float start, float dur, float amp, float hi
 
 Clip music(const std::string& name) {
   uint32_t h = hash(name);
-  bool calm = lower(name).find("game") != std::string::npos;
+  bool calm = lowercase(name).find("game") != std::string::npos;
   float bpm = calm ? 96.0f : 112.0f;
   float beat = 60.0f / bpm;
   // Chord roots (MIDI) and whether minor, two bars each time round.
@@ -240,7 +236,7 @@ Clip squeal() {
 }  // namespace
 
 std::string kindOf(const std::string& clipName) {
-  std::string n = lower(clipName);
+  std::string n = lowercase(clipName);
   auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
   if (has("engine") || has("motor")) return "engine";
   if (has("horn")) return "horn";

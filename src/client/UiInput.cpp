@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/Lowercase.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
@@ -364,6 +365,26 @@ bool UiInput::escape(engine::World& w) {
     focus_ = nullptr;
     return true;
   }
+  return false;
+}
+
+bool UiInput::pressNamed(engine::World& w, const std::string& word, const std::string& unless) {
+  std::vector<engine::Object*> candidates;
+  w.forEachObject([&](engine::Object& o) {
+    auto* b = o.get<engine::Button>();
+    if (!b || !b->interactable || !o.activeInHierarchy()) return;
+    std::string n = lowercase(o.name());
+    if (n.find(word) != std::string::npos && (unless.empty() || n.find(unless) == std::string::npos))
+      candidates.push_back(&o);
+  });
+  for (engine::Object* o : candidates)
+    if (engine::ui::click(w, *o).empty()) return true;
+  return false;
+}
+
+bool UiInput::goBack(engine::World& w) {
+  for (const char* word : {"resume", "pause", "back", "close"})
+    if (pressNamed(w, word)) return true;
   return false;
 }
 

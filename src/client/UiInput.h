@@ -63,6 +63,15 @@ class UiInput {
   // Escape: closes the interstitial, the on-screen keyboard, or drops the focus.
   // True when it did something.
   bool escape(engine::World& w);
+  // Presses the first button on screen whose name holds `word` (any case)
+  // and not `unless`, as a tap would: buttons that are inactive, not
+  // interactable or under a blocking panel are passed over. False when none
+  // could be pressed. For the keys that stand for on-screen controls.
+  static bool pressNamed(engine::World& w, const std::string& word, const std::string& unless = "");
+  // Escape when nothing is open over the game, and a gamepad's B: back out
+  // of what shows, by pressing the first of its resume, pause, back and
+  // close buttons that can be pressed.
+  static bool goBack(engine::World& w);
   engine::Object* focused() const { return focus_.get(); }
 
   // --- text editing ---

@@ -63,11 +63,6 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 void audioCallback(void* user, Uint8* stream, int len) {
   static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
@@ -88,12 +83,7 @@ class Window {
   void key(const SDL_KeyboardEvent& k, bool down);
   void pad(const SDL_ControllerButtonEvent& b, bool down);
   void controls(const char* op);
-  // Presses the first pressable button on screen whose name holds `word`
-  // (and not `unless`), as a tap would: the keys and pad buttons that stand
-  // for on-screen controls. False when there is none, or it is covered.
-  bool pressButtonNamed(const std::string& word, const std::string& unless = "");
-  // Escape and the pad's Start: the level's resume button while paused, else its pause button.
-  void pauseOrResume();
+
   void refreshSize();
   bool capture(const std::string& path);
   void log(const std::string& line) { std::cerr << "busgame: " << line << "\n"; }
@@ -265,23 +255,6 @@ void Window::controls(const char* op) {
     if (c->isActiveAndEnabled()) world_.callOperation(*c, op, engine::OpArg{});
 }
 
-bool Window::pressButtonNamed(const std::string& word, const std::string& unless) {
-  engine::Object* found = nullptr;
-  world_.forEachObject([&](engine::Object& o) {
-    if (found || !o.activeInHierarchy()) return;
-    auto* b = o.get<engine::Button>();
-    std::string n = lower(o.name());
-    if (b && b->interactable && n.find(word) != std::string::npos && (unless.empty() || n.find(unless) == std::string::npos))
-      found = &o;
-  });
-  // Refused under a blocking panel, as a tap would be.
-  return found && engine::ui::click(world_, *found).empty();
-}
-
-void Window::pauseOrResume() {
-  if (!pressButtonNamed("resume")) pressButtonNamed("pause");
-}
-
 void Window::key(const SDL_KeyboardEvent& k, bool down) {
   SDL_Keycode sym = k.keysym.sym;
   if (down && sym == SDLK_F12) {
@@ -308,8 +281,8 @@ void Window::key(const SDL_KeyboardEvent& k, bool down) {
       if (!down) input_.activateUp(world_);
       break;
     case SDLK_ESCAPE:
-      // First what is open over the game, else the level's pause button.
-      if (down && !repeat && !input_.escape(world_)) pauseOrResume();
+      // First what is open over the game, else back out of what shows.
+      if (down && !repeat && !input_.escape(world_)) UiInput::goBack(world_);
       break;
     case SDLK_q:
       if (down && !repeat) controls("IndicatorLeft");
@@ -324,7 +297,7 @@ void Window::key(const SDL_KeyboardEvent& k, bool down) {
       if (!repeat) controls(down ? "HornDown" : "HornUp");
       break;
     case SDLK_c:
-      if (down && !repeat) pressButtonNamed("cam", "png");
+      if (down && !repeat) UiInput::pressNamed(world_, "cam", "png");
       break;
     default: break;
   }
@@ -337,10 +310,10 @@ void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
       else input_.activateUp(world_);
       break;
     case SDL_CONTROLLER_BUTTON_B:
-      if (down) input_.escape(world_);
+      if (down && !input_.escape(world_)) UiInput::goBack(world_);
       break;
     case SDL_CONTROLLER_BUTTON_START:
-      if (down) pauseOrResume();
+      if (down && !UiInput::pressNamed(world_, "resume")) UiInput::pressNamed(world_, "pause");
       break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       if (down) controls("IndicatorLeft");
@@ -353,7 +326,7 @@ void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
       break;
     case SDL_CONTROLLER_BUTTON_Y: controls(down ? "HornDown" : "HornUp"); break;
     case SDL_CONTROLLER_BUTTON_X:
-      if (down) pressButtonNamed("cam", "png");
+      if (down) UiInput::pressNamed(world_, "cam", "png");
       break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:

@@ -249,6 +249,50 @@ TEST_F(UiInputTest, TheInterstitialCoversEverythingButItsCloseButton) {
   EXPECT_EQ(counter->presses, 1);
 }
 
+// The keys that stand for on-screen controls (Escape backing out, C for the
+// camera) press them by name, as a tap would.
+TEST(UiInputKeysTest, BackingOutPressesTheFirstOfResumePauseBackCloseThatCanBePressed) {
+  SceneWorld sw{{"K"}};
+  auto button = [](const std::string& id, int x, const std::string& call, bool interactable = true) {
+    return R"({"id": ")" + id + R"(", "components": [)" + rect(x, 20, 100, 60) + R"(, {"type": "Button", "interactable": )" +
+           (interactable ? "true" : "false") + R"(, "onPress": [{"on": "counter", "call": ")" + call + R"("}]}]})";
+  };
+  sw.scene("K", R"({"objects": [
+    {"id": "counter", "components": [{"type": "UiInputCounter"}]},
+    )" + button("pauseButton", 20, "Down") + R"(,
+    )" + button("camPNG", 140, "Move") + R"(,
+    )" + button("CameraButton", 260, "Edit") + R"(,
+    {"id": "panel", "active": false, "components": [)" + rect(0, 0, 1280, 720, true) + R"(], "children": [
+      )" + button("settingsClose", 500, "Release") + R"(,
+      )" + button("resumeButton", 700, "Press", false) + R"(]}
+  ]})");
+  World& w = sw.start("K");
+  w.frame();
+  auto* counter = w.findById("counter")->get<Counter>();
+
+  // Driving: the pause button.
+  EXPECT_TRUE(UiInput::goBack(w));
+  EXPECT_EQ(counter->downs, 1);
+  // A panel over it: the pause button is covered, the disabled resume passed
+  // over, and the panel's close button pressed.
+  w.findById("panel")->setActive(true);
+  EXPECT_TRUE(UiInput::goBack(w));
+  EXPECT_EQ(counter->downs, 1);
+  EXPECT_EQ(counter->releases, 1);
+  EXPECT_EQ(counter->presses, 0);
+  // Once resume can be pressed, it goes first.
+  w.findById("resumeButton")->get<Button>()->interactable = true;
+  EXPECT_TRUE(UiInput::goBack(w));
+  EXPECT_EQ(counter->presses, 1);
+  EXPECT_EQ(counter->releases, 1);
+  // The camera key: names hold "cam" in any case, the indicator ("png") is left alone.
+  w.findById("panel")->setActive(false);
+  EXPECT_TRUE(UiInput::pressNamed(w, "cam", "png"));
+  EXPECT_EQ(counter->edits, 1);
+  EXPECT_EQ(counter->moves, 0);
+  EXPECT_FALSE(UiInput::pressNamed(w, "horn"));
+}
+
 TEST_F(UiInputTest, HeldPressesSurviveTheirButtonGoingAway) {
   in.pointerDown(*w, UiInput::kMouse, 150, 120);
   w->destroy(w->findByName("Play"));
