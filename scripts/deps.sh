@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri
   libsqlite3-dev nlohmann-json3-dev libbox2d-dev
-  libimgui-dev libstb-dev fonts-dejavu-core
+  libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool time
 )
