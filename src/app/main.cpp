@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,11 @@ int main(int argc, char** argv) {
     return console.run(std::cin, std::cout, false);
   }
   if (o.headless) {
-    engine::Autopilot autopilot(*world);
-    if (o.autopilot) autopilot.attach();
+    std::unique_ptr<engine::Autopilot> autopilot;
+    if (o.autopilot) {
+      autopilot = std::make_unique<engine::Autopilot>(*world);
+      autopilot->attach();
+    }
     return runHeadless(*world, o.quitAfter);
   }
 

@@ -138,34 +138,34 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool transparent) {
-  // One instanced draw per shape and detail; see-through instances keep their
-  // far-to-near order by drawing consecutive runs of one shape and detail.
-  auto same = [](const MeshInstance& a, const MeshInstance& b) {
-    return a.shape == b.shape && a.coarse == b.coarse && a.mirrored == b.mirrored;
-  };
+  // One instanced draw per batch (shape, detail, mirrored); see-through
+  // instances keep their far-to-near order by drawing consecutive runs of one batch.
   size_t i = 0;
   while (i < list.size()) {
     size_t j = transparent ? i : list.size();
-    while (transparent && j < list.size() && same(list[j], list[i])) ++j;
-    for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
-      for (int kind = 0; kind < 4; ++kind) drawRun(list, i, j, Shape(s), kind & 1, kind & 2);
+    while (transparent && j < list.size() && batchOf(list[j]) == batchOf(list[i])) ++j;
+    for (auto& b : batches_) b.clear();
+    for (size_t k = i; k < j; ++k) {
+      const MeshInstance& m = list[k];
+      std::vector<float>& b = batches_[size_t(batchOf(m))];
+      b.insert(b.end(), m.model.m, m.model.m + 16);
+      b.insert(b.end(), m.normal, m.normal + 9);
+      b.insert(b.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.emissive ? 1.0f : 0.0f});
+    }
+    for (int batch = 0; batch < kBatches; ++batch)
+      if (!batches_[size_t(batch)].empty()) drawBatch(batch);
     i = j;
   }
 }
 
-void SceneRenderer::drawRun(const std::vector<MeshInstance>& list, size_t from, size_t to, Shape shape, bool coarse,
-                            bool mirrored) {
-  scratch_.clear();
-  GLsizei n = 0;
-  for (size_t k = from; k < to; ++k) {
-    const MeshInstance& m = list[k];
-    if (m.shape != shape || m.coarse != coarse || m.mirrored != mirrored) continue;
-    scratch_.insert(scratch_.end(), m.model.m, m.model.m + 16);
-    scratch_.insert(scratch_.end(), m.normal, m.normal + 9);
-    scratch_.insert(scratch_.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.emissive ? 1.0f : 0.0f});
-    ++n;
-  }
-  if (!n) return;
+int SceneRenderer::batchOf(const MeshInstance& m) {
+  return static_cast<int>(m.shape) * 4 + (m.coarse ? 1 : 0) + (m.mirrored ? 2 : 0);
+}
+
+void SceneRenderer::drawBatch(int batch) {
+  const std::vector<float>& data = batches_[size_t(batch)];
+  const Shape shape = Shape(batch / 4);
+  const bool coarse = batch & 1, mirrored = batch & 2;
   Mesh& mesh = meshes_[static_cast<int>(shape)][coarse ? 1 : 0];
   // The view turns the world's handedness over, so outside faces wind
   // clockwise on screen (and counter-clockwise for mirrored things). Planes
@@ -174,8 +174,8 @@ void SceneRenderer::drawRun(const std::vector<MeshInstance>& list, size_t from, 
   if (shape == Shape::Plane) glDisable(GL_CULL_FACE);
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, GLsizei(data.size() / kInstanceFloats));
   if (shape == Shape::Plane) glEnable(GL_CULL_FACE);
 }
 

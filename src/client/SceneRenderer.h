@@ -23,13 +23,16 @@ class SceneRenderer {
   };
 
  private:
+  // Instances are drawn in batches of one shape, detail and winding.
+  static constexpr int kBatches = static_cast<int>(Shape::Count) * 4;
+  static int batchOf(const MeshInstance& m);
   void drawInstances(const std::vector<MeshInstance>& list, bool transparent);
-  void drawRun(const std::vector<MeshInstance>& list, size_t from, size_t to, Shape shape, bool coarse, bool mirrored);
+  void drawBatch(int batch);
   GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
   GLint uViewProj_ = -1, uCamPos_ = -1, uFogDensity_ = -1, uSkyInv_ = -1;
   // Each shape in full detail and with fewer faces, for things small on screen.
   Mesh meshes_[static_cast<int>(Shape::Count)][2];
-  std::vector<float> scratch_;
+  std::vector<float> batches_[kBatches];  // per-instance data, kept between frames
 };
 
 }  // namespace client

@@ -10,6 +10,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
+#include "state/Scenes.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ class LoadingScreen : public engine::Behaviour {
         precentage_lbl->text = "Could not load";
         engine::world().log().error("loading screen: scene '" + SceneName + "' could not be loaded");
         co_await wait(2);
-        engine::world().loadScene("Main");
+        engine::world().loadScene(scenes::kMain);
         co_return;
       }
       progress = loadingProgress(op->progress());

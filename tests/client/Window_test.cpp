@@ -228,7 +228,7 @@ TEST_F(WindowTest, EscapePausesTheLevelAndEscapeAgainResumesIt) {
   // and so does the resume. A press that comes while one of them covers the
   // level finds its buttons under the blocking loading panel and does
   // nothing, so each step presses three times over 4 s (the level may still
-  // be loading at the first), and the pictures are taken well after.
+  // be opening at the first), and the pictures are taken well after.
   auto session = [&](bool resume, double quitAfter, const fs::path& shot) {
     std::string s = game("--scene Mode1 --quit-after " + std::to_string(quitAfter) + " --store " +
                              quoted((dir / "pause.db").string()),
@@ -238,18 +238,23 @@ TEST_F(WindowTest, EscapePausesTheLevelAndEscapeAgainResumesIt) {
          "win=\n"
          "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
          "[ -n \"$win\" ] && break; sleep 0.1; done\n"
-         "sleep 6\n"
+         "sleep 8\n"
          "for k in 1 2 3; do sleep 2; xdotool key --window \"$win\" Escape; done\n";
     if (resume) s += "sleep 10\nfor k in 1 2 3; do sleep 2; xdotool key --window \"$win\" Escape; done\n";
     s += "wait $pid\n";
     return run(onDisplay(s));
   };
+  // A first short run fills the drawing's shader cache, so that the slow
+  // first frames of a fresh machine do not hold the level's clock back
+  // while the presses come.
   fs::path paused = dir / "paused.png", resumed = dir / "resumed.png";
-  int status = session(false, 26, paused);
+  run(onDisplay(game("--scene Mode1 --quit-after 2 --store " + quoted((dir / "warm.db").string()), dir / "warm.png") +
+                "\n"));
+  int status = session(false, 28, paused);
   if (status != 0 && output().find("unknown component type") != std::string::npos)
     GTEST_SKIP() << "this build leaves out classes the scenes use";
   ASSERT_EQ(status, 0) << output();
-  ASSERT_EQ(session(true, 42, resumed), 0) << output();
+  ASSERT_EQ(session(true, 44, resumed), 0) << output();
   Picture a, b;
   ASSERT_TRUE(a.load(paused) && b.load(resumed)) << output();
   // A patch of the dialog clear of its buttons (bottom left corner).

@@ -158,10 +158,7 @@ TEST(AdPanels, MainMenuModeChoiceAndProfileBringAnAdvert) {
   if (!engine::Registry::instance().find("MianBus")) GTEST_SKIP() << "main menu classes not in this build";
   game::selections::reset();
   std::string error;
-  game::LaunchOptions options;
-  options.memoryStore = true;
-  options.scene = "Main";
-  auto w = game::launch(options, error);
+  auto w = game::launch({.memoryStore = true, .scene = "Main"}, error);
   ASSERT_TRUE(w) << error;
   auto click = [&](const char* id) { return engine::ui::click(*w, *w->findById(id)); };
   auto calls = [&] { return w->ads().takeCalls(); };

@@ -144,11 +144,8 @@ TEST_P(Mode1Route, DrivingTheLevelPassesEveryCheckpointOnItsRoute) {
   const int level = GetParam();
   game::selections::reset();
   game::selections::levelMode1 = level;
-  game::LaunchOptions lo;
-  lo.memoryStore = true;
-  lo.scene = "Mode1";
   std::string err;
-  auto w = game::launch(lo, err);
+  auto w = game::launch({.memoryStore = true, .scene = "Mode1"}, err);
   ASSERT_TRUE(w) << err;
   w->store().setInt("All_Sounds", 3);
   testing_support::runSeconds(*w, 3.2);  // the level's route objects are out

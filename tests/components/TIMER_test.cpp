@@ -144,11 +144,8 @@ TEST_P(LevelClock, DrivingDisplayShowsTheTimeSinceTheLevelStarted) {
   const LevelScene p = GetParam();
   if (!engine::Registry::instance().find(p.controller)) GTEST_SKIP() << p.scene << " classes not in this build";
   game::selections::reset();
-  game::LaunchOptions lo;
-  lo.memoryStore = true;
-  lo.scene = p.scene;
   std::string err;
-  auto w = game::launch(lo, err);
+  auto w = game::launch({.memoryStore = true, .scene = p.scene}, err);
   ASSERT_TRUE(w) << err;
 
   auto clocks = w->findAll<game::TIMER>();
@@ -192,11 +189,8 @@ INSTANTIATE_TEST_SUITE_P(TIMER, LevelClock,
 TEST(TIMER, Mode1ClockStandsStillWhileTheLevelIsPaused) {
   if (!engine::Registry::instance().find("GamePlayeBusss")) GTEST_SKIP() << "Mode 1 classes not in this build";
   game::selections::reset();
-  game::LaunchOptions lo;
-  lo.memoryStore = true;
-  lo.scene = "Mode1";
   std::string err;
-  auto w = game::launch(lo, err);
+  auto w = game::launch({.memoryStore = true, .scene = "Mode1"}, err);
   ASSERT_TRUE(w) << err;
   game::TIMER& clock = *w->findFirst<game::TIMER>();
   testing_support::runSeconds(*w, 10);

@@ -106,7 +106,7 @@ int hull(std::vector<b2Vec2>& p, b2Vec2* out) {
   return m;
 }
 
-class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
+class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactListener {
  public:
   Box2DPhysics() : world_(b2Vec2(0, 0)) {
     world_.SetAllowSleeping(false);
@@ -170,13 +170,6 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
     writeBack(dt);
     detect(w);
   }
-
-  std::string touch(World& w, Object& a, Object& v) override { return contacts_.touch(w, a, v); }
-  std::string leave(World& w, Object& a, Object& v) override { return contacts_.leave(w, a, v); }
-  bool inContact(const Object& a, const Object& b) const override { return contacts_.inContact(a, b); }
-  size_t contactCount() const override { return contacts_.size(); }
-  // A scene unload: its objects have gone (and told us); contacts end silently.
-  void clear() override { contacts_.clear(); }
 
   size_t simulatedBodies() const { return bodies_.size(); }
 
@@ -484,7 +477,6 @@ class Box2DPhysics final : public Physics, b2ContactFilter, b2ContactListener {
   std::vector<std::unique_ptr<ColRec>> cols_;
   std::unordered_map<Body*, BodyRec*> bodyIndex_;
   std::unordered_map<BoxCollider*, ColRec*> colIndex_;
-  ContactBook contacts_;
 };
 
 }  // namespace

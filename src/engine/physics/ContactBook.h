@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
-
-class World;
-class Object;
-class BoxCollider;
 
 class ContactBook {
  public:
@@ -51,6 +48,21 @@ class ContactBook {
  private:
   void prune() const;
   mutable std::map<Key, Contact> contacts_;
+};
+
+// What every backend does with its contacts: they live in its book, and the
+// backend only finds what overlaps at each step (ContactBook::update).
+class ContactPhysics : public Physics {
+ public:
+  std::string touch(World& w, Object& a, Object& v) override { return contacts_.touch(w, a, v); }
+  std::string leave(World& w, Object& a, Object& v) override { return contacts_.leave(w, a, v); }
+  bool inContact(const Object& a, const Object& b) const override { return contacts_.inContact(a, b); }
+  size_t contactCount() const override { return contacts_.size(); }
+  // A scene unload: its objects have gone (and told us); contacts end silently.
+  void clear() override { contacts_.clear(); }
+
+ protected:
+  ContactBook contacts_;
 };
 
 }  // namespace engine

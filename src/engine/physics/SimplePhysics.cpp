@@ -85,18 +85,12 @@ bool overlap(const Box& a, const Box& b) {
   return true;
 }
 
-class SimplePhysics final : public Physics {
+class SimplePhysics final : public ContactPhysics {
  public:
   void step(World& w, double dt) override {
     integrate(w, static_cast<float>(dt));
     detect(w);
   }
-
-  std::string touch(World& w, Object& a, Object& v) override { return contacts_.touch(w, a, v); }
-  std::string leave(World& w, Object& a, Object& v) override { return contacts_.leave(w, a, v); }
-  bool inContact(const Object& a, const Object& b) const override { return contacts_.inContact(a, b); }
-  size_t contactCount() const override { return contacts_.size(); }
-  void clear() override { contacts_.clear(); }
 
  private:
   void integrate(World& w, float dt) {
@@ -137,7 +131,6 @@ class SimplePhysics final : public Physics {
     contacts_.update(w, overlapping);
   }
 
-  ContactBook contacts_;
 };
 
 }  // namespace

@@ -138,15 +138,7 @@ engine::Sequence Player_M3::finish(ObjectRef volume) {
   endGlide();
   // The outcome is settled here, once: a verdict that arrives later is still
   // shown but changes nothing. A level that judged nothing counts as passed.
-  if (store().getInt("chek") == 5) {
-    GameM3->PanelsM3[3]->setActive(true);
-    co_await wait(3);
-    GameM3->Fail_GameM3();
-  } else {
-    GameM3->Others_M3[2]->setActive(true);
-    co_await wait(3);
-    GameM3->GameComplete_Mode3();
-  }
+  co_await settle(store().getInt("chek") == 5);
 }
 
 engine::Sequence Player_M3::finishL5(ObjectRef volume) {
@@ -156,15 +148,14 @@ engine::Sequence Player_M3::finishL5(ObjectRef volume) {
   ok = true;
   co_await wait(4);
   endGlide();
-  if (store().getInt("chek_L5") == 8) {
-    GameM3->PanelsM3[3]->setActive(true);
-    co_await wait(3);
-    GameM3->Fail_GameM3();
-  } else {
-    GameM3->Others_M3[2]->setActive(true);
-    co_await wait(3);
-    GameM3->GameComplete_Mode3();
-  }
+  co_await settle(store().getInt("chek_L5") == 8);
+}
+
+engine::Sequence Player_M3::settle(bool failed) {
+  (failed ? GameM3->PanelsM3[3] : GameM3->Others_M3[2])->setActive(true);
+  co_await wait(3);
+  if (failed) GameM3->Fail_GameM3();
+  else GameM3->GameComplete_Mode3();
 }
 
 engine::Sequence Player_M3::Delay_L5_Finish_PNG() {

@@ -49,6 +49,9 @@ class Player_M3 : public engine::Behaviour {
   void beginFinish();
   // The glide is over: the finish view takes over.
   void endGlide();
+  // The last steps of both finishes, once the outcome is settled: its panel,
+  // 3 s, then the level fails or completes.
+  engine::Sequence settle(bool failed);
   // Verdict image index: the level number up to 3, png_icr above.
   int imageIndex() const;
 };
