@@ -13,6 +13,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/DrivingControls.h"
 #include "engine/vehicle/VehicleController.h"
@@ -263,6 +264,7 @@ const char* usageOf(const std::string& cmd) {
       {"slider", "slider REF VALUE"},
       {"type", "type REF TEXT"},
       {"touch", "touch REF VOLUME"},
+      {"rect", "rect REF"},
       {"leave", "leave REF VOLUME"},
       {"audio", "audio REF"},
       {"music", "music"},
@@ -281,7 +283,7 @@ const char* usageOf(const std::string& cmd) {
 std::pair<size_t, size_t> arity(const std::string& cmd) {
   if (cmd == "load" || cmd == "frames" || cmd == "wait" || cmd == "get" || cmd == "pref" || cmd == "active" ||
       cmd == "drag" || cmd == "kinematic" || cmd == "velocity" || cmd == "vehicle" || cmd == "position" ||
-      cmd == "rotation" || cmd == "text" || cmd == "fill" || cmd == "interactable" || cmd == "click" ||
+      cmd == "rotation" || cmd == "text" || cmd == "fill" || cmd == "interactable" || cmd == "click" || cmd == "rect" ||
       cmd == "audio")
     return {1, 1};
   if (cmd == "call" || cmd == "static") return {1, 2};
@@ -431,6 +433,11 @@ Console::Reply Console::reportingErrors(F&& fn) {
 }
 
 Console::Reply Console::runFrames(long long frames) {
+  if (live_) {
+    // The live loop runs them; the caller waits for them before answering.
+    deferredFrames_ += frames;
+    return good();
+  }
   for (long long i = 0; i < frames; ++i) {
     world_.frame();
     if (world_.app().quitRequested()) break;
@@ -629,6 +636,14 @@ Console::Reply Console::objectCommand(const std::string& cmd, Object& o, const s
     if (auto* s = o.get<engine::Slider>()) return good(codec::format(s->interactable));
     if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->interactable));
     return missing("button");
+  }
+  if (cmd == "rect") {
+    auto* r = o.get<engine::UiRect>();
+    if (!r) return missing("user-interface rectangle");
+    engine::Rect box = r->rect();
+    if (world_.app().layoutToScreen) world_.app().layoutToScreen(box.x, box.y, box.w, box.h);
+    return good(codec::format(box.x) + " " + codec::format(box.y) + " " + codec::format(box.w) + " " +
+                codec::format(box.h));
   }
   if (cmd == "click") {
     std::string why = engine::ui::click(world_, o);

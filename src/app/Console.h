@@ -29,6 +29,16 @@ class Console {
   // every other line its answer line.
   std::optional<std::string> execute(std::string_view line);
 
+  // On a live game (the phone page) the frame loop belongs to the browser:
+  // `frames` and `wait` then run no frames themselves but add them to
+  // deferredFrames(), which the caller lets pass before it hands on the answer.
+  void setLive(bool live) { live_ = live; }
+  long long takeDeferredFrames() {
+    long long n = deferredFrames_;
+    deferredFrames_ = 0;
+    return n;
+  }
+
   // The session is over: `quit`, or the game itself quit.
   bool finished() const { return finished_; }
 
@@ -68,6 +78,8 @@ class Console {
 
   engine::World& world_;
   bool finished_ = false;
+  bool live_ = false;
+  long long deferredFrames_ = 0;
 };
 
 }  // namespace game

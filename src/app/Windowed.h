@@ -2,6 +2,7 @@
 // The windowed client: draws the world, plays its sound and turns the
 // player's touches, mouse and keys into input, until the game quits or the
 // window closes. Built only with the client (BUSGAME_HAS_CLIENT).
+#include <memory>
 #include <string>
 
 namespace engine { class World; }
@@ -21,5 +22,12 @@ struct WindowOptions {
 // Runs the game in a window on a world that game::launch made. Returns the
 // process exit status.
 int runWindowed(engine::World& world, const WindowOptions& options);
+
+#ifdef __EMSCRIPTEN__
+// On the phone page the browser drives the frames: this opens the canvas,
+// starts the loop and returns at once (0, or 1 when the canvas cannot open);
+// the world lives on with the page.
+int startWindowed(std::unique_ptr<engine::World> world, const WindowOptions& options);
+#endif
 
 }  // namespace game

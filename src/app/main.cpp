@@ -129,7 +129,11 @@ int main(int argc, char** argv) {
   wo.screenshot = o.screenshot.string();
   wo.stats = o.stats;
   wo.autopilot = o.autopilot;
+#ifdef __EMSCRIPTEN__
+  return game::startWindowed(std::move(world), wo);
+#else
   return game::runWindowed(*world, wo);
+#endif
 #else
   return 1;
 #endif

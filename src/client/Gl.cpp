@@ -1,13 +1,21 @@
 #include "client/Gl.h"
 
+#include <cstring>
 #include <vector>
 
 namespace client::gl {
 
 namespace {
 GLuint compile(GLenum type, const char* src, std::string& error) {
+  std::string text = src;
+#ifdef __EMSCRIPTEN__
+  constexpr const char* kDesktopVersion = "#version 330 core\n";
+  if (text.rfind(kDesktopVersion, 0) == 0)
+    text = "#version 300 es\nprecision highp float;\nprecision highp int;\n" + text.substr(std::strlen(kDesktopVersion));
+#endif
+  const char* source = text.c_str();
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -50,6 +58,14 @@ GLuint program(const char* vs, const char* fs, std::string& error) {
     return 0;
   }
   return p;
+}
+
+void clearDepth(float depth) {
+#ifdef __EMSCRIPTEN__
+  glClearDepthf(depth);
+#else
+  glClearDepth(depth);
+#endif
 }
 
 }  // namespace client::gl

@@ -187,7 +187,7 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  glClearDepth(1.0);
+  gl::clearDepth(1.0f);
   glClear(GL_DEPTH_BUFFER_BIT);
   Mat4 vp = v.projection * v.view;
 

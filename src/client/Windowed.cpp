@@ -12,6 +12,9 @@
 //   BUSGAME_TRACE_INPUT=1              log pointer and key events as they arrive
 // F12 saves a screenshot named busgame-<frame>.png in the working folder.
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Console.h"
 #include "app/Windowed.h"
 #include "client/Font.h"
 #include "client/Gl.h"
@@ -48,6 +52,13 @@ namespace client {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Work done beside the window's start-up: on a worker thread where there are
+// threads, else when it is collected (the browser build has none).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kBackground = std::launch::deferred;
+#else
+constexpr std::launch kBackground = std::launch::async;
+#endif
 // Taken when the program is loaded: launch time for "first frame" figures.
 const Clock::time_point g_processStart = Clock::now();
 
@@ -71,7 +82,15 @@ class Window {
  public:
   Window(engine::World& w, const game::WindowOptions& o) : world_(w), options_(o) {}
   ~Window() { shutdown(); }
+  // The whole run, in this thread: frames until the game quits or the
+  // window closes; the exit status.
   int run();
+  // The same in parts, for a loop someone else drives (the browser's).
+  bool start();  // false when the window cannot open
+  bool step();   // one frame; false once the run is over
+  int finish();  // the last screenshot, the figures, the store: the exit status
+  const std::vector<double>& frameTimes() const { return frameMs_; }
+  double firstFrameMs() const { return firstFrameMs_; }
 
  private:
   bool open();
@@ -127,6 +146,11 @@ class Window {
   double spent_[6] = {};
   bool profile_ = false;
   bool traceInput_ = !env("BUSGAME_TRACE_INPUT").empty();
+  bool stats_ = false;
+  std::vector<double> frameMs_;
+  double startTime_ = 0;
+  Clock::time_point last_;
+  bool firstStep_ = true;
   double quads_ = 0, area_ = 0, instances_ = 0;
 };
 
@@ -136,10 +160,10 @@ bool Window::open() {
   // The font atlas and the symbols are drawn on the CPU: they are made while
   // the window and the OpenGL context come up, to show the first frame sooner.
   std::string fontError;
-  auto fontReady = std::async(std::launch::async, [this, &fontError] {
+  auto fontReady = std::async(kBackground, [this, &fontError] {
     return font_.load(Font::defaultPath(false), Font::defaultPath(true), fontError);
   });
-  auto iconsReady = std::async(std::launch::async, icons::build);
+  auto iconsReady = std::async(kBackground, icons::build);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -148,9 +172,16 @@ bool Window::open() {
     return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log(std::string("no gamepads: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+  // WebGL2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   int w = options_.width > 0 ? options_.width : 1280, h = options_.height > 0 ? options_.height : 720;
@@ -163,7 +194,11 @@ bool Window::open() {
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
+#ifdef __EMSCRIPTEN__
+    log(std::string("cannot get WebGL2: ") + SDL_GetError());
+#else
     log(std::string("cannot get OpenGL 3.3: ") + SDL_GetError());
+#endif
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
@@ -204,6 +239,14 @@ bool Window::open() {
   if (!world_.log().echo) world_.log().echo = [](const std::string& line) { std::cerr << line << "\n"; };
   world_.onInput = [this] { deliverInput(); };
   world_.onDraw = [this] { draw(); };
+  // The console's `rect`: layout pixels to window pixels (CSS pixels on the page).
+  world_.app().layoutToScreen = [this](float& x, float& y, float& w, float& h) {
+    engine::Rect r = map_.toWin(engine::Rect{x, y, w, h});
+    x = r.x / pixelRatio_;
+    y = r.y / pixelRatio_;
+    w = r.w / pixelRatio_;
+    h = r.h / pixelRatio_;
+  };
   return true;
 }
 
@@ -211,6 +254,7 @@ void Window::shutdown() {
   autopilot_.reset();  // it hands step 1 back to deliverInput, which goes next
   world_.onInput = nullptr;
   world_.onDraw = nullptr;
+  world_.app().layoutToScreen = nullptr;
   if (audio_) SDL_CloseAudioDevice(audio_);
   audio_ = 0;
   for (auto& [id, p] : pads_) SDL_GameControllerClose(p);
@@ -472,8 +516,8 @@ void Window::draw() {
   }
 }
 
-int Window::run() {
-  if (!open()) return 1;
+bool Window::start() {
+  if (!open()) return false;
   if (options_.autopilot) {
     // After open(): it drives after the player's input of each frame.
     autopilot_ = std::make_unique<engine::Autopilot>(world_);
@@ -482,48 +526,58 @@ int Window::run() {
   shotPath_ = options_.screenshot.empty() ? env("BUSGAME_SCREENSHOT") : options_.screenshot;
   if (!shotPath_.empty() && !env("BUSGAME_SCREENSHOT_FRAME").empty())
     shotFrame_ = std::atol(env("BUSGAME_SCREENSHOT_FRAME").c_str());
-  bool stats = options_.stats || !env("BUSGAME_STATS").empty();
+  stats_ = options_.stats || !env("BUSGAME_STATS").empty();
   profile_ = !env("BUSGAME_PROFILE").empty();
-  std::vector<double> frameMs;
-  frameMs.reserve(4096);
+  frameMs_.reserve(4096);
+  startTime_ = world_.unscaledTime();
+  return true;
+}
 
-  const double start = world_.unscaledTime();
-  auto last = Clock::now();
-  bool first = true;
-  while (running_) {
+bool Window::step() {
+  auto t0 = Clock::now();
+  double dt = firstStep_ ? 1.0 / 60 : std::chrono::duration<double>(t0 - last_).count();
+  firstStep_ = false;
+  last_ = t0;
+  dt = std::clamp(dt, 1e-4, 1.0 / 3.0);
+  frameDt_ = static_cast<float>(dt);
+
+  poll();
+  auto tf = Clock::now();
+  world_.frame(dt);
+  spent_[4] += msSince(tf);
+  tf = Clock::now();
+  SDL_GL_SwapWindow(window_);
+  spent_[5] += msSince(tf);
+  mixer_.update(Mixer::collect(world_));
+  frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+  if (world_.app().quitRequested()) running_ = false;
+  if (options_.quitAfter > 0 && world_.unscaledTime() - startTime_ >= options_.quitAfter - 1e-9) running_ = false;
+  return running_;
+}
+
+int Window::run() {
+  if (!start()) return 1;
+  for (;;) {
     auto t0 = Clock::now();
-    double dt = first ? 1.0 / 60 : std::chrono::duration<double>(t0 - last).count();
-    first = false;
-    last = t0;
-    dt = std::clamp(dt, 1e-4, 1.0 / 3.0);
-    frameDt_ = static_cast<float>(dt);
-
-    poll();
-    auto tf = Clock::now();
-    world_.frame(dt);
-    spent_[4] += msSince(tf);
-    tf = Clock::now();
-    SDL_GL_SwapWindow(window_);
-    spent_[5] += msSince(tf);
-    mixer_.update(Mixer::collect(world_));
-    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-
-    if (world_.app().quitRequested()) running_ = false;
-    if (options_.quitAfter > 0 && world_.unscaledTime() - start >= options_.quitAfter - 1e-9) running_ = false;
-
+    if (!step()) break;
     int target = world_.app().targetFrameRate;
-    if (running_ && target > 0) {
+    if (target > 0) {
       auto due = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
       std::this_thread::sleep_until(due);
     }
   }
+  return finish();
+}
 
+int Window::finish() {
   if (!shotPath_.empty() && shotFrame_ < 0) {
     // The last frame once more, into the back buffer, to read it.
     draw();
     capture(shotPath_);
   }
-  if (stats) {
+  const std::vector<double>& frameMs = frameMs_;
+  if (stats_) {
     std::printf("frames=%zu median_ms=%.2f p95_ms=%.2f p99_ms=%.2f\n", frameMs.size(), percentile(frameMs, 0.5),
                 percentile(frameMs, 0.95), percentile(frameMs, 0.99));
     std::printf("first_frame_ms=%.1f\n", firstFrameMs_);
@@ -556,3 +610,82 @@ int runWindowed(engine::World& world, const WindowOptions& options) {
 }
 
 }  // namespace game
+
+#ifdef __EMSCRIPTEN__
+// ------------------------------------------------------------ the phone page
+// The browser calls us once per animation frame; between two frames the
+// page's test bridge may run console commands on the live game. The page's
+// script (web/index.html) holds the other half: Module.onFrame, onGameOver.
+namespace {
+
+struct WebGame {
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<client::Window> window;
+  std::unique_ptr<game::Console> console;
+  std::string answer, stats;
+  long long deferredFrames = 0;
+  unsigned long long frames = 0;
+};
+WebGame* g_web = nullptr;
+
+void webFrame(void*) {
+  if (!g_web->window->step()) {
+    emscripten_cancel_main_loop();
+    int status = g_web->window->finish();
+    EM_ASM({ if (Module.onGameOver) Module.onGameOver($0); }, status);
+    return;
+  }
+  ++g_web->frames;
+  EM_ASM({ if (Module.onFrame) Module.onFrame($0); }, double(g_web->frames));
+}
+
+}  // namespace
+
+namespace game {
+
+int startWindowed(std::unique_ptr<engine::World> world, const WindowOptions& options) {
+  g_web = new WebGame;  // lives as long as the page
+  g_web->world = std::move(world);
+  g_web->window = std::make_unique<client::Window>(*g_web->world, options);
+  g_web->console = std::make_unique<game::Console>(*g_web->world);
+  g_web->console->setLive(true);
+  if (!g_web->window->start()) {
+    EM_ASM({ if (Module.onGameOver) Module.onGameOver(1); });
+    return 1;
+  }
+  // No frame rate of our own: the browser paces frames with the display.
+  emscripten_set_main_loop_arg(webFrame, nullptr, 0, 0);
+  return 0;
+}
+
+}  // namespace game
+
+extern "C" {
+
+// One console line on the live game; the answer line ("" for a comment).
+// busgame_deferred_frames() then tells how many frames of the live loop the
+// page lets pass before it hands the answer on (`frames`, `wait`).
+EMSCRIPTEN_KEEPALIVE const char* busgame_command(const char* line) {
+  if (!g_web) return "error the game is not running";
+  auto answer = g_web->console->execute(line ? line : "");
+  g_web->deferredFrames = g_web->console->takeDeferredFrames();
+  g_web->answer = answer ? *answer : "";
+  return g_web->answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double busgame_deferred_frames() { return g_web ? double(g_web->deferredFrames) : 0; }
+
+// {"frames":N,"median_ms":X,"p95_ms":Y} of the frames run so far (the time
+// each frame's work took, without the wait for the display).
+EMSCRIPTEN_KEEPALIVE const char* busgame_stats() {
+  if (!g_web) return "{}";
+  const auto& ms = g_web->window->frameTimes();
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "{\"frames\":%zu,\"median_ms\":%.3f,\"p95_ms\":%.3f}", ms.size(),
+                client::percentile(ms, 0.5), client::percentile(ms, 0.95));
+  g_web->stats = buf;
+  return g_web->stats.c_str();
+}
+
+}  // extern "C"
+#endif

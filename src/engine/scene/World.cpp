@@ -12,6 +12,17 @@
 namespace engine {
 
 namespace {
+// Without threads (the browser build) a scene is parsed when its load is
+// collected, in the frame that applies it, instead of on a worker.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kDeferredParse = true;
+#else
+constexpr bool kDeferredParse = false;
+#endif
+}  // namespace
+
+
+namespace {
 World* g_current = nullptr;
 
 int readVehicleCount(const std::filesystem::path& dir) {
@@ -108,7 +119,7 @@ void World::runFrame(double dt) {
         const OpInfo* info = b.classInfo().op(op);
         if (info) guard(&b, op.c_str(), [&] { info->call(b, OpArg{}); });
       },
-      [this](std::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) { resumeSequence(h, st); });
+      [this](co::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) { resumeSequence(h, st); });
   inStep5_ = false;
   // 6. late update and drawing
   runUpdates(true);
@@ -179,7 +190,8 @@ void World::endOfFrame() {
     // Headless frames are not real time: wait for the reader there, so a
     // load takes the same frames on every machine.
     if (!op.data_ && !op.failed_ && asyncParse_ &&
-        (options_.headless || asyncParse_->json.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        (options_.headless || kDeferredParse ||
+         asyncParse_->json.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
       auto j = asyncParse_->json.get();
       std::string error = asyncParse_->error;
       std::shared_ptr<SceneData> data;
@@ -250,7 +262,7 @@ std::shared_ptr<AsyncOperation> World::loadSceneAsync(const std::string& name) {
   asyncParse_->file = options_.contentDir / "scenes" / (name + ".json");
   auto parse = asyncParse_;
   std::filesystem::path file = parse->file;
-  parse->json = std::async(std::launch::async, [parse, file] {
+  parse->json = std::async(kDeferredParse ? std::launch::deferred : std::launch::async, [parse, file] {
     std::string error;
     auto j = SceneLoader::read(file, error);
     if (!j) parse->error = error;
@@ -526,7 +538,7 @@ void World::onComponentAdded(Object& o, Component& c) {
   if (c.enabled_ && o.activeInHierarchy_) guard(&c, "OnEnable", [&] { c.onEnable(); });
 }
 
-void World::resumeSequence(std::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) {
+void World::resumeSequence(co::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) {
   if (st->cancelled || st->finished) return;
   st->running = true;
   h.resume();

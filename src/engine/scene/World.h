@@ -149,7 +149,7 @@ class World {
   void onComponentEnabled(Component& c, bool enabled);
   void onComponentAdded(Object& o, Component& c);
   void structureChanged() { orderDirty_ = true; }
-  void resumeSequence(std::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st);
+  void resumeSequence(co::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st);
   uint64_t nextSequenceId() { return ++sequenceIds_; }
 
  private:

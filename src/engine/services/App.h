@@ -24,6 +24,11 @@ class App {
 
   int targetFrameRate = 60;
 
+  // Where a user-interface rectangle (reference pixels of the 1280x720
+  // layout) shows on the screen: window pixels in the window, CSS pixels on
+  // the phone page. None headless, where the layout is the screen.
+  std::function<void(float& x, float& y, float& w, float& h)> layoutToScreen;
+
  private:
   std::string lastUrl_;
   bool opened_ = false;

@@ -8,7 +8,7 @@ void Scheduler::invoke(std::shared_ptr<InvokeToken> token, std::string op, doubl
   heap_.push(std::move(e));
 }
 
-void Scheduler::resume(std::coroutine_handle<> h, std::shared_ptr<SequenceState> state, double due,
+void Scheduler::resume(co::coroutine_handle<> h, std::shared_ptr<SequenceState> state, double due,
                        uint64_t minFrame) {
   heap_.push(Entry{due, nextOrder_++, minFrame, {}, 0, {}, h, std::move(state)});
 }

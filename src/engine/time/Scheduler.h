@@ -2,7 +2,7 @@
 // Timed work: delayed calls by name and sequence waits, run in step 5 of the
 // frame in the order of their due time, ties in the order scheduled. Work
 // scheduled during step 5 waits for the next frame.
-#include <coroutine>
+#include "engine/time/Coroutine.h"
 #include <cstdint>
 #include <memory>
 #include <queue>
@@ -21,7 +21,7 @@ class Scheduler {
 
   void invoke(std::shared_ptr<InvokeToken> token, std::string op, double due);
   // minFrame: not before this frame number (waits of 0 and nextFrame).
-  void resume(std::coroutine_handle<> h, std::shared_ptr<SequenceState> state, double due,
+  void resume(co::coroutine_handle<> h, std::shared_ptr<SequenceState> state, double due,
               uint64_t minFrame);
 
   // Runs what is due at `now` in frame `frame`. `runInvoke` and
@@ -40,7 +40,7 @@ class Scheduler {
     std::shared_ptr<InvokeToken> token;
     uint32_t epoch = 0;
     std::string op;
-    std::coroutine_handle<> handle;
+    co::coroutine_handle<> handle;
     std::shared_ptr<SequenceState> state;
   };
   struct Later {

@@ -11,11 +11,12 @@
 // before the outer one goes on. A sequence ends at its last step, when its
 // behaviour's object stops being active in the hierarchy, when the behaviour
 // is destroyed, or when its scene unloads.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
+
+#include "engine/time/Coroutine.h"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ struct SequenceState {
   uint64_t id = 0;
   Behaviour* owner = nullptr;
   std::string name;
-  std::coroutine_handle<> root;
+  co::coroutine_handle<> root;
   bool running = false;    // inside resume() right now
   bool cancelled = false;  // ended from outside; destroy when it next stops
   bool finished = false;   // ran its last step
@@ -37,21 +38,34 @@ class Sequence {
  public:
   struct promise_type {
     std::shared_ptr<SequenceState> state;
-    std::coroutine_handle<> continuation;
+    co::coroutine_handle<> continuation;
     std::exception_ptr error;
 
     Sequence get_return_object() {
-      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Sequence(co::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+#if BUSGAME_SYMMETRIC_TRANSFER
+      co::coroutine_handle<> await_suspend(co::coroutine_handle<promise_type> h) noexcept {
         auto& p = h.promise();
         if (p.continuation) return p.continuation;
         if (p.state) p.state->finished = true;
-        return std::noop_coroutine();
+        return co::noop_coroutine();
       }
+#else
+      // The awaiting sequence goes on inside this call; it may destroy this
+      // frame, so nothing here touches it after the resume.
+      void await_suspend(co::coroutine_handle<promise_type> h) noexcept {
+        auto& p = h.promise();
+        if (co::coroutine_handle<> next = p.continuation) {
+          next.resume();
+          return;
+        }
+        if (p.state) p.state->finished = true;
+      }
+#endif
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -61,7 +75,7 @@ class Sequence {
       else if (state) state->error = std::current_exception();
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : h_(h) {}
@@ -74,11 +88,19 @@ class Sequence {
 
   // Awaiting a sequence inside another runs it to its end first.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+#if BUSGAME_SYMMETRIC_TRANSFER
+  co::coroutine_handle<> await_suspend(Handle parent) noexcept {
     h_.promise().state = parent.promise().state;
     h_.promise().continuation = parent;
     return h_;
   }
+#else
+  void await_suspend(Handle parent) noexcept {
+    h_.promise().state = parent.promise().state;
+    h_.promise().continuation = parent;
+    h_.resume();
+  }
+#endif
   void await_resume() {
     if (h_ && h_.promise().error) std::rethrow_exception(h_.promise().error);
   }
