@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the phone page: the game as WebAssembly from the same sources, with
+# its page, manifest, icons and offline copy, into OUT (default
+# build-web/site): index.html, busgame.js, busgame.wasm, busgame.data (the
+# content and the fonts), sw.js, manifest.webmanifest, icon-*.png.
+#
+#   scripts/build_web.sh [OUT]
+#
+# Installs what it needs (Debian's emscripten and the rest, through
+# scripts/web_deps.sh), builds the libraries from Debian's sources into
+# build-web/prefix once, and works offline after that.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=$(realpath -m "${1:-build-web/site}")
+PREFIX=$ROOT/build-web/prefix
+JOBS=${JOBS:-$(nproc)}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}  # emscripten's optimised links need it
+
+scripts/deps.sh
+scripts/web_deps.sh "$PREFIX"
+
+log=$ROOT/build-web/build.log
+mkdir -p "$ROOT/build-web"
+: >"$log"
+step() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "build_web: failed: $*" >&2
+    tail -n 60 "$log" >&2
+    exit 1
+  fi
+}
+
+# The app icon is drawn by a small native tool of ours.
+step cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON
+step cmake --build build-web/host -j "$JOBS" --target app_icon
+
+# Only the prefix's libraries: the host's SDL headers must not leak in.
+export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig:$PREFIX/share/pkgconfig
+export PKG_CONFIG_PATH=
+step emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DBUSGAME_CLIENT=ON \
+  -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
+step cmake --build build-web/wasm -j "$JOBS" --target busgame
+
+mkdir -p "$OUT"
+cp build-web/wasm/busgame.js build-web/wasm/busgame.wasm build-web/wasm/busgame.data "$OUT/"
+cp web/index.html web/manifest.webmanifest "$OUT/"
+step build-web/host/app_icon 192 "$OUT/icon-192.png"
+step build-web/host/app_icon 512 "$OUT/icon-512.png"
+# The offline copy's version: a new build replaces the old copy.
+version=$(cat "$OUT"/index.html "$OUT"/busgame.js "$OUT"/busgame.wasm "$OUT"/busgame.data | sha256sum | cut -c1-16)
+sed "s/@BUSGAME_VERSION@/$version/" web/sw.js >"$OUT/sw.js"
+
+size() { gzip -9c "$1" | wc -c; }
+total=$(( $(size "$OUT/busgame.wasm") + $(size "$OUT/busgame.js") + $(size "$OUT/busgame.data") ))
+echo "build_web: $OUT (wasm + js + data: $(( total / 1024 )) KiB gzipped)"
