@@ -9,42 +9,15 @@
 // at (default build-web/shots).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFile, mkdir, stat } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
+import { mkdir, stat } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { serve } from '../../tools/web/serve.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const site = path.resolve(process.argv[2] || process.env.BUSGAME_WEB_SITE || path.join(root, 'build-web/site'));
 const shots = path.resolve(process.env.BUSGAME_WEB_SHOTS || path.join(root, 'build-web/shots'));
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json', '.json': 'application/json',
-};
-
-// A static server for the site folder, on a free loopback port.
-function serve(dir) {
-  const server = createServer(async (req, res) => {
-    try {
-      const url = new URL(req.url, 'http://localhost');
-      let rel = decodeURIComponent(url.pathname);
-      if (rel.endsWith('/')) rel += 'index.html';
-      const file = path.join(dir, path.normalize(rel));
-      if (!file.startsWith(dir + path.sep)) { res.writeHead(403).end(); return; }
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 function findChromium() {
   if (process.env.BUSGAME_CHROMIUM) return process.env.BUSGAME_CHROMIUM;
