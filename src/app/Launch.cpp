@@ -1,6 +1,7 @@
 #include "app/Launch.h"
 
 #include <cstdlib>
+#include <iostream>
 
 #include "state/Scenes.h"
 
@@ -37,6 +38,12 @@ std::unique_ptr<engine::World> launch(const LaunchOptions& o, std::string& error
   wo.adsNetwork = o.adsNetwork;
   wo.headless = o.headless;
   auto w = std::make_unique<engine::World>(std::move(wo));
+  // The player learns at start when progress is not read or saved as usual
+  // (another game running, a read-only or full disk, a locked file).
+  if (const engine::Store& store = w->store(); store.health() != engine::Store::Health::Ok) {
+    w->log().write("warning: " + store.healthMessage());
+    std::cerr << "busgame: warning: " << store.healthMessage() << "\n";
+  }
   w->ads().preload();
   const std::string& first = w->buildList().name(0);
   if (!w->loadSceneNow(first)) {

@@ -1,14 +1,19 @@
 #include "engine/store/Store.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,8 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "state/CompletionRecord.h"
+#include "state/Keys.h"
+
 namespace fs = std::filesystem;
 using engine::Store;
+
+namespace engine {
+void PrintTo(Store::Health h, std::ostream* os) { *os << Store::healthName(h); }
+}  // namespace engine
 
 namespace {
 
@@ -246,22 +258,35 @@ TEST(StoreAddInt, ComputesIn64BitsAndClamps) {
 struct Child {
   pid_t pid = -1;
   int out = -1;  // its stdout
+  int in = -1;   // its stdin
 };
 
 Child startWriter(const fs::path& file, const char* mode) {
-  int fds[2];
+  int fds[2], input[2];
   if (pipe(fds) != 0) return {};
+  if (pipe(input) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], STDOUT_FILENO);
+    dup2(input[0], STDIN_FILENO);
     close(fds[0]);
     close(fds[1]);
+    close(input[0]);
+    close(input[1]);
     const std::string tool = std::string(BUSGAME_TOOLS_DIR) + "/store_writer";
     execl(tool.c_str(), tool.c_str(), file.c_str(), mode, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
-  return {pid, fds[0]};
+  close(input[0]);
+  return {pid, fds[0], input[1]};
+}
+
+std::string readLine(int fd) {
+  std::string line;
+  char ch;
+  while (read(fd, &ch, 1) == 1 && ch != '\n') line += ch;
+  return line;
 }
 
 int waitSignal(pid_t pid) {
@@ -274,6 +299,7 @@ TEST_F(StoreTest, KilledProcessKeepsItsLastCommitWhole) {
   Child c = startWriter(file, "once");
   ASSERT_GT(c.pid, 0);
   close(c.out);
+  close(c.in);
   ASSERT_EQ(waitSignal(c.pid), SIGKILL);
 
   Store s(file, logger());
@@ -304,6 +330,7 @@ TEST_F(StoreTest, KillDuringCommitsLeavesOneWholeGeneration) {
     }
     kill(c.pid, SIGKILL);
     close(c.out);
+    close(c.in);
     ASSERT_EQ(waitSignal(c.pid), SIGKILL);
     ASSERT_EQ(last, reported) << "the writer stopped early";
 
@@ -441,6 +468,8 @@ TEST_F(StoreTest, FailedCommitKeepsValuesAndRetries) {
     EXPECT_FALSE(s.commit());
     EXPECT_FALSE(logs.empty());
     EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(s.health(), Store::Health::Unwritable);
+    EXPECT_FALSE(s.healthMessage().empty());
     EXPECT_EQ(s.getInt("coins"), 510);
     s.setString("name", "Ann");
     EXPECT_FALSE(s.commit());
@@ -452,6 +481,8 @@ TEST_F(StoreTest, FailedCommitKeepsValuesAndRetries) {
   }
   EXPECT_TRUE(s.commit());
   EXPECT_FALSE(s.dirty());
+  EXPECT_EQ(s.health(), Store::Health::Ok);
+  EXPECT_TRUE(s.healthMessage().empty());
   Store reopened(file);
   EXPECT_EQ(reopened.getInt("coins"), 510);
   EXPECT_EQ(reopened.getString("name"), "Ann");
@@ -470,7 +501,10 @@ TEST_F(StoreTest, FileLockedAtOpenIsReadAtALaterCommit) {
       "UPDATE prefs SET kind = kind WHERE key = 'TotalCash'; COMMIT");
   Store s(file, logger());
   EXPECT_FALSE(logs.empty());
-  EXPECT_FALSE(s.hasKey("TotalCash"));
+  // The other connection's write changed nothing, so no write-ahead log
+  // holds part of the file: it is read as it stands, for showing only.
+  EXPECT_EQ(s.getInt("TotalCash"), 900);
+  EXPECT_EQ(s.health(), Store::Health::Unwritable) << s.healthMessage();
   s.setInt("Vehicle2", 1);
   EXPECT_FALSE(s.commit());
   EXPECT_TRUE(s.dirty());
@@ -484,6 +518,217 @@ TEST_F(StoreTest, FileLockedAtOpenIsReadAtALaterCommit) {
   EXPECT_EQ(reopened.getInt("Vehicle1"), 1);
   EXPECT_EQ(reopened.getInt("Vehicle2"), 1);
   EXPECT_TRUE(filesStartingWith(dir, "store.db.").empty()) << "a locked file is not unreadable";
+}
+
+// --- a store that cannot be written at start ----------------------------------
+
+// The saved progress every case below starts from, and what it must hold
+// once a level completed while the store could not be written is saved.
+void saveProgress(const fs::path& f) {
+  Store s(f);
+  s.setInt("TotalCash", 4321);
+  s.setInt("TotalCash_Diomnd", 250);
+  s.setInt("UnlockLevel0", 1);
+  s.setString("PlayerName", "Ann");
+  s.setInt("MusicOn", 1);
+}
+
+void completeLevel(Store& s) {
+  game::recordCompletion(s, game::keys::kMode1, 1);  // +500 coins, +100 of each gem, level 1 open
+}
+
+void expectProgressWithTheLevel(const Store& s, const std::string& where) {
+  SCOPED_TRACE(where);
+  const struct {
+    const char* key;
+    int32_t value;
+  } ints[] = {
+      {"TotalCash", 4821},       {"TotalCash_Diomnd", 350}, {"TotalCash_Purple", 100}, {"UnlockLevel0", 1},
+      {"UnlockLevel1", 1},       {"Level1", 1},             {"MusicOn", 1},
+  };
+  for (auto& i : ints) EXPECT_EQ(s.getInt(i.key, -1), i.value) << i.key;
+}
+
+// A child process keeps the file locked, as another program would, while
+// the game starts and completes a level; then it lets go.
+TEST_F(StoreTest, LockedAtStartThenLevelCompletedAddsOntoTheSavedProgress) {
+  saveProgress(file);
+  Child holder = startWriter(file, "hold");
+  ASSERT_GT(holder.pid, 0);
+  ASSERT_EQ(readLine(holder.out), "held");
+
+  auto running = std::make_unique<Store>(file, logger());
+  Store& s = *running;
+  EXPECT_EQ(s.health(), Store::Health::NotRead) << s.healthMessage();
+  EXPECT_NE(s.healthMessage().find("cannot be read"), std::string::npos) << s.healthMessage();
+  EXPECT_FALSE(s.hasKey("TotalCash")) << "the locked file cannot be read";
+  EXPECT_FALSE(logs.empty());
+  completeLevel(s);
+  s.setString("PlayerName", "Bob");  // a setting: this run's value is the newer one
+  s.setInt("Laps", 10);              // written, then added to: builds on this run's value
+  s.addInt("Laps", 5);
+  s.addInt("Retries", 3);
+  s.setInt("Retries", 1);  // added to, then written: the written value
+  EXPECT_FALSE(s.commit());
+  EXPECT_EQ(s.getInt("TotalCash"), 500) << "only this run's coins show while the file is locked";
+
+  close(holder.in);
+  close(holder.out);
+  ASSERT_EQ(waitSignal(holder.pid), 0);
+  EXPECT_TRUE(s.commit());
+  EXPECT_EQ(s.health(), Store::Health::Ok);
+  EXPECT_TRUE(s.healthMessage().empty());
+  EXPECT_TRUE(logged("applied onto what it holds"));
+  auto expectAll = [](const Store& st, const char* where) {
+    expectProgressWithTheLevel(st, where);
+    EXPECT_EQ(st.getString("PlayerName"), "Bob") << where;
+    EXPECT_EQ(st.getInt("Laps"), 15) << where;
+    EXPECT_EQ(st.getInt("Retries"), 1) << where;
+    EXPECT_EQ(st.getInt("Holder"), 1) << where << ": the other program's write is kept too";
+  };
+  expectAll(s, "running");
+  running.reset();
+  expectAll(Store(file), "reopened");
+}
+
+// Root may write anywhere; for the scope, this thread gives that up, so that
+// file permissions bind as they do for a player. Nothing to do for others.
+class WithoutOverridingPermissions {
+ public:
+  WithoutOverridingPermissions() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutOverridingPermissions() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
+  bool ok() const { return dropped_ || geteuid() != 0; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool dropped_ = false;
+};
+
+TEST_F(StoreTest, ReadOnlyStoreShowsTheProgressAndSaysItCannotBeSaved) {
+  const struct {
+    const char* name;
+    bool folder, file;  // made read-only
+  } cases[] = {{"read-only folder", true, false}, {"read-only file", false, true}, {"both", true, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs.clear();
+    const fs::path sub = dir / std::to_string(&c - cases);
+    fs::create_directory(sub);
+    const fs::path f = sub / "store.db";
+    saveProgress(f);
+    const std::string bytes = readBytes(f);
+    auto writable = [&](bool yes) {
+      using fs::perms;
+      if (c.file) fs::permissions(f, yes ? perms::owner_read | perms::owner_write : perms::owner_read);
+      if (c.folder) fs::permissions(sub, yes ? perms::owner_all : perms::owner_read | perms::owner_exec);
+    };
+    writable(false);
+    {
+      WithoutOverridingPermissions player;
+      ASSERT_TRUE(player.ok());
+      Store s(f, logger());
+      EXPECT_EQ(s.health(), Store::Health::ReadOnly) << s.healthMessage();
+      EXPECT_NE(s.healthMessage().find("cannot be saved"), std::string::npos) << s.healthMessage();
+      EXPECT_EQ(s.getInt("TotalCash"), 4321) << "the saved progress shows";
+      EXPECT_EQ(s.getString("PlayerName"), "Ann");
+      completeLevel(s);
+      EXPECT_FALSE(s.commit());
+      EXPECT_EQ(readBytes(f), bytes) << "the file is left alone";
+
+      // Once the file can be written again, the run's level is added on.
+      writable(true);
+      EXPECT_TRUE(s.commit());
+      EXPECT_EQ(s.health(), Store::Health::Ok);
+    }
+    Store again(f);
+    expectProgressWithTheLevel(again, "reopened");
+  }
+}
+
+// A small tmpfs filled up is a full disk; mounting one needs root.
+TEST_F(StoreTest, DiskFullAtStartThenLevelCompletedAddsOntoTheSavedProgress) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "a full disk is a small tmpfs filled up, and mounting one needs root: run the tests as root "
+                    "to cover a store on a full disk";
+  const fs::path disk = dir / "disk";
+  fs::create_directory(disk);
+  ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k"), 0)
+      << "cannot mount a tmpfs at " << disk << ": " << std::strerror(errno);
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const fs::path f = disk / "store.db";
+  saveProgress(f);
+  const fs::path filler = disk / "filler";
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(4096, 'x');
+    while (out.write(block.data(), block.size())) out.flush();
+  }
+  {
+    Store s(f, logger());
+    EXPECT_EQ(s.health(), Store::Health::Unwritable) << s.healthMessage();
+    EXPECT_NE(s.healthMessage().find("disk is full"), std::string::npos) << s.healthMessage();
+    EXPECT_EQ(s.getInt("TotalCash"), 4321) << "the saved progress shows";
+    completeLevel(s);
+    EXPECT_FALSE(s.commit());
+    EXPECT_EQ(s.getInt("TotalCash"), 4821);
+
+    fs::remove(filler);
+    EXPECT_TRUE(s.commit());
+    EXPECT_EQ(s.health(), Store::Health::Ok);
+    expectProgressWithTheLevel(s, "running");
+  }
+  Store again(f);
+  expectProgressWithTheLevel(again, "reopened");
+}
+
+TEST_F(StoreTest, EmptyFileIsUsedAsNewAndTheLogSaysSo) {
+  writeBytes(file, "");
+  {
+    Store s(file, logger());
+    EXPECT_EQ(s.health(), Store::Health::Ok);
+    s.setInt("TotalCash", 500);
+  }
+  EXPECT_TRUE(logged(file.string() + " was an empty file")) << (logs.empty() ? "nothing logged" : logs[0]);
+  logs.clear();
+  Store again(file, logger());
+  EXPECT_EQ(again.getInt("TotalCash"), 500);
+  EXPECT_TRUE(logs.empty());
+}
+
+// Where no lock can be had (here the lock file's name is taken by a
+// folder), the store still saves, and says what it cannot notice.
+TEST_F(StoreTest, WithoutALockTheStoreStillSaves) {
+  fs::create_directory(dir / "store.db-lock");
+  {
+    Store s(file, logger());
+    EXPECT_EQ(s.health(), Store::Health::Ok);
+    s.setInt("TotalCash", 500);
+    EXPECT_TRUE(s.commit());
+  }
+  EXPECT_TRUE(logged("a second running game would not be noticed"));
+  Store again(file, logger());
+  EXPECT_EQ(again.getInt("TotalCash"), 500);
+}
+
+TEST_F(StoreTest, OnCommittedRunsAfterEachCommitThatWrote) {
+  Store s(file);
+  int calls = 0;
+  s.onCommitted([&] { ++calls; });
+  s.setInt("a", 1);
+  EXPECT_TRUE(s.commit());
+  EXPECT_TRUE(s.commit());  // nothing to write
+  EXPECT_EQ(calls, 1);
 }
 
 // --- where the store lives -----------------------------------------------------

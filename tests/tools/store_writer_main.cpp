@@ -7,6 +7,12 @@
 //   store_writer <file> loop   generation g = 1, 2, ...: set "k0".."k199" = g,
 //                              "gen_f" = g and "gen_s" = "g<g>", commit, print
 //                              g on stdout; runs until it is killed.
+//   store_writer <file> hold   another program that keeps the store locked:
+//                              plain SQLite in exclusive locking mode writes
+//                              "Holder" = 1, so that no one else can read the
+//                              file; prints "held" and lets go when its
+//                              standard input closes.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -26,10 +32,28 @@ void say(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: store_writer <file> once|loop\n");
+    std::fprintf(stderr, "usage: store_writer <file> once|loop|hold\n");
     return 64;
   }
   const std::string mode = argv[2];
+  if (mode == "hold") {
+    sqlite3* db = nullptr;
+    char* err = nullptr;
+    if (sqlite3_open(argv[1], &db) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA locking_mode=EXCLUSIVE; BEGIN IMMEDIATE;"
+                     "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES('Holder', 0, 1); COMMIT",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+      std::fprintf(stderr, "store_writer: %s\n", err ? err : sqlite3_errmsg(db));
+      return 2;
+    }
+    say("held");
+    char c;
+    while (::read(STDIN_FILENO, &c, 1) > 0) {
+    }
+    sqlite3_close(db);
+    return 0;
+  }
   engine::Store store(argv[1], [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
 
   if (mode == "once") {

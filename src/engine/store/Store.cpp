@@ -7,14 +7,23 @@
 // On disk: one table, one row per key, with a type tag and an untyped value
 // column (INTEGER for ints, REAL for floats, NULL for a NaN float, TEXT for
 // strings). Keys and strings only ever travel as bound parameters.
+//
+// A running game holds an flock on "<store>-lock" next to the file (a lock
+// file of its own, so that SQLite's locks on the store are never touched).
+// Until the store is open for writing, every write is remembered as either
+// an addition (addInt) or a plain value, so that the file's keys can be read
+// later and this run's changes applied onto them rather than over them.
 #include "engine/store/Store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +36,8 @@
 #include <unordered_set>
 #include <variant>
 #include <vector>
+
+#include "engine/core/Numbers.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -44,6 +55,11 @@ constexpr const char* kUpsert =
 // A commit waits this long for another connection's write lock; a commit runs
 // at the end of a frame, so the wait stays short and the next frame retries.
 constexpr int kBusyTimeoutMs = 50;
+// The stored value is within 32 bits, so limiting a delta to ±2^33 keeps the
+// sum exact in 64 bits and changes no clamped result.
+constexpr int64_t kDeltaSpan = int64_t{1} << 33;
+constexpr int64_t kInt32Lo = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Hi = std::numeric_limits<int32_t>::max();
 
 enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 
@@ -55,11 +71,12 @@ struct StringHash {
 };
 using ValueMap = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
 using KeySet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+using DeltaMap = std::unordered_map<std::string, int64_t, StringHash, std::equal_to<>>;
 
 bool sameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   if (auto* f = std::get_if<float>(&a))  // bitwise, so NaN and -0.0 count
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return bitCast<uint32_t>(*f) == bitCast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -91,6 +108,28 @@ bool existsAny(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+bool hasContent(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
+}
+
+// The path as an SQLite URI ("file:..."), with the characters a URI gives a
+// meaning to escaped.
+std::string fileUri(const fs::path& p) {
+  std::string uri = "file:";
+  for (unsigned char c : p.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+      static const char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
 // A name next to `p` that nothing uses yet: <name>.<label>-<when>[-n].
 fs::path freeSideName(const fs::path& p, const std::string& label) {
   const std::string base = p.filename().string() + "." + label + "-" + fileTimeStamp();
@@ -109,6 +148,15 @@ enum class OpenFailure {
   failed,      // could not get at it now (locked, no access): try again later
 };
 
+// Why the file is not open for writing.
+enum class Block {
+  none,
+  elsewhere,  // another running game holds the store's lock
+  readOnly,   // the file or its folder cannot be written
+  diskFull,
+  other,      // locked by another program, a read or write error
+};
+
 }  // namespace
 
 struct Store::Impl {
@@ -117,13 +165,39 @@ struct Store::Impl {
   bool memoryOnly = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
-  bool loaded = false;  // the file's keys are in `values`
+  bool loaded = false;  // open for writing, and the file's keys are in `values`
 
   ValueMap values;
   KeySet dirty;
 
+  // What this run wrote while not `loaded`, to be applied onto the file's
+  // keys once it opens: keys written with a plain value (they keep this
+  // run's value), and keys changed only through addInt (the file's value
+  // gets the sum of this run's deltas).
+  KeySet setKeys;
+  DeltaMap addedKeys;
+  bool viewRead = false;  // `values` started from a read-only read of the file
+
   std::string lastFailure;  // the commit failure last logged
   int failedCommits = 0;
+
+  // The last failure to open the file or to commit: SQLite's extended code,
+  // the system's errno behind it (when SQLite gives one), and whether the
+  // file itself opened read-only.
+  int failRc = 0;
+  int failErrno = 0;
+  bool failReadOnly = false;
+  Block block = Block::none;
+
+  Health health = Health::Ok;
+  std::string healthMessage;
+  std::function<void()> committedHook;
+
+  // The running game's hold on the store.
+  int lockFd = -1;
+  bool lockHeld = false;
+  std::string lockTrouble;  // why the store runs without its lock
+  bool lockTroubleLogged = false;
 
   void log(const std::string& message) const {
     if (logger)
@@ -143,17 +217,172 @@ struct Store::Impl {
     db = nullptr;
   }
 
+  // `delta`: the write is an addInt of that much.
   template <class T>
-  void set(std::string_view key, T value) {
+  void set(std::string_view key, T value, const int64_t* delta = nullptr) {
+    // Before the file is open for writing, even a write of the value already
+    // shown is this run's and must win over what the file holds.
+    const bool tracking = !loaded && !memoryOnly;
+    if (tracking) track(key, delta);
     auto it = values.find(key);
     if (it == values.end()) {
       values.emplace(std::string(key), Value(std::move(value)));
     } else {
       Value v(std::move(value));
-      if (sameValue(it->second, v)) return;  // nothing to write
+      if (sameValue(it->second, v) && !tracking) return;  // nothing to write
       it->second = std::move(v);
     }
     if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+  }
+
+  void track(std::string_view key, const int64_t* delta) {
+    if (setKeys.find(key) != setKeys.end()) return;  // additions build on this run's value
+    auto added = addedKeys.find(key);
+    if (!delta) {
+      if (added != addedKeys.end()) addedKeys.erase(added);
+      setKeys.emplace(key);
+      return;
+    }
+    if (added == addedKeys.end()) added = addedKeys.emplace(std::string(key), 0).first;
+    // Far beyond any 32-bit result, and never near overflowing.
+    constexpr int64_t kLimit = int64_t{1} << 62;
+    added->second = std::clamp(added->second + *delta, -kLimit, kLimit);
+  }
+
+  // Applies this run's changes onto the keys just read from the file: keys
+  // this run did not change take the file's values.
+  void applyOnto(ValueMap fromFile) {
+    for (auto it = values.begin(); it != values.end();)
+      it = dirty.find(it->first) != dirty.end() ? std::next(it) : values.erase(it);
+    size_t written = 0;
+    for (auto& [k, v] : fromFile) {
+      if (dirty.find(k) == dirty.end())
+        values.emplace(k, std::move(v));
+      else if (setKeys.find(k) != setKeys.end())
+        ++written;
+    }
+    for (auto& [k, d] : addedKeys) {
+      auto f = fromFile.find(k);
+      const int32_t* base = f == fromFile.end() ? nullptr : std::get_if<int32_t>(&f->second);
+      const int64_t sum = int64_t{base ? *base : 0} + std::clamp(d, -kDeltaSpan, kDeltaSpan);
+      values.insert_or_assign(k, Value(static_cast<int32_t>(std::clamp(sum, kInt32Lo, kInt32Hi))));
+    }
+    if (!addedKeys.empty() || written > 0)
+      log("store: " + path.string() + " is open for writing; this run's changes are applied onto what it holds: " +
+          std::to_string(addedKeys.size()) + " counters added to its values, " + std::to_string(written) +
+          " of its keys written with this run's values");
+    setKeys.clear();
+    addedKeys.clear();
+    viewRead = false;
+  }
+
+  // --- health ----------------------------------------------------------
+
+  void noteSqliteFailure() {
+    if (!db) return;
+    failRc = sqlite3_extended_errcode(db);
+    const int primary = failRc & 0xff;
+    // SQLite keeps the system's error only for these.
+    failErrno = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+  }
+
+  void noteSystemFailure(int error) {
+    failRc = 0;
+    failErrno = error;
+  }
+
+  Block classifyFailure() const {
+    const int primary = failRc & 0xff;
+    if (failReadOnly || primary == SQLITE_READONLY || failErrno == EACCES || failErrno == EPERM ||
+        failErrno == EROFS)
+      return Block::readOnly;
+    if (primary == SQLITE_FULL || failErrno == ENOSPC || failErrno == EDQUOT) return Block::diskFull;
+    return Block::other;
+  }
+
+  std::string failureInWords() const {
+    if (block == Block::diskFull) return "the disk is full";
+    if (failReadOnly) return "the file is read-only";
+    if (failErrno) return std::generic_category().message(failErrno);
+    if (failRc) return sqlite3_errstr(failRc);
+    return "an error";
+  }
+
+  // The process named in the lock file, as " (process N)".
+  std::string holderInWords() const {
+    char buf[24] = {};
+    if (lockFd < 0 || ::pread(lockFd, buf, sizeof buf - 1, 0) <= 0) return {};
+    const long pid = std::strtol(buf, nullptr, 10);
+    return pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string();
+  }
+
+  // The health while the file is not open for writing, from `block`.
+  void healthFromBlock() {
+    if (block == Block::elsewhere) {
+      health = Health::InUseElsewhere;
+      healthMessage = "The game is already running" + holderInWords() + " with this save (" + path.string() +
+                      "): " + (viewRead ? "the saved progress is shown, but" : "the saved progress cannot be read, and") +
+                      " this game saves nothing while that one runs.";
+    } else if (!viewRead) {
+      health = Health::NotRead;
+      healthMessage = "The saved progress in " + path.string() + " cannot be read right now (" + failureInWords() +
+                      "): this run's progress is kept and added to it once it can be read.";
+    } else if (block == Block::readOnly) {
+      health = Health::ReadOnly;
+      healthMessage = "Progress cannot be saved: " + path.string() + " cannot be written (" + failureInWords() +
+                      "); the saved progress is shown.";
+    } else {
+      health = Health::Unwritable;
+      healthMessage = "Progress cannot be saved right now: " + path.string() + " cannot be written (" +
+                      failureInWords() + "); it is kept and saved once writing works again.";
+    }
+  }
+
+  // --- the running game's lock -----------------------------------------
+
+  fs::path lockPath() const { return withSuffix(path, "-lock"); }
+
+  // Takes the store for this running game; false when another running game
+  // holds it. A folder or file system where the lock cannot be had leaves
+  // the store unlocked (said once in the log when the store then opens).
+  bool takeLock() {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system lives in the page's memory: one game only.
+    lockHeld = true;
+    return true;
+#else
+    if (lockHeld) return true;
+    const std::string name = lockPath().string();
+    if (lockFd < 0) {
+      lockFd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      // In a read-only folder the lock file of an earlier run still tells.
+      if (lockFd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        lockFd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (lockFd < 0) {
+        lockTrouble = "cannot open " + name + ": " + std::generic_category().message(errno);
+        return true;
+      }
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+      lockHeld = true;
+      lockTrouble.clear();
+      // Who holds it, for the message of a second game; a lock file that
+      // cannot be written (read-only, a full disk) just does not tell.
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      [[maybe_unused]] const bool told =
+          ::ftruncate(lockFd, 0) == 0 && ::pwrite(lockFd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+      return true;
+    }
+    if (errno == EWOULDBLOCK) return false;
+    lockTrouble = "cannot lock " + name + ": " + std::generic_category().message(errno);
+    return true;
+#endif
+  }
+
+  void releaseLock() {
+    if (lockFd >= 0) ::close(lockFd);  // closing drops the flock
+    lockFd = -1;
+    lockHeld = false;
   }
 
   // --- opening ---------------------------------------------------------
@@ -164,6 +393,7 @@ struct Store::Impl {
     std::error_code ec;
     fs::rename(path, target, ec);
     if (ec) {
+      noteSystemFailure(ec.value());
       error = "store: " + path.string() + " cannot be read as a store (" + reason +
               ") and could not be moved aside to " + target.string() + ": " + ec.message() +
               "; it is left untouched and nothing is saved";
@@ -176,6 +406,7 @@ struct Store::Impl {
     if (existsAny(wal)) {
       fs::rename(wal, withSuffix(target, "-wal"), ec);
       if (ec) {
+        noteSystemFailure(ec.value());
         error = "store: moved " + path.string() + " to " + target.string() + " but could not move " +
                 wal.string() + ": " + ec.message() + "; nothing is saved";
         return false;
@@ -199,6 +430,7 @@ struct Store::Impl {
     const fs::path target = freeSideName(wal, "orphaned");
     fs::rename(wal, target, ec);
     if (ec) {
+      noteSystemFailure(ec.value());
       error = "store: " + wal.string() + " has no database and could not be moved aside: " + ec.message();
       return false;
     }
@@ -210,27 +442,35 @@ struct Store::Impl {
 
   // Checks the file before SQLite sees it: a file without the SQLite header
   // is not a database and SQLite is not let near it.
-  OpenFailure inspectFile(std::string& reason) {
+  // `empty` tells a file of zero bytes.
+  OpenFailure inspectFile(std::string& reason, bool& empty) {
+    empty = false;
     std::error_code ec;
     auto st = fs::status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
+      noteSystemFailure(ec.value());
       reason = "store: cannot look at " + path.string() + ": " + ec.message();
       return OpenFailure::failed;
     }
     if (!fs::exists(st)) return OpenFailure::none;
     if (!fs::is_regular_file(st)) {
+      noteSystemFailure(0);
       reason = "store: " + path.string() + " is not a regular file; nothing is saved";
       return OpenFailure::failed;
     }
     auto size = fs::file_size(path, ec);
     if (ec) {
+      noteSystemFailure(ec.value());
       reason = "store: cannot look at " + path.string() + ": " + ec.message();
       return OpenFailure::failed;
     }
-    if (size == 0) return OpenFailure::none;
+    empty = size == 0;
+    if (empty) return OpenFailure::none;
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      reason = "store: cannot read " + path.string();
+      noteSystemFailure(errno);
+      reason = "store: cannot read " + path.string() + (errno ? ": " + std::generic_category().message(errno) : "");
       return OpenFailure::failed;
     }
     char header[16] = {};
@@ -264,7 +504,8 @@ struct Store::Impl {
 
   // Looks at the open database and reads its keys into `out`. `fresh` tells
   // that it holds nothing yet and needs the table.
-  OpenFailure validateAndLoad(ValueMap& out, bool& fresh, std::string& reason) {
+  // `quiet`: a look only; the load for writing tells of bad entries.
+  OpenFailure validateAndLoad(ValueMap& out, bool& fresh, std::string& reason, bool quiet = false) {
     int rc = SQLITE_OK;
     {
       Statement st;
@@ -369,7 +610,7 @@ struct Store::Impl {
       reason = sqliteError("cannot read the keys");
       return classify(rc);
     }
-    if (!bad.empty()) {
+    if (!bad.empty() && !quiet) {
       // Left as they are on disk; they read as absent until written again.
       std::string list;
       for (size_t i = 0; i < bad.size() && i < 5; ++i) list += (i ? ", \"" : "\"") + bad[i] + "\"";
@@ -380,22 +621,9 @@ struct Store::Impl {
     return OpenFailure::none;
   }
 
-  // One attempt at opening the file and reading its keys.
-  OpenFailure openOnce(ValueMap& loadedValues, std::string& reason) {
-    if (auto f = inspectFile(reason); f != OpenFailure::none) return f;
-    {
-      std::error_code ec;
-      if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) {
-        if (!moveOrphanedLog(reason)) return OpenFailure::failed;
-      }
-    }
-
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-      reason = sqliteError(("store: cannot open " + path.string()).c_str());
-      close();
-      return OpenFailure::failed;
-    }
+  // Opens `db` on `name` with the settings every connection to a store gets.
+  bool openConnection(const std::string& name, int flags) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) return false;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // The file may come from anywhere: no schema tricks, and while it is
@@ -403,75 +631,150 @@ struct Store::Impl {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return true;
+  }
+
+  // One attempt at opening the file for writing and reading its keys.
+  OpenFailure openOnce(ValueMap& loadedValues, std::string& reason) {
+    failRc = failErrno = 0;
+    failReadOnly = false;
+    bool emptyFile = false;
+    if (auto f = inspectFile(reason, emptyFile); f != OpenFailure::none) return f;
+    {
+      std::error_code ec;
+      if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) {
+        if (!moveOrphanedLog(reason)) return OpenFailure::failed;
+      }
+    }
+    // Every failure from here on: what SQLite says, then close.
+    auto fail = [&](const std::string& what) {
+      reason = sqliteError(what.c_str());
+      noteSqliteFailure();
+      close();
+      return OpenFailure::failed;
+    };
+
+    if (!openConnection(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+      return fail("store: cannot open " + path.string());
+    // SQLite opens a write-protected file for reading without a word.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      reason = "store: " + path.string() + " is read-only";
+      failReadOnly = true;
+      close();
+      return OpenFailure::failed;
+    }
 
     bool fresh = false;
     OpenFailure f = validateAndLoad(loadedValues, fresh, reason);
     if (f != OpenFailure::none) {
       if (f == OpenFailure::failed) reason = "store: " + path.string() + ": " + reason;
+      noteSqliteFailure();
       close();
       return f;
     }
 
     {
       Statement st;
-      rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
+      int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
       const unsigned char* mode = rc == SQLITE_ROW ? sqlite3_column_text(st.s, 0) : nullptr;
-      if (!mode || std::strcmp(reinterpret_cast<const char*>(mode), "wal") != 0) {
-        reason = sqliteError(("store: cannot switch " + path.string() + " to WAL").c_str());
-        close();
-        return OpenFailure::failed;
-      }
+      if (!mode || std::strcmp(reinterpret_cast<const char*>(mode), "wal") != 0)
+        return fail("store: cannot switch " + path.string() + " to WAL");
     }
-    if (!exec("PRAGMA synchronous=FULL")) {
-      reason = sqliteError("store: cannot set full synchronous writes");
-      close();
-      return OpenFailure::failed;
-    }
+    if (!exec("PRAGMA synchronous=FULL")) return fail("store: cannot set full synchronous writes");
     if (fresh) {
       const std::string init = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
                                "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " +
                                kCreateTable + "; COMMIT";
       if (!exec(init.c_str())) {
         reason = sqliteError(("store: cannot create the store in " + path.string()).c_str());
+        noteSqliteFailure();
         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
         close();
         return OpenFailure::failed;
       }
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    if (rc != SQLITE_OK) {
-      reason = sqliteError("store: cannot prepare the write");
-      close();
-      return OpenFailure::failed;
-    }
+    if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK)
+      return fail("store: cannot prepare the write");
+    if (emptyFile)
+      log("store: " + path.string() + " was an empty file (0 bytes), not a saved store; it is used as a new, empty store");
     return OpenFailure::none;
   }
 
-  // Gets the file open and its keys in memory. Keys written before the file
-  // could be read keep their new values. On failure, `error` says why.
+  // A read-only look at the file while it cannot be opened for writing, so
+  // that the saved progress shows. Nothing is moved, created or written.
+  bool readView(ValueMap& out) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return true;  // nothing saved yet
+    if (!fs::is_regular_file(path, ec)) return false;
+    if (fs::file_size(path, ec) == 0 && !ec) return true;
+    auto look = [&](const std::string& name, int flags) {
+      bool ok = false;
+      if (openConnection(name, flags)) {
+        bool fresh = false;
+        std::string reason;
+        ValueMap got;
+        ok = validateAndLoad(got, fresh, reason, true) == OpenFailure::none;
+        if (ok) out = std::move(got);
+      }
+      close();
+      return ok;
+    };
+    // The file alone is the whole store when no write-ahead log or rollback
+    // journal holds part of it; then it is read as it stands. That creates
+    // nothing (SQLite would make a -shm, with the file's own permissions,
+    // which could keep the store read-only after the file is made writable
+    // again), and it reads where SQLite cannot as usual: a read-only folder
+    // without the -shm, a full disk that cannot grow it.
+    const bool whole = !hasContent(withSuffix(path, "-wal")) && !existsAny(withSuffix(path, "-journal"));
+    const std::string asItStands = fileUri(path) + "?immutable=1";
+    if (whole && !existsAny(withSuffix(path, "-shm")))
+      return look(asItStands, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (look(path.string(), SQLITE_OPEN_READONLY)) return true;
+    return whole && look(asItStands, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  }
+
+  // Gets the file open for writing with its keys in memory, this run's
+  // changes applied onto them. On failure, `error` says why and `block`
+  // tells what kind of failure it was.
   bool ensureOpen(std::string& error) {
     if (loaded) return true;
     std::error_code dirError;
     if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), dirError);
+    if (!takeLock()) {
+      block = Block::elsewhere;
+      error = "store: " + path.string() + " is held by another running game" + holderInWords() + " through " +
+              lockPath().string();
+      return false;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
       ValueMap fromFile;
       std::string reason;
       OpenFailure f = openOnce(fromFile, reason);
       if (f == OpenFailure::none) {
-        for (auto& [k, v] : fromFile) values.try_emplace(k, std::move(v));
+        applyOnto(std::move(fromFile));
         loaded = true;
+        block = Block::none;
+        if (!lockHeld && !lockTroubleLogged) {
+          log("store: " + lockTrouble + "; the store is used unlocked, so a second running game would not be noticed");
+          lockTroubleLogged = true;
+        }
         return true;
       }
       if (f == OpenFailure::failed) {
+        block = classifyFailure();
         error = reason;
         if (dirError)
           error += " (cannot create " + path.parent_path().string() + ": " + dirError.message() + ")";
         return false;
       }
-      if (!moveAside(reason, error)) return false;
+      if (!moveAside(reason, error)) {
+        block = classifyFailure();
+        return false;
+      }
     }
+    block = Block::other;
     error = "store: " + path.string() + " still cannot be read after moving the old file aside";
     return false;
   }
@@ -481,6 +784,7 @@ struct Store::Impl {
   bool writePending(std::string& error) {
     if (!exec("BEGIN IMMEDIATE")) {
       error = sqliteError("store: cannot start a commit");
+      noteSqliteFailure();
       return false;
     }
     for (const std::string& key : dirty) {
@@ -502,6 +806,7 @@ struct Store::Impl {
       if (rc == SQLITE_OK) rc = sqlite3_step(upsert) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
       if (rc != SQLITE_OK) {
         error = sqliteError(("store: cannot write \"" + key + "\"").c_str());
+        noteSqliteFailure();
         sqlite3_reset(upsert);
         exec("ROLLBACK");
         return false;
@@ -511,6 +816,7 @@ struct Store::Impl {
     sqlite3_clear_bindings(upsert);
     if (!exec("COMMIT")) {
       error = sqliteError("store: cannot commit");
+      noteSqliteFailure();
       if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
       return false;
     }
@@ -524,9 +830,26 @@ struct Store::Impl {
     }
     std::string error;
     bool ok = ensureOpen(error);
-    if (ok && dirty.empty()) return true;
-    if (!ok && dirty.empty()) return true;  // nothing to lose; the next commit retries opening
-    if (ok) ok = writePending(error);
+    if (!ok) healthFromBlock();
+    if (dirty.empty()) {
+      // Nothing to lose; a commit with changes tries the file again.
+      if (ok) {
+        health = Health::Ok;
+        healthMessage.clear();
+      }
+      return true;
+    }
+    if (ok) {
+      failRc = failErrno = 0;
+      failReadOnly = false;
+      ok = writePending(error);
+      if (!ok) {
+        block = classifyFailure();
+        health = Health::Unwritable;
+        healthMessage = "Progress cannot be saved right now: " + path.string() + " cannot be written (" +
+                        failureInWords() + "); it is kept and saved once writing works again.";
+      }
+    }
     if (!ok) {
       ++failedCommits;
       // A lasting fault would repeat every frame: say it once, and again
@@ -542,6 +865,9 @@ struct Store::Impl {
     failedCommits = 0;
     lastFailure.clear();
     dirty.clear();
+    health = Health::Ok;
+    healthMessage.clear();
+    if (committedHook) committedHook();
     return true;
   }
 };
@@ -552,16 +878,55 @@ Store::Store(std::filesystem::path path, Logger logger) : impl_(std::make_unique
   impl_->memoryOnly = impl_->path.empty();
   if (impl_->memoryOnly) return;
   std::string error;
-  if (!impl_->ensureOpen(error))
-    impl_->log(error + "; the store starts empty and reads the file again at the next commit");
+  if (impl_->ensureOpen(error)) return;
+  // The saved progress still shows when the file can at least be read; a
+  // store that could read nothing keeps this run's changes apart, to be
+  // applied onto the file's keys once it opens.
+  impl_->viewRead = impl_->readView(impl_->values);
+  impl_->healthFromBlock();
+  std::string what = impl_->viewRead ? "its keys are read (read-only)" : "the store starts empty";
+  switch (impl_->health) {
+    case Health::InUseElsewhere:
+      what += "; nothing is saved while that game runs (if it ends first, this run's changes are applied then)";
+      break;
+    case Health::ReadOnly:
+      what += "; nothing can be saved (the file is tried again at every commit)";
+      break;
+    default:
+      what += "; this run's changes are kept and, once the file opens, applied onto what it holds";
+      break;
+  }
+  impl_->log(error + "; " + what);
 }
 
 Store::~Store() {
   if (!impl_->commit() && !impl_->dirty.empty())
     impl_->log("store: " + std::to_string(impl_->dirty.size()) + " changed keys could not be saved to " +
-               impl_->path.string());
+               impl_->path.string() + ": " + impl_->healthMessage);
   impl_->close();
+  impl_->releaseLock();
 }
+
+Store::Health Store::health() const { return impl_->health; }
+const std::string& Store::healthMessage() const { return impl_->healthMessage; }
+
+const char* Store::healthName(Health health) {
+  switch (health) {
+    case Health::Ok:
+      return "ok";
+    case Health::NotRead:
+      return "not read";
+    case Health::ReadOnly:
+      return "read-only";
+    case Health::InUseElsewhere:
+      return "in use elsewhere";
+    case Health::Unwritable:
+      return "unwritable";
+  }
+  return "?";
+}
+
+void Store::onCommitted(std::function<void()> hook) { impl_->committedHook = std::move(hook); }
 
 int32_t Store::getInt(std::string_view key, int32_t def) const {
   auto it = impl_->values.find(key);
@@ -591,13 +956,9 @@ void Store::setFloat(std::string_view key, float value) { impl_->set(key, value)
 void Store::setString(std::string_view key, std::string_view value) { impl_->set(key, std::string(value)); }
 
 void Store::addInt(std::string_view key, int64_t delta) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  // The stored value is within 32 bits, so limiting the delta to ±2^33 keeps
-  // the sum exact in 64 bits and changes no clamped result.
-  constexpr int64_t span = int64_t{1} << 33;
-  const int64_t sum = int64_t{getInt(key)} + std::clamp(delta, -span, span);
-  setInt(key, static_cast<int32_t>(std::clamp(sum, lo, hi)));
+  const int64_t d = std::clamp(delta, -kDeltaSpan, kDeltaSpan);
+  const int64_t sum = int64_t{getInt(key)} + d;
+  impl_->set(key, static_cast<int32_t>(std::clamp(sum, kInt32Lo, kInt32Hi)), &d);
 }
 
 bool Store::commit() { return impl_->commit(); }
