@@ -649,6 +649,9 @@ int startWindowed(std::unique_ptr<engine::World> world, const WindowOptions& opt
   g_web->window = std::make_unique<client::Window>(*g_web->world, options);
   g_web->console = std::make_unique<game::Console>(*g_web->world);
   g_web->console->setLive(true);
+  // The page copies the saves into the browser's storage after each commit
+  // that wrote something.
+  g_web->world->store().onCommitted([] { EM_ASM({ if (Module.flushSaves) Module.flushSaves(); }); });
   if (!g_web->window->start()) {
     EM_ASM({ if (Module.onGameOver) Module.onGameOver(1); });
     return 1;

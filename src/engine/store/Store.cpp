@@ -673,6 +673,11 @@ struct Store::Impl {
       return f;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The browser's files live in memory and no other process shares them:
+    // the log's index is then kept in the heap instead of a mapped file.
+    if (!exec("PRAGMA locking_mode=EXCLUSIVE")) return fail("store: cannot hold " + path.string() + " alone");
+#endif
     {
       Statement st;
       int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
