@@ -18,7 +18,7 @@ std::map<std::string, double> loadClipTable(const std::filesystem::path& dir) {
   if (!j.is_object()) return out;
   for (auto& [k, v] : j.items())
     if (v.is_number()) out[k] = v.get<double>();
-    else if (v.is_object() && v.contains("length")) out[k] = v["length"].get<double>();
+    else if (v.is_object() && v.contains("length") && v["length"].is_number()) out[k] = v["length"].get<double>();
   return out;
 }
 }  // namespace

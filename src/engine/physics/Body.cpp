@@ -15,11 +15,13 @@ void Body::onDestroy() {
 }
 
 void Body::bind(ClassBuilder<Body>& b) {
+  // What the physics can take: a gram to a thousand tonnes, drag from none
+  // to far more than holds a bus in place (12).
   b.kind("body")
       .field("velocity", &Body::velocity)
-      .field("drag", &Body::drag)
-      .field("angularDrag", &Body::angularDrag)
-      .field("mass", &Body::mass)
+      .field("drag", &Body::drag, need().range(0, 10000))
+      .field("angularDrag", &Body::angularDrag, need().range(0, 10000))
+      .field("mass", &Body::mass, need().range(0.001, 1000000))
       .field("kinematic", &Body::kinematic);
 }
 ENGINE_REGISTER(Body)

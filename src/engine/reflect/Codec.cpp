@@ -1,6 +1,8 @@
 #include "engine/reflect/Codec.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationCurve.h"
@@ -9,14 +11,33 @@ namespace engine::codec {
 
 using nlohmann::json;
 
-namespace {
-void expect(bool ok, LoadContext& ctx, const char* field, const char* what, const json& j) {
-  if (!ok) ctx.error(field, std::string("expected ") + what + ", found " + j.dump());
+std::string shown(const json& j) {
+  constexpr size_t kShown = 80;
+  std::string text = j.dump();
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return text;
 }
 
-float number(const json& j, LoadContext& ctx, const char* field) {
-  expect(j.is_number(), ctx, field, "a number", j);
-  return j.is_number() ? j.get<float>() : 0.0f;
+std::string formatLimit(double v) {
+  if (v == std::floor(v) && std::abs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  return format(static_cast<float>(v));
+}
+
+namespace {
+void expect(bool ok, LoadContext& ctx, const char* field, const char* what, const json& j) {
+  if (!ok) ctx.error(field, std::string("expected ") + what + ", found " + shown(j));
+}
+
+// A float from content: JSON numbers beyond a float (1e39) become an
+// infinity, which nothing in the game can use.
+float number(const json& j, LoadContext& ctx, const char* field, float limit = std::numeric_limits<float>::max()) {
+  double d = j.is_number() ? j.get<double>() : 0.0;
+  bool ok = j.is_number() && std::isfinite(d) && std::abs(d) <= limit;
+  if (limit < std::numeric_limits<float>::max())
+    expect(ok, ctx, field, ("a number from -" + formatLimit(limit) + " to " + formatLimit(limit)).c_str(), j);
+  else
+    expect(ok, ctx, field, "a number within a float's range", j);
+  return ok ? static_cast<float>(d) : 0.0f;
 }
 
 float hexByte(const std::string& s, size_t at) {
@@ -25,9 +46,12 @@ float hexByte(const std::string& s, size_t at) {
 }  // namespace
 
 void load(int32_t& v, const json& j, LoadContext& ctx, const char* field) {
-  bool ok = j.is_number_integer();
-  expect(ok, ctx, field, "an integer", j);
-  if (ok) v = j.get<int32_t>();
+  if (!j.is_number_integer()) return expect(false, ctx, field, "an integer", j);
+  // Above the signed range a JSON integer is held unsigned.
+  bool ok = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                   : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+  expect(ok, ctx, field, "an integer from -2147483648 to 2147483647", j);
+  if (ok) v = static_cast<int32_t>(j.get<int64_t>());
 }
 
 void load(float& v, const json& j, LoadContext& ctx, const char* field) { v = number(j, ctx, field); }
@@ -45,7 +69,10 @@ void load(std::string& v, const json& j, LoadContext& ctx, const char* field) {
 void load(Vec3& v, const json& j, LoadContext& ctx, const char* field) {
   bool ok = j.is_array() && j.size() == 3;
   expect(ok, ctx, field, "[x, y, z]", j);
-  if (ok) v = {number(j[0], ctx, field), number(j[1], ctx, field), number(j[2], ctx, field)};
+  if (ok) {
+    v = {number(j[0], ctx, field, kMaxVector), number(j[1], ctx, field, kMaxVector),
+         number(j[2], ctx, field, kMaxVector)};
+  }
 }
 
 void load(Color& v, const json& j, LoadContext& ctx, const char* field) {
@@ -79,7 +106,7 @@ void load(Prefab& v, const json& j, LoadContext& ctx, const char* field) {
 void load(AnimationCurve& v, const json& j, LoadContext& ctx, const char* field) {
   std::vector<AnimationCurve::Key> keys;
   if (j.is_number()) {
-    keys.push_back({0, j.get<float>()});
+    keys.push_back({0, number(j, ctx, field)});
   } else if (j.is_array()) {
     for (auto& k : j) {
       bool ok = k.is_array() && k.size() == 2;

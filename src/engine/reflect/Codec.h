@@ -41,6 +41,16 @@ class LoadContext {
 };
 
 namespace codec {
+// The largest coordinate, size, angle or speed a vector in content may hold
+// (metres, degrees or pixels): a hundred kilometres is far beyond any level,
+// and keeps what the physics is given well inside a float's precision.
+constexpr float kMaxVector = 100000.0f;
+
+// A value as content errors show it: its JSON text, cut short when long.
+std::string shown(const nlohmann::json& j);
+// A limit as messages give it: whole numbers in full (1000000, not 1e+06).
+std::string formatLimit(double v);
+
 void load(int32_t& v, const nlohmann::json& j, LoadContext& ctx, const char* field);
 void load(float& v, const nlohmann::json& j, LoadContext& ctx, const char* field);
 void load(bool& v, const nlohmann::json& j, LoadContext& ctx, const char* field);

@@ -17,6 +17,10 @@ struct Need {
   std::vector<std::pair<int, int>> elementChildren;        // element i has n children
   bool optional = false;           // may be left empty (null reference, null elements)
   bool sceneName = false;          // a string naming a scene of the build list
+  // A number from `low` to `high` (both included), checked on load and on
+  // the console's set; without a range any finite number will do.
+  bool ranged = false;
+  double low = 0, high = 0;
 
   Need& len(int n) { minLength = n; return *this; }
   Need& vehicles() { perVehicle = true; return *this; }
@@ -27,6 +31,8 @@ struct Need {
   Need& elementChildren_(int i, int n) { elementChildren.emplace_back(i, n); return *this; }
   Need& maybe() { optional = true; return *this; }
   Need& scene() { sceneName = true; return *this; }
+  Need& range(double lo, double hi) { ranged = true; low = lo; high = hi; return *this; }
+  bool allows(double v) const { return !ranged || (v >= low && v <= high); }
 };
 
 inline Need need() { return {}; }

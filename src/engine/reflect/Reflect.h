@@ -9,6 +9,7 @@
 //      .op("ReplayBS", &GamePlayeBusss::ReplayBS);
 //   }
 //   ENGINE_REGISTER(GamePlayeBusss)
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ class FieldInfo {
   // Console `set`: integers, floats, booleans and strings. False if the text
   // does not fit the type or the type cannot be set.
   virtual bool parse(Component& c, std::string_view text) const = 0;
+  // "from LOW to HIGH" for a number field with a range, else empty.
+  virtual std::string rangeText() const = 0;
   virtual bool isArray() const = 0;
   virtual int length(const Component& c) const = 0;
   virtual std::string formatElement(const Component& c, int i) const = 0;
@@ -73,6 +76,8 @@ class FieldInfo {
 
 template <class T, class V>
 class TypedField final : public FieldInfo {
+  static constexpr bool kIsNumber = std::is_same_v<V, float> || std::is_same_v<V, int32_t>;
+
  public:
   TypedField(std::string name, V T::*member, Need need)
       : FieldInfo(std::move(name), Codec<V>::typeName(), std::move(need)), member_(member) {}
@@ -82,10 +87,26 @@ class TypedField final : public FieldInfo {
 
   void load(Component& c, const nlohmann::json& j, LoadContext& ctx) const override {
     Codec<V>::load(ref(c), j, ctx, name().c_str());
+    if constexpr (kIsNumber)
+      if (!need().allows(ref(c))) ctx.error(name(), "expected a number " + rangeText() + ", found " + format(c));
   }
   std::string format(const Component& c) const override { return Codec<V>::format(ref(c)); }
   bool parse(Component& c, std::string_view text) const override {
-    return Codec<V>::parse(ref(c), text);
+    if constexpr (kIsNumber) {
+      // Numbers feed the physics and the game's arithmetic: never an
+      // infinity or NaN, and inside the field's range when it has one.
+      V v{};
+      if (!Codec<V>::parse(v, text) || !std::isfinite(static_cast<double>(v)) || !need().allows(v)) return false;
+      ref(c) = v;
+      return true;
+    } else {
+      return Codec<V>::parse(ref(c), text);
+    }
+  }
+  std::string rangeText() const override {
+    if constexpr (kIsNumber)
+      if (need().ranged) return "from " + codec::formatLimit(need().low) + " to " + codec::formatLimit(need().high);
+    return {};
   }
   bool isArray() const override { return Codec<V>::kIsArray; }
   int length(const Component& c) const override { return Codec<V>::length(ref(c)); }

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@ namespace engine {
 namespace {
 
 using json = nlohmann::json;
+using codec::shown;
 
 struct Pending {
   Component* component;
@@ -20,69 +22,147 @@ struct Pending {
   Object* object;
 };
 
+// Whether `j` nests deeper than `limit` levels (a number is 0 levels, [1]
+// is 1), found without recursion: the value may be nested far too deep for
+// anything that walks it recursively, such as printing it.
+bool nestsDeeper(const json& j, int limit) {
+  std::vector<std::pair<const json*, int>> stack{{&j, 0}};
+  while (!stack.empty()) {
+    auto [v, depth] = stack.back();
+    stack.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth + 1 > limit) return true;
+    for (const json& inner : *v) stack.emplace_back(&inner, depth + 1);
+  }
+  return false;
+}
+
+const char* typeName(const json& j) {
+  return j.is_object() ? "an object" : j.is_array() ? "an array" : j.is_string() ? "a string"
+       : j.is_boolean() ? "a boolean" : j.is_null() ? "null" : "a number";
+}
+
+// An object's definition: its own keys over those of the template it uses,
+// over those of the template that one uses, and so on.
+struct Layers {
+  std::vector<const json*> defs;
+  const json* find(const std::string& key) const {
+    for (const json* d : defs)
+      if (auto it = d->find(key); it != d->end()) return &*it;
+    return nullptr;
+  }
+};
+
 class Builder final : public LoadContext {
  public:
   Builder(std::string file, std::shared_ptr<const json> templates)
       : file_(std::move(file)), templates_(std::move(templates)) {}
 
-  std::unique_ptr<Object> buildObject(const json& def, const std::string& where, int depth = 0) {
+  // `where` is the parent's path; `level` how many objects hold this one.
+  std::unique_ptr<Object> buildObject(const json& def, const std::string& where, int level = 0) {
     if (!def.is_object()) {
       errors_.push_back(file_ + ": " + where + ": an object must be a JSON object");
       return std::make_unique<Object>("invalid");
     }
-    const json* base = &def;
-    json merged;
-    if (def.contains("use")) {
-      std::string t = def["use"].is_string() ? def["use"].get<std::string>() : "";
+    Layers d{{&def}};
+    for (const json* at = &def; at->contains("use");) {
+      const json& use = (*at)["use"];
+      std::string t = use.is_string() ? use.get<std::string>() : "";
       if (!templates_ || !templates_->contains(t)) {
-        errors_.push_back(file_ + ": " + where + ": no template named '" + t + "'");
-      } else if (depth > 16) {
-        errors_.push_back(file_ + ": " + where + ": templates nest too deep");
-      } else {
-        merged = (*templates_)[t];
-        for (auto& [k, v] : def.items())
-          if (k != "use") merged[k] = v;
-        base = &merged;
-        if (merged.contains("use")) {
-          auto inner = buildObject(merged, where, depth + 1);
-          return inner;
-        }
+        errors_.push_back(file_ + ": " + where + ": no template named '" + (use.is_string() ? t : shown(use)) + "'");
+        break;
       }
+      if (d.defs.size() > SceneLoader::kMaxTemplateUses) {
+        errors_.push_back(file_ + ": " + where + ": templates nest too deep");
+        break;
+      }
+      at = &(*templates_)[t];
+      if (!at->is_object()) {
+        errors_.push_back(file_ + ": " + where + ": template '" + t + "' must be a JSON object");
+        break;
+      }
+      d.defs.push_back(at);
     }
-    const json& d = *base;
     static const std::set<std::string> keys{"id", "name", "tag", "active", "pos", "rot", "scale",
                                             "components", "children", "use", "note"};
-    for (auto& [k, _] : d.items())
-      if (!keys.count(k)) errors_.push_back(file_ + ": " + where + ": unknown object key '" + k + "'");
-    auto o = std::make_unique<Object>(d.value("name", d.value("id", std::string("Object"))));
+    std::set<std::string> unknown;
+    for (const json* layer : d.defs)
+      for (auto& [k, _] : layer->items())
+        if (!keys.count(k) && unknown.insert(k).second)
+          errors_.push_back(file_ + ": " + where + ": unknown object key '" + k + "'");
+
+    // The name first: every later message names the object by its path.
+    const json* name = d.find("name");
+    const json* id = d.find("id");
+    std::string label = name && name->is_string() ? name->get<std::string>()
+                        : id && id->is_string()   ? id->get<std::string>()
+                                                  : "Object";
+    auto o = std::make_unique<Object>(label);
     std::string here = where.empty() ? o->name() : where + "/" + o->name();
-    if (d.contains("tag")) o->setTag(d["tag"].get<std::string>());
-    if (d.contains("active")) o->setActive(d["active"].get<bool>());
+    auto wrong = [&](const char* key, const char* expected, const json& v) {
+      errors_.push_back(file_ + ": object '" + here + "': " + key + " must be " + expected + ", found " + shown(v));
+    };
+    if (name && !name->is_string()) wrong("name", "a string", *name);
+    if (const json* tag = d.find("tag")) {
+      if (tag->is_string()) o->setTag(tag->get<std::string>());
+      else wrong("tag", "a string", *tag);
+    }
+    if (const json* active = d.find("active")) {
+      if (active->is_boolean()) o->setActive(active->get<bool>());
+      else wrong("active", "true or false", *active);
+    }
     Vec3 v;
-    if (d.contains("pos") && vec(d["pos"], v, here, "pos")) o->setLocalPosition(v);
-    if (d.contains("rot") && vec(d["rot"], v, here, "rot")) o->setLocalRotation(Quat::euler(v));
-    if (d.contains("scale") && vec(d["scale"], v, here, "scale")) o->setLocalScale(v);
-    if (d.contains("id")) {
-      std::string id = d["id"].get<std::string>();
-      if (ids_.count(id)) errors_.push_back(file_ + ": " + here + ": id '" + id + "' used twice");
-      ids_[id] = o.get();
+    if (const json* j = d.find("pos"); j && vec(*j, v, here, "pos")) o->setLocalPosition(v);
+    if (const json* j = d.find("rot"); j && vec(*j, v, here, "rot")) o->setLocalRotation(Quat::euler(v));
+    if (const json* j = d.find("scale"); j && vec(*j, v, here, "scale")) o->setLocalScale(v);
+    if (id && !id->is_string()) {
+      wrong("id", "a string", *id);
+    } else if (id) {
+      std::string key = id->get<std::string>();
+      if (ids_.count(key)) errors_.push_back(file_ + ": " + here + ": id '" + key + "' used twice");
+      ids_[key] = o.get();
     }
     names_.emplace(o->name(), o.get());
-    if (d.contains("components")) {
-      for (auto& c : d["components"]) {
-        std::string type = c.value("type", "");
-        const ClassInfo* info = Registry::instance().find(type);
+    if (const json* comps = d.find("components")) {
+      if (!comps->is_array()) wrong("components", "an array of components", *comps);
+      for (size_t i = 0; comps->is_array() && i < comps->size(); ++i) {
+        const json& c = (*comps)[i];
+        std::string slot = "components[" + std::to_string(i) + "]";
+        if (!c.is_object()) {
+          wrong(slot.c_str(), "a JSON object", c);
+          continue;
+        }
+        const json* type = c.contains("type") ? &c["type"] : nullptr;
+        if (type && !type->is_string()) {
+          wrong((slot + ".type").c_str(), "a class name (a string)", *type);
+          continue;
+        }
+        std::string cls = type ? type->get<std::string>() : "";
+        const ClassInfo* info = Registry::instance().find(cls);
         if (!info || !info->create) {
-          errors_.push_back(file_ + ": object '" + here + "': unknown component type '" + type + "'");
+          errors_.push_back(file_ + ": object '" + here + "': unknown component type '" + cls + "'");
           continue;
         }
         Component& comp = o->addComponent(info->create());
-        if (c.contains("enabled")) comp.setEnabled(c["enabled"].get<bool>());
+        if (c.contains("enabled")) {
+          if (c["enabled"].is_boolean())
+            comp.setEnabled(c["enabled"].get<bool>());
+          else
+            errors_.push_back(file_ + ": object '" + here + "' (" + cls +
+                              ") field enabled: expected true or false, found " + shown(c["enabled"]));
+        }
         pending_.push_back({&comp, info, &c, o.get()});
       }
     }
-    if (d.contains("children")) {
-      for (auto& ch : d["children"]) o->addChild(buildObject(ch, here, depth));
+    if (const json* children = d.find("children")) {
+      if (!children->is_array()) {
+        wrong("children", "an array of objects", *children);
+      } else if (!children->empty() && level + 1 >= SceneLoader::kMaxChildDepth) {
+        errors_.push_back(file_ + ": object '" + here + "': children nest deeper than " +
+                          std::to_string(SceneLoader::kMaxChildDepth) + " levels");
+      } else {
+        for (auto& ch : *children) o->addChild(buildObject(ch, here, level + 1));
+      }
     }
     return o;
   }
@@ -95,6 +175,10 @@ class Builder final : public LoadContext {
         const FieldInfo* f = p.info->field(k);
         if (!f) {
           error(k, "no such field in " + p.info->name);
+          continue;
+        }
+        if (nestsDeeper(v, SceneLoader::kMaxValueDepth)) {
+          error(k, "the value nests deeper than " + std::to_string(SceneLoader::kMaxValueDepth) + " levels");
           continue;
         }
         f->load(*p.component, v, *this);
@@ -160,7 +244,16 @@ class Builder final : public LoadContext {
       errors_.push_back(file_ + ": object '" + where + "': " + key + " must be [x, y, z]");
       return false;
     }
-    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    double x = j[0].get<double>(), y = j[1].get<double>(), z = j[2].get<double>();
+    for (double c : {x, y, z}) {
+      if (!std::isfinite(c) || std::abs(c) > codec::kMaxVector) {
+        const std::string limit = codec::formatLimit(codec::kMaxVector);
+        errors_.push_back(file_ + ": object '" + where + "': " + key + " must be [x, y, z] from -" + limit + " to " +
+                          limit + ", found " + shown(j));
+        return false;
+      }
+    }
+    v = {float(x), float(y), float(z)};
     return true;
   }
 
@@ -187,7 +280,8 @@ std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::
   }
   try {
     return std::make_shared<json>(json::parse(in));
-  } catch (const json::parse_error& e) {
+  } catch (const std::exception& e) {
+    // Bad syntax, and numbers that overflow even a double (1e400).
     error = file.string() + ": " + e.what();
     return nullptr;
   }
@@ -195,29 +289,55 @@ std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::
 
 std::shared_ptr<SceneData> SceneLoader::build(const json& scene, const std::string& file,
                                               const LoadSettings& settings, std::string& error) {
+  if (!scene.is_object()) {
+    error = file + ": a scene must be a JSON object, found " + typeName(scene);
+    return nullptr;
+  }
+  if (scene.contains("name") && !scene["name"].is_string()) {
+    error = file + ": the scene's name must be a string, found " + shown(scene["name"]);
+    return nullptr;
+  }
+  if (!scene.contains("objects") || !scene["objects"].is_array()) {
+    error = file + ": a scene needs an \"objects\" array";
+    return nullptr;
+  }
+  std::vector<std::string> errors;
+  if (scene.contains("templates")) {
+    const json& all = scene["templates"];
+    if (!all.is_object()) {
+      error = file + ": templates must be an object of named templates, found " + typeName(all);
+      return nullptr;
+    }
+    // Templates are copied (every copy made at run time refers to them):
+    // none may nest deeper than a scene's objects can.
+    for (auto& [name, t] : all.items())
+      if (nestsDeeper(t, kMaxTemplateDepth))
+        errors.push_back(file + ": template '" + name + "' nests deeper than " + std::to_string(kMaxTemplateDepth) +
+                         " levels");
+  }
+  if (!errors.empty()) {
+    error = joinErrors(errors);
+    return nullptr;
+  }
   auto templates = std::make_shared<json>(scene.contains("templates") ? scene["templates"] : json::object());
   Builder b(file, templates);
   auto data = std::make_shared<SceneData>();
   data->file = file;
   data->name = scene.value("name", std::string());
   data->templates = templates;
-  if (!scene.contains("objects") || !scene["objects"].is_array()) {
-    error = file + ": a scene needs an \"objects\" array";
-    return nullptr;
-  }
   try {
     for (auto& o : scene["objects"]) data->roots.push_back(b.buildObject(o, ""));
     b.fillFields();
+    if (b.errors_.empty()) {
+      Validator v;
+      v.file = file;
+      v.vehicleCount = settings.vehicleCount;
+      v.sceneExists = settings.sceneExists;
+      for (auto& p : b.pending_) v.check(*p.component);
+      for (auto& e : v.errors()) b.errors_.push_back(e);
+    }
   } catch (const std::exception& e) {
     b.errors_.push_back(file + ": " + e.what());
-  }
-  if (b.errors_.empty()) {
-    Validator v;
-    v.file = file;
-    v.vehicleCount = settings.vehicleCount;
-    v.sceneExists = settings.sceneExists;
-    for (auto& p : b.pending_) v.check(*p.component);
-    for (auto& e : v.errors()) b.errors_.push_back(e);
   }
   if (!b.errors_.empty()) {
     error = joinErrors(b.errors_);

@@ -41,6 +41,16 @@ struct LoadSettings {
 
 class SceneLoader {
  public:
+  // How deep content may nest: objects held by objects ("children"), and a
+  // field's value inside itself (arrays of arrays). Far beyond what a scene
+  // needs, and low enough that building a scene and reporting what is wrong
+  // with it never run out of stack.
+  static constexpr int kMaxChildDepth = 64;
+  static constexpr int kMaxValueDepth = 32;
+  static constexpr size_t kMaxTemplateUses = 16;  // a template using a template ...
+  // A template holds an object: its children, their components, their values.
+  static constexpr int kMaxTemplateDepth = 2 * kMaxChildDepth + 2 + kMaxValueDepth;
+
   // Reads and parses a file (may run on a worker thread).
   static std::shared_ptr<nlohmann::json> read(const std::filesystem::path& file, std::string& error);
   // Builds the objects of a parsed scene, fills their fields and validates

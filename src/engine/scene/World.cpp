@@ -29,7 +29,9 @@ int readVehicleCount(const std::filesystem::path& dir) {
   std::ifstream in(dir / "game.json");
   if (!in) return 0;
   auto j = nlohmann::json::parse(in, nullptr, false);
-  return j.is_object() ? j.value("vehicles", 0) : 0;
+  // A count the garage can hold; anything else counts as none.
+  if (!j.is_object() || !j.contains("vehicles") || !j["vehicles"].is_number_integer()) return 0;
+  return static_cast<int>(std::clamp<int64_t>(j["vehicles"].get<int64_t>(), 0, 1000));
 }
 }  // namespace
 

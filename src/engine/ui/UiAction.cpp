@@ -10,7 +10,7 @@ namespace engine {
 namespace codec {
 void load(UiAction& v, const nlohmann::json& j, LoadContext& ctx, const char* field) {
   if (!j.is_object()) {
-    ctx.error(field, "expected an action object, got " + j.dump());
+    ctx.error(field, "expected an action object, got " + shown(j));
     return;
   }
   for (auto& [k, _] : j.items())
@@ -19,6 +19,10 @@ void load(UiAction& v, const nlohmann::json& j, LoadContext& ctx, const char* fi
   if (j.contains("setActive")) {
     if (!j["setActive"].is_string()) { ctx.error(field, "setActive names an object"); return; }
     v.target = ctx.resolve(j["setActive"].get<std::string>(), field);
+    if (j.contains("value") && !j["value"].is_boolean()) {
+      ctx.error(field, "an action's value is true or false, found " + shown(j["value"]));
+      return;
+    }
     v.activeValue = j.value("value", true);
     return;
   }
@@ -28,11 +32,21 @@ void load(UiAction& v, const nlohmann::json& j, LoadContext& ctx, const char* fi
   }
   v.target = ctx.resolve(j["on"].get<std::string>(), field);
   v.op = j["call"].get<std::string>();
+  if (j.contains("class") && !j["class"].is_string()) {
+    ctx.error(field, "an action's class is a class name (a string), found " + shown(j["class"]));
+    return;
+  }
   v.className = j.value("class", std::string());
   if (j.contains("arg")) {
-    if (j["arg"].is_number_integer()) v.arg = OpArg{ArgKind::Int, j["arg"].get<int32_t>(), {}};
-    else if (j["arg"].is_string()) v.arg = OpArg{ArgKind::String, 0, j["arg"].get<std::string>()};
-    else ctx.error(field, "an action's arg is an integer or a string");
+    if (j["arg"].is_number_integer()) {
+      int32_t i = 0;
+      load(i, j["arg"], ctx, field);
+      v.arg = OpArg{ArgKind::Int, i, {}};
+    } else if (j["arg"].is_string()) {
+      v.arg = OpArg{ArgKind::String, 0, j["arg"].get<std::string>()};
+    } else {
+      ctx.error(field, "an action's arg is an integer or a string");
+    }
   }
   // The operation must exist on the target, with the argument it takes.
   if (Object* o = v.target.get()) {

@@ -132,7 +132,7 @@ void VehicleController::bind(ClassBuilder<VehicleController>& b) {
   b.kind("vehicle")
       .field("maxEngineVolume", &VehicleController::maxEngineVolume)
       .field("player", &VehicleController::player)
-      .field("mass", &VehicleController::mass)
+      .field("mass", &VehicleController::mass, need().range(0.001, 1000000))  // the body's, as Body.mass
       .field("motorForce", &VehicleController::motorForce)
       .field("brakeForce", &VehicleController::brakeForce)
       .field("maxSpeed", &VehicleController::maxSpeed)
