@@ -43,6 +43,23 @@ inline float yawOf(Quat q) {
 // car above a kerb it grazes do not collide).
 constexpr float kSolidHeightOverlap = 0.1f;
 
+// What Box2D is given stays where its float arithmetic holds: it asserts
+// (and the game ends) on a position, speed or shape that is not a number or
+// overflows on the way. Content and the console keep to far less; this
+// catches what the game's own arithmetic could still make of it (a scaled
+// parent, a force that runs away), before it reaches Box2D.
+constexpr float kMaxCoordinate = 1e6f;  // metres from the origin, metres per second
+constexpr float kMaxForce = 1e12f;      // newtons
+constexpr float kMaxTurn = 1e6f;        // degrees per second
+
+bool within(float v, float limit) { return std::isfinite(v) && std::abs(v) <= limit; }
+bool within(Vec3 v, float limit) { return within(v.x, limit) && within(v.y, limit) && within(v.z, limit); }
+bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+// The mass and drags Box2D is given: a sure number in a range it handles.
+float usableMass(float m) { return std::isfinite(m) ? std::clamp(m, 1e-3f, 1e9f) : 1.0f; }
+float usableDrag(float d) { return std::isfinite(d) ? std::clamp(d, 0.0f, 1e6f) : 0.0f; }
+
 struct ColRec;
 
 struct BodyRec {
@@ -52,6 +69,7 @@ struct BodyRec {
   Vec3 pos{};     // the pose as last synced or written by the step
   Quat rot{};
   uint32_t version = 0;
+  uint32_t refused = 0;  // which faults have been logged (one line each per body)
   float mass = -1;
   bool massDirty = true;
   float y = 0;  // world height of the body's object
@@ -69,6 +87,7 @@ struct ColRec {
   bool trigger = false;
   float yMin = 0, yMax = 0;  // relative to ownerRec->y, or world when static
   bool built = false;
+  bool refused = false;  // its box is out of Box2D's reach: no fixture (logged once)
   uint64_t bodyGen = 0;  // the bodies' generation its owner was found in
   int sinceCheck = 0;
 
@@ -162,8 +181,8 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
 
   void step(World& w, double dtd) override {
     const float dt = static_cast<float>(dtd);
-    syncBodies(dt);
-    syncColliders();
+    syncBodies(w, dt);
+    syncColliders(w);
     for (auto& r : bodies_)
       if (r->massDirty && r->b2) applyMass(*r);
     world_.Step(dt, 8, 3);
@@ -193,21 +212,50 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
 
   // ------------------------------------------------------------ sync in
 
-  void syncBodies(float dt) {
+  // Logs a body's fault once, until it is put right; returns `bad`.
+  static bool fault(World& w, BodyRec& r, uint32_t which, bool bad, const char* what) {
+    if (!bad) {
+      r.refused &= ~which;
+    } else if (!(r.refused & which)) {
+      r.refused |= which;
+      w.log().error("physics: object '" + r.body->object().path() + "' (Body): " + what);
+    }
+    return bad;
+  }
+
+  void syncBodies(World& w, float dt) {
     for (auto& rp : bodies_) {
       BodyRec& r = *rp;
       Body& b = *r.body;
       Object& o = b.object();
+      Vec3 p = o.position();
+      Quat q = o.rotation();
+      if (fault(w, r, 1, !within(p, kMaxCoordinate) || !finite(q),
+                "its position is not a number or beyond 1000000 m; the physics puts it back where it was")) {
+        if (!r.b2) continue;  // it joins once it stands somewhere
+        o.setPoseFromPhysics(r.pos, r.rot);
+        p = r.pos;
+        q = r.rot;
+        r.version = o.poseVersion();
+      }
+      if (fault(w, r, 2, !within(b.velocity, kMaxCoordinate) || !within(b.yawRate, kMaxTurn),
+                "its velocity is not a number or beyond 1000000 m/s; it is stopped")) {
+        b.velocity = {};
+        b.yawRate = 0;
+      }
+      if (fault(w, r, 4, !within(b.pendingForce(), kMaxForce),
+                "a force that is not a number or beyond 1e12 N was dropped"))
+        b.clearForce();
       if (!r.b2) {
         b2BodyDef def;
         def.type = b.kinematic ? b2_kinematicBody : b2_dynamicBody;
-        def.position = to2(o.position());
-        def.angle = yawOf(o.rotation());
+        def.position = to2(p);
+        def.angle = yawOf(q);
         def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
         r.b2 = world_.CreateBody(&def);
         r.kinematic = b.kinematic;
-        r.pos = o.position();
-        r.rot = o.rotation();
+        r.pos = p;
+        r.rot = q;
         r.version = o.poseVersion();
         r.massDirty = true;
       }
@@ -220,9 +268,7 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
         r.massDirty = true;
       }
       // A pose written by the game (or a parent that moved) is a teleport.
-      Vec3 p = o.position();
-      Quat q = o.rotation();
-      if (o.poseVersion() != r.version || (p - r.pos).length() > 1e-4f || std::abs(dot(q, r.rot)) < 0.999999f) {
+      if ((o.poseVersion() != r.version || (p - r.pos).length() > 1e-4f || std::abs(dot(q, r.rot)) < 0.999999f)) {
         r.b2->SetTransform(to2(p), yawOf(q));
         r.pos = p;
         r.rot = q;
@@ -230,8 +276,8 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
       }
       r.y = p.y;
       if (b.mass != r.mass) r.massDirty = true;
-      r.b2->SetLinearDamping(std::max(0.0f, b.drag));
-      r.b2->SetAngularDamping(std::max(0.0f, b.angularDrag));
+      r.b2->SetLinearDamping(usableDrag(b.drag));
+      r.b2->SetAngularDamping(usableDrag(b.angularDrag));
       if (r.kinematic) {
         // Not moved by forces or collisions; only a pose write moves it.
         r.b2->SetLinearVelocity({0, 0});
@@ -245,10 +291,10 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
       b.clearForce();
       if (f.x != 0 || f.z != 0) r.b2->ApplyForceToCenter(to2(f), true);
       // Height is not simulated in the plane: a vertical push integrates alone.
-      float m = std::max(b.mass, 1e-3f);
+      float m = usableMass(b.mass);
       if (f.y != 0 || b.velocity.y != 0) {
         b.velocity.y += f.y / m * dt;
-        b.velocity.y /= 1.0f + dt * std::max(0.0f, b.drag);
+        b.velocity.y /= 1.0f + dt * usableDrag(b.drag);
         if (std::abs(b.velocity.y) < 1e-6f) b.velocity.y = 0;
       }
     }
@@ -260,7 +306,7 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     return v;
   }
 
-  void syncColliders() {
+  void syncColliders(World& w) {
     for (auto& cp : cols_) {
       ColRec& c = *cp;
       BoxCollider& col = *c.col;
@@ -274,6 +320,13 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
         owner = col.attachedBody();
         auto bit = owner ? bodyIndex_.find(owner) : bodyIndex_.end();
         ownerRec = bit != bodyIndex_.end() ? bit->second : nullptr;
+      }
+      if (ownerRec && !ownerRec->b2) {
+        // Its body is not in the physics yet (it stands nowhere usable).
+        unbuild(c);
+        c.owner = nullptr;
+        c.ownerRec = nullptr;
+        continue;
       }
       Object* stop = ownerRec ? &owner->object() : nullptr;
       uint64_t chain = chainVersion(&col.object(), stop);
@@ -290,7 +343,7 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
       c.size = col.size;
       c.scale = scale;
       c.trigger = col.trigger;
-      build(c);
+      build(w, c);
     }
   }
 
@@ -308,7 +361,7 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     c.built = false;
   }
 
-  void build(ColRec& c) {
+  void build(World& w, ColRec& c) {
     BoxCollider& col = *c.col;
     Object& o = col.object();
     Vec3 s = c.scale;
@@ -333,6 +386,19 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
       yhi = std::max(yhi, wpt.y);
       pts.push_back(to2(inv * (wpt - origin)));
     }
+    bool usable = within(wc, kMaxCoordinate) && within(ylo, kMaxCoordinate) && within(yhi, kMaxCoordinate);
+    for (b2Vec2 pt : pts) usable = usable && within(pt.x, 2 * kMaxCoordinate) && within(pt.y, 2 * kMaxCoordinate);
+    if (!usable) {
+      // Built as nothing: it stays out until its box changes.
+      if (!c.refused)
+        w.log().error("physics: object '" + o.path() + "' (BoxCollider): its box is not a number or reaches beyond " +
+                      std::to_string(int(kMaxCoordinate)) + " m; it is left out of the physics");
+      c.refused = true;
+      c.built = true;
+      if (c.ownerRec) c.ownerRec->cols.push_back(&c);  // so that its body's going clears it
+      return;
+    }
+    c.refused = false;
     c.yMin = ylo - (c.ownerRec ? origin.y : 0.0f);
     c.yMax = yhi - (c.ownerRec ? origin.y : 0.0f);
     b2Vec2 hv[b2_maxPolygonVertices];
@@ -340,8 +406,10 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     b2PolygonShape shape;
     bool degenerate = n < 3;
     if (!degenerate) {
+      // Twice the area, from the first corner: far from the origin the
+      // products of absolute coordinates would lose it.
       float area = 0;
-      for (int i = 0; i < n; ++i) area += b2Cross(hv[i], hv[(i + 1) % n]);
+      for (int i = 1; i + 1 < n; ++i) area += b2Cross(hv[i] - hv[0], hv[i + 1] - hv[0]);
       degenerate = area < 2e-4f;
     }
     if (degenerate) {
@@ -388,7 +456,7 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     float w = any ? box.upperBound.x - box.lowerBound.x : 1.0f;
     float l = any ? box.upperBound.y - box.lowerBound.y : 1.0f;
     b2MassData md;
-    md.mass = std::max(r.body->mass, 1e-3f);
+    md.mass = usableMass(r.body->mass);
     md.center = b2Vec2(0, 0);
     md.I = md.mass * (w * w + l * l) / 12.0f;
     r.b2->SetMassData(&md);

@@ -3,6 +3,10 @@
 // bodies, on the headless world at its fixed frame time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
@@ -253,6 +257,86 @@ TEST_F(PhysicsWorld, ColliderOnAChildMovesWithItsBodyAndTurnsWithIt) {
   EXPECT_EQ(counter(front).enters, 1);
   EXPECT_EQ(counter(front).lastOther, "Marker");
   EXPECT_EQ(counter(marker).enters, 1);
+}
+
+// Box2D stops the game on what it cannot compute. Whatever the game's own
+// arithmetic makes of a body or a box, Box2D only ever gets numbers it can
+// use: a body that is not a number in range is stopped or held where it
+// was, a box is left out, and the log names the object; put right, it takes
+// part again.
+TEST_F(PhysicsWorld, BodiesAndBoxesThatAreNotNumbersInRangeNeverReachBox2D) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(Object&)> spoil;
+    const char* logged;  // what the log says, or null when it passes without a word
+  };
+  const Case cases[] = {
+      {"InfiniteMass", [&](Object& o) { o.get<Body>()->mass = inf; }, nullptr},
+      {"NaNMass", [&](Object& o) { o.get<Body>()->mass = nan; }, nullptr},
+      {"NaNDrag", [&](Object& o) { o.get<Body>()->drag = nan; }, nullptr},
+      {"NaNVelocity", [&](Object& o) { o.get<Body>()->velocity = {nan, 0, 0}; }, "velocity"},
+      {"HugeVelocity", [&](Object& o) { o.get<Body>()->velocity = {0, 0, 1e30f}; }, "velocity"},
+      {"NaNTurn", [&](Object& o) { o.get<Body>()->yawRate = nan; }, "velocity"},
+      {"InfiniteForce", [&](Object& o) { o.get<Body>()->addForce({inf, 0, 0}); }, "force"},
+      {"FarAway", [&](Object& o) { o.setPosition({1e30f, 0, 0}); }, "position"},
+      {"NaNPose", [&](Object& o) { o.setPosition({nan, 0, 0}); }, "position"},
+      {"HugeBox", [&](Object& o) { o.get<BoxCollider>()->size = {1e30f, 1, 1}; }, "box"},
+      {"NaNBox", [&](Object& o) { o.get<BoxCollider>()->center = {0, nan, 0}; }, "box"},
+      {"ScaledUp",
+       [&](Object& o) {
+         o.setLocalScale({1e5f, 1, 1e5f});
+         o.get<BoxCollider>()->size = {1e5f, 1, 1e5f};
+         o.setPosition(o.position());  // a move: the physics looks at its scale again
+       },
+       "box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& o = box(c.name, {0, 1, 0}, {2, 2, 4}, false, Kind::Dynamic);
+    runSeconds(*w, 0.1);
+    w->log().take();
+    c.spoil(o);
+    runSeconds(*w, 1.5);  // a scale is looked at again within 64 steps
+    std::string log;
+    for (auto& line : w->log().take()) log += line + "\n";
+    if (c.logged) {
+      EXPECT_NE(log.find("physics: object '" + std::string(c.name) + "'"), std::string::npos) << log;
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_EQ(log.find('\n'), log.rfind('\n')) << "one line for each fault: " << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+    EXPECT_LT(o.position().length(), 100.0f) << "put back where it was";
+    // Put right, it takes part again: it drives into a volume and meets it.
+    Body& b = *o.get<Body>();
+    b.mass = 1000;
+    b.drag = 0;
+    b.yawRate = 0;
+    b.velocity = {0, 0, 10};
+    o.setLocalScale({1, 1, 1});
+    o.setPosition({0, 1, 0});
+    o.get<BoxCollider>()->center = {};
+    o.get<BoxCollider>()->size = {2, 2, 4};
+    Object& gate = box("Gate", {0, 0.5f, 10}, {6, 1, 1}, true, Kind::None);
+    runSeconds(*w, 1.5);
+    EXPECT_EQ(counter(o).enters, 1);
+    EXPECT_EQ(w->log().take(), std::vector<std::string>{});
+    w->destroy(&o);
+    w->destroy(&gate);
+    w->frame();
+  }
+  // A body first seen where it cannot be waits out of the physics.
+  Object& lost = box("Lost", {nan, 1, 0}, {2, 2, 4}, false, Kind::Dynamic);
+  runSeconds(*w, 0.2);
+  auto lostLog = w->log().take();
+  ASSERT_EQ(lostLog.size(), 1u);
+  EXPECT_NE(lostLog[0].find("physics: object 'Lost' (Body): its position"), std::string::npos) << lostLog[0];
+  lost.setPosition({0, 1, 0});
+  lost.get<Body>()->velocity = {0, 0, 10};
+  box("Gate", {0, 0.5f, 10}, {6, 1, 1}, true, Kind::None);
+  runSeconds(*w, 1.5);
+  EXPECT_EQ(counter(lost).enters, 1);
 }
 
 TEST_F(PhysicsWorld, SceneLoadLeavesNothingBehind) {
