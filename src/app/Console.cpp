@@ -234,47 +234,49 @@ std::string lastErrorSince(const engine::DebugLog& log, size_t from) {
   return {};
 }
 
+// Every command and how it is used.
+const std::pair<const char*, const char*> kCommands[] = {
+    {"scene", "scene"},
+    {"load", "load NAME"},
+    {"frames", "frames N"},
+    {"wait", "wait SECONDS"},
+    {"call", "call Class.Operation [ARG]"},
+    {"get", "get Class.field"},
+    {"set", "set Class.field VALUE"},
+    {"static", "static Class.field [VALUE]"},
+    {"pref", "pref KEY"},
+    {"setpref", "setpref int|float|string KEY VALUE"},
+    {"timescale", "timescale"},
+    {"active", "active REF"},
+    {"enabled", "enabled REF KIND"},
+    {"animbool", "animbool REF PARAM"},
+    {"drag", "drag REF"},
+    {"kinematic", "kinematic REF"},
+    {"velocity", "velocity REF"},
+    {"vehicle", "vehicle REF"},
+    {"controls", "controls"},
+    {"position", "position REF"},
+    {"rotation", "rotation REF"},
+    {"text", "text REF"},
+    {"fill", "fill REF"},
+    {"interactable", "interactable REF"},
+    {"click", "click REF"},
+    {"slider", "slider REF VALUE"},
+    {"type", "type REF TEXT"},
+    {"touch", "touch REF VOLUME"},
+    {"rect", "rect REF"},
+    {"leave", "leave REF VOLUME"},
+    {"audio", "audio REF"},
+    {"music", "music"},
+    {"listener", "listener"},
+    {"ads", "ads"},
+    {"log", "log"},
+    {"url", "url"},
+    {"quit", "quit"},
+};
+
 const char* usageOf(const std::string& cmd) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"scene", "scene"},
-      {"load", "load NAME"},
-      {"frames", "frames N"},
-      {"wait", "wait SECONDS"},
-      {"call", "call Class.Operation [ARG]"},
-      {"get", "get Class.field"},
-      {"set", "set Class.field VALUE"},
-      {"static", "static Class.field [VALUE]"},
-      {"pref", "pref KEY"},
-      {"setpref", "setpref int|float|string KEY VALUE"},
-      {"timescale", "timescale"},
-      {"active", "active REF"},
-      {"enabled", "enabled REF KIND"},
-      {"animbool", "animbool REF PARAM"},
-      {"drag", "drag REF"},
-      {"kinematic", "kinematic REF"},
-      {"velocity", "velocity REF"},
-      {"vehicle", "vehicle REF"},
-      {"controls", "controls"},
-      {"position", "position REF"},
-      {"rotation", "rotation REF"},
-      {"text", "text REF"},
-      {"fill", "fill REF"},
-      {"interactable", "interactable REF"},
-      {"click", "click REF"},
-      {"slider", "slider REF VALUE"},
-      {"type", "type REF TEXT"},
-      {"touch", "touch REF VOLUME"},
-      {"rect", "rect REF"},
-      {"leave", "leave REF VOLUME"},
-      {"audio", "audio REF"},
-      {"music", "music"},
-      {"listener", "listener"},
-      {"ads", "ads"},
-      {"log", "log"},
-      {"url", "url"},
-      {"quit", "quit"},
-  };
-  for (auto& [name, use] : table)
+  for (auto& [name, use] : kCommands)
     if (cmd == name) return use;
   return nullptr;
 }
@@ -299,6 +301,12 @@ std::pair<size_t, size_t> arity(const std::string& cmd) {
 // ------------------------------------------------------------------ console
 
 Console::Console(World& world) : world_(world) {}
+
+std::vector<std::string> Console::commands() {
+  std::vector<std::string> out;
+  for (auto& [name, use] : kCommands) out.push_back(name);
+  return out;
+}
 
 Object* Console::resolve(std::string_view ref, std::string& error) const {
   if (ref.empty()) {
@@ -400,18 +408,52 @@ std::optional<std::string> Console::execute(std::string_view line) {
   return "error " + oneLine(r.text.empty() ? std::string("failed") : r.text);
 }
 
+namespace {
+
+enum class Read { Line, TooLong, End };
+
+// The next line of `in` without its newline, at most `limit` bytes of it:
+// input that never ends a line (a stream of zeros) must not take all memory.
+// TooLong comes as soon as a line passes the limit; skipLine drops the rest.
+Read readLine(std::istream& in, std::string& line, size_t limit) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  for (bool any = false;;) {
+    int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any ? Read::Line : Read::End;
+    }
+    any = true;
+    if (c == '\n') return Read::Line;
+    if (line.size() == limit) return Read::TooLong;
+    line += static_cast<char>(c);
+  }
+}
+
+void skipLine(std::istream& in) {
+  std::streambuf* buf = in.rdbuf();
+  for (int c; (c = buf->sbumpc()) != '\n';)
+    if (c == std::char_traits<char>::eof()) return in.setstate(std::ios::eofbit);
+}
+
+}  // namespace
+
 int Console::run(std::istream& in, std::ostream& out, bool stopAtError) {
   int status = 0;
   if (world_.app().quitRequested()) finished_ = true;
   std::string line;
-  while (!finished_ && std::getline(in, line)) {
-    auto answer = execute(line);
+  for (Read r; !finished_ && (r = readLine(in, line, kMaxLine)) != Read::End;) {
+    std::optional<std::string> answer;
+    if (r == Read::TooLong) answer = "error the line is longer than " + std::to_string(kMaxLine) + " bytes";
+    else answer = execute(line);
     if (!answer) continue;
     out << *answer << '\n' << std::flush;
     if (stopAtError && !finished_ && answer->rfind("error", 0) == 0) {
       status = 1;
       break;
     }
+    if (r == Read::TooLong) skipLine(in);
   }
   if (!world_.store().commit()) {
     std::cerr << "busgame: the store could not be saved to " << world_.store().path() << "\n";
@@ -521,7 +563,11 @@ Console::Reply Console::setField(const std::string& target, const std::string& v
   const std::string& type = f->type();
   if (type != "int" && type != "float" && type != "bool" && type != "string")
     return bad(describe(t) + " is of type " + type + ", which set cannot write");
-  if (!f->parse(*c, value)) return bad("'" + value + "' is not a " + type + " for " + describe(t));
+  if (!f->parse(*c, value)) {
+    std::string what = type == "float" ? "finite float" : type;
+    if (!f->rangeText().empty()) what += " " + f->rangeText();
+    return bad("'" + value + "' is not a " + what + " for " + describe(t));
+  }
   return good();
 }
 

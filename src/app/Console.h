@@ -25,6 +25,9 @@ class Console {
  public:
   explicit Console(engine::World& world);
 
+  // The names of every command.
+  static std::vector<std::string> commands();
+
   // Runs one line. Blank lines and lines starting with '#' give nothing,
   // every other line its answer line.
   std::optional<std::string> execute(std::string_view line);
@@ -47,6 +50,9 @@ class Console {
   // the run with status 1. The store is committed at the end; returns the
   // exit status.
   int run(std::istream& in, std::ostream& out, bool stopAtError);
+  // The longest line run reads (1 MiB); a longer one answers an error and
+  // the console goes on with the next line.
+  static constexpr size_t kMaxLine = 1 << 20;
 
   // The object a reference names (Class, Class[k], Class.field,
   // Class.field[i], #Tag, @Name, each with "/k" child steps), or null with

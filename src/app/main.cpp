@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
     return badOption("--content: no folder " + o.content.string());
   std::ifstream script;
   if (!o.script.empty()) {
+    // A folder opens like a file and reads as nothing: the run would do
+    // nothing and pass.
+    if (std::filesystem::is_directory(o.script)) {
+      std::cerr << "busgame: --script: " << o.script.string() << " is a folder, not a file of commands\n";
+      return 1;
+    }
     script.open(o.script);
     if (!script) return badOption("--script: cannot read " + o.script.string());
   }

@@ -295,6 +295,50 @@ TEST_F(ConsoleTest, GetSetAndStaticFormatValuesAsTheGameHoldsThem) {
   EXPECT_EQ(ConsoleProbe::level, 3);
 }
 
+// Numbers the console writes reach the game's arithmetic and the physics:
+// no infinity or NaN anywhere, and a body's mass and drags in their ranges.
+TEST_F(ConsoleTest, SetRefusesNumbersThatAreNotFiniteOrOutOfTheirRange) {
+  expectAnswers({
+      {"set ConsoleProbe.speed inf", "error 'inf' is not a finite float for ConsoleProbe.speed"},
+      {"set ConsoleProbe.speed -inf", "error '-inf' is not a finite float for ConsoleProbe.speed"},
+      {"set ConsoleProbe.speed nan", "error 'nan' is not a finite float for ConsoleProbe.speed"},
+      {"set ConsoleProbe.speed 1e39", "error '1e39' is not a finite float for ConsoleProbe.speed"},
+      {"set ConsoleProbe.speed 3.4e38", "ok"},
+      {"set Body.mass inf", "error 'inf' is not a finite float from 0.001 to 1000000 for Body.mass"},
+      {"set Body.mass 1e30", "error '1e30' is not a finite float from 0.001 to 1000000 for Body.mass"},
+      {"set Body.mass 0", "error"},
+      {"set Body.drag -1", "error '-1' is not a finite float from 0 to 10000 for Body.drag"},
+      {"set Body.angularDrag nan", "error"},
+      {"set Body.mass 12000", "ok"},
+      {"set Body.kinematic false", "ok"},
+      {"frames 20", "ok"},
+      {"get Body.mass", "ok 12000"},
+  });
+  EXPECT_EQ(mainProbe().speed, 3.4e38f);
+}
+
+// A line without its end (standard input from /dev/zero) is cut at a
+// mebibyte: one error answer, and the console goes on with the next line.
+TEST_F(ConsoleTest, ALineLongerThanAMebibyteAnswersAnErrorAndTheNextLineRuns) {
+  const std::string tooLong = "error the line is longer than 1048576 bytes";
+  const std::string input = std::string(Console::kMaxLine, 'x') + "\nscene\n" + std::string(3 << 20, '\0') +
+                            "\nget ConsoleProbe.count\n" + std::string(Console::kMaxLine + 1, ' ') + "\nscene";
+  {
+    std::istringstream in(input);
+    std::ostringstream out;
+    EXPECT_EQ(console->run(in, out, false), 0);
+    EXPECT_EQ(out.str(), "error unknown command '" + std::string(Console::kMaxLine, 'x') +
+                             "'\nok A 0\n" + tooLong + "\nok 0\n" + tooLong + "\nok A 0\n");
+  }
+  {
+    Console script(w());
+    std::istringstream in(std::string(2 << 20, '\0') + "\nscene\n");
+    std::ostringstream out;
+    EXPECT_EQ(script.run(in, out, true), 1);
+    EXPECT_EQ(out.str(), tooLong + "\n");
+  }
+}
+
 TEST_F(ConsoleTest, CallRunsOperationsAndReportsFailuresInside) {
   expectAnswers({
       {"call ConsoleProbe.Bump", "ok"},

@@ -350,6 +350,39 @@ TEST_F(Busgame, BadOptionsExitWithStatusTwo) {
   EXPECT_NE(help.out.find("--quit-after"), std::string::npos);
 }
 
+// A folder given as the script reads as nothing: refused, never a pass.
+TEST_F(Busgame, AScriptThatIsAFolderIsRefused) {
+  auto args = base();
+  args.insert(args.end(), {"--script", dir.path().string()});
+  RunResult r = runBusgame(args, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("busgame: --script: " + dir.path().string() + " is a folder"), std::string::npos) << r.err;
+}
+
+// A scene the game is started at that is not a scene stops the start with a
+// message naming its file, as it does when a scene loads it.
+TEST_F(Busgame, StartingAtASceneThatCannotLoadSaysWhichFileAndWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"6", "Splash.json: a scene must be a JSON object, found a number"},
+      {"null", "Splash.json: a scene must be a JSON object, found null"},
+      {R"({"name": ["Splash"], "objects": []})", "Splash.json: the scene's name must be a string"},
+  };
+  const fs::path content = dir / "content";
+  fs::copy(kScripts / "fixtures" / "console", content, fs::copy_options::recursive);
+  for (auto& [scene, why] : cases) {
+    SCOPED_TRACE(scene);
+    std::ofstream(content / "scenes" / "Splash.json") << scene;
+    RunResult r = runBusgame({"--headless", "--store", (dir / "store.db").string(), "--content", content.string(),
+                              "--scene", "Splash", "--quit-after", "1"},
+                             dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("busgame: the game cannot start: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
   RunResult r = runBusgame({"--soak", "2"}, dir);
   if (r.err.find("unknown component type") != std::string::npos) GTEST_SKIP() << "this build leaves out the game's classes";
