@@ -104,8 +104,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.scene = value;
     } else if (name == "--fps") {
       if (!takeValue("a number")) return false;
-      if (!parseNumber(value, o.fps) || o.fps <= 0 || o.fps > 10000) {
-        error = "--fps must be a number of frames per second above 0 (got '" + value + "')";
+      // Below one frame a second a frame's fixed steps would never end.
+      if (!parseNumber(value, o.fps) || o.fps < 1 || o.fps > 10000) {
+        error = "--fps must be a number of frames per second from 1 to 10000 (got '" + value + "')";
         return false;
       }
     } else if (name == "--ads") {
@@ -177,7 +178,8 @@ Drive the bus: the game in a window, or without one for tests and tools.
                         first error (exit status 1)
   --store PATH          the saved-game store file (default: the player's own,
                         $XDG_DATA_HOME/busgame/store.db)
-  --fps N               headless frames per second of game time (default 60)
+  --fps N               headless frames per second of game time, 1 to 10000
+                        (default 60)
   --content DIR         where the scenes are read from (default: the installed content)
   --scene NAME          start at that scene, after the launch scene's first frame
   --ads ready|none      the simulated ad network loads adverts, or never does

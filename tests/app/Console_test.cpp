@@ -560,6 +560,11 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.quitAfter, 2.5);
 
+  for (const char* fps : {"1", "10000"}) {
+    game::Options f;
+    EXPECT_TRUE(game::parseOptions({"--fps", fps}, f, error)) << error;
+  }
+
   game::Options d;
   ASSERT_TRUE(game::parseOptions({}, d, error));
   EXPECT_FALSE(d.headless);
@@ -590,7 +595,7 @@ TEST(Options, ParsesTheCommandLine) {
       {"--headless", "--screenshot", "x.png"}, {"--screenshot"}, {"--stats=1"},
       {"--soak", "0"},     {"--soak", "long"},    {"--soak", "5", "--scene", "Mode1"},
       {"--soak", "5", "--console"}, {"--autopilot", "--console"}, {"--autopilot", "--soak", "5"},
-      {"--autopilot=yes"},
+      {"--autopilot=yes"}, {"--fps", "1e-300"}, {"--fps", "1e-6"}, {"--fps", "0.5"}, {"--fps", "20000"},
   };
   for (auto& args : bad) {
     game::Options x;

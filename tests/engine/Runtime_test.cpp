@@ -174,6 +174,35 @@ TEST_F(RuntimeTest, TimeScaleTakesEffectNextFrame) {
   EXPECT_FLOAT_EQ(w.deltaTime(), 8.0f / 60);
 }
 
+class StepCounter : public Behaviour {
+ public:
+  int32_t steps = 0;
+  void fixedUpdate() override { ++steps; }
+  static void bind(ClassBuilder<StepCounter>&) {}
+};
+ENGINE_REGISTER_AS(StepCounter, "RuntimeStepCounter")
+
+// A frame of any length ends: it takes at most a second of physics steps
+// and lets the rest of its time go, then the steps go on as before.
+TEST_F(RuntimeTest, AFrameTakesAtMostFiftyPhysicsSteps) {
+  sw.scene("A", R"({"objects": [{"name": "Counter", "components": [{"type": "RuntimeStepCounter"}]}]})");
+  World& w = sw.start("A");
+  w.frame();
+  StepCounter& c = *w.findByName("Counter")->get<StepCounter>();
+  c.steps = 0;
+  w.frame(10);
+  ASSERT_EQ(c.steps, World::kMaxFixedSteps);
+  c.steps = 0;
+  w.frame(1e300);  // what --fps 1e-300 asked for
+  EXPECT_EQ(c.steps, World::kMaxFixedSteps);
+  c.steps = 0;
+  w.frame(0.5);
+  EXPECT_EQ(c.steps, 25);
+  c.steps = 0;
+  runSeconds(w, 1);
+  EXPECT_EQ(c.steps, 50);
+}
+
 TEST_F(RuntimeTest, IndexOutOfRangeEndsHandlerWithFieldAndIndexLogged) {
   sw.scene("A", kScene);
   World& w = sw.start("A");

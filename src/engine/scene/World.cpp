@@ -103,6 +103,9 @@ void World::runFrame(double dt) {
   runStarts();
   // 3. physics steps
   fixedAccumulator_ += scaled;
+  // A frame longer than the steps it may take lets the rest of its time go:
+  // the physics falls behind rather than the frame never ending.
+  if (fixedAccumulator_ > kMaxFixedSteps * kFixedStep) fixedAccumulator_ = kMaxFixedSteps * kFixedStep;
   while (fixedAccumulator_ >= kFixedStep - 1e-9) {
     fixedAccumulator_ -= kFixedStep;
     if (orderDirty_) rebuildOrder();

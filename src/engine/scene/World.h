@@ -69,6 +69,8 @@ class World {
   double fixedFrameTime() const { return options_.frameTime; }
   void setFixedFrameTime(double t) { options_.frameTime = t; }
   static constexpr double kFixedStep = 0.02;
+  // At most this many physics steps in one frame (a second of them).
+  static constexpr int kMaxFixedSteps = 50;
 
   // --- scenes ---
   const SceneTable& buildList() const { return options_.buildList; }
