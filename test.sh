@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Exits non-zero on failure.
+# UndefinedBehaviorSanitizer, and runs every test: the native tests, the
+# headless unit tests as WebAssembly under node, and the phone page's tests
+# in a real browser. Exits non-zero on failure.
+#
+# BUSGAME_SKIP_WEB=1 runs the native tests only (a quick local check; CI
+# runs everything).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,3 +21,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+
+if [ "${BUSGAME_SKIP_WEB:-}" = "1" ]; then
+  echo "test.sh: BUSGAME_SKIP_WEB=1: the WebAssembly and browser tests were not run" >&2
+  exit 0
+fi
+
+# The phone page, and the browser that tests it.
+scripts/build_web.sh build-web/site
+scripts/web_tests.sh

@@ -170,3 +170,16 @@ test('after the first visit the game starts with no network', async () => {
   assert.equal(await command(page, 'scene'), 'ok Consent 0');
   await context.close();
 });
+
+test('a second tab waits for the first instead of writing over its saves', async () => {
+  const context = await browser.newContext(PHONE);
+  const first = await open(context, '?sw=0');
+  const second = await context.newPage();
+  await second.goto(base + '?sw=0');
+  await second.waitForSelector('#problem:not(.hidden)');
+  assert.match(await second.textContent('#problem'), /already open/);
+  await first.close();
+  await second.evaluate(() => window.busgame.ready);
+  assert.equal(await command(second, 'scene'), 'ok Consent 0');
+  await context.close();
+});
