@@ -8,6 +8,7 @@
 #include "app/Launch.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Numbers.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
@@ -83,10 +84,7 @@ bool parseInt64(std::string_view t, long long& v) {
   return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
-bool parseDouble(std::string_view t, double& v) {
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
-}
+bool parseDouble(std::string_view t, double& v) { return engine::parseDouble(t, v) && std::isfinite(v); }
 
 bool parseIndex(std::string_view t, int& v) {
   if (t.empty()) return false;

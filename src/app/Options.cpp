@@ -3,14 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Numbers.h"
+
 namespace game {
 
 namespace {
 
 bool parseNumber(const std::string& text, double& out) {
   double v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+  if (!engine::parseDouble(text, v) || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

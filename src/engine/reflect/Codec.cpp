@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/Numbers.h"
 
 namespace engine::codec {
 
@@ -135,11 +136,7 @@ Component* findComponent(Object* o, const std::type_info&, bool (*match)(Compone
 
 std::string format(int32_t v) { return std::to_string(v); }
 
-std::string format(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::string format(float v) { return engine::formatShortest(v); }
 
 std::string format(bool v) { return v ? "true" : "false"; }
 
@@ -164,13 +161,7 @@ bool parse(int32_t& v, std::string_view t) {
   return true;
 }
 
-bool parse(float& v, std::string_view t) {
-  float out = 0;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
-  v = out;
-  return true;
-}
+bool parse(float& v, std::string_view t) { return engine::parseFloat(t, v); }
 
 bool parse(bool& v, std::string_view t) {
   if (t == "true") { v = true; return true; }
