@@ -370,7 +370,9 @@ struct MusicCase {
 class MusicOn : public ::testing::TestWithParam<MusicCase> {};
 
 TEST_P(MusicOn, ThreeStartsFourStopsOnReplayNextAndTheWayHome) {
-  const auto [value, before, after] = GetParam();
+  const MusicCase c = GetParam();
+  const int value = c.value;
+  const bool before = c.playingBefore, after = c.playingAfter;
   Mode1World m(0, 0);
   ASSERT_TRUE(m.ok());
   m.run(7.5);
