@@ -741,8 +741,7 @@ Console::Reply Console::dispatch(const std::vector<std::string>& words) {
   if (cmd == "setpref") return setPref(words[1], words[2], words[3]);
   if (cmd == "timescale") return good(codec::format(world_.requestedTimeScale()));
   if (cmd == "controls")
-    return good(std::string("scheme=") +
-                (engine::DrivingControls::scheme() == engine::ControlScheme::Wheel ? "wheel" : "buttons"));
+    return good(std::string("scheme=") + engine::DrivingControls::schemeName(engine::DrivingControls::scheme()));
   if (cmd == "music") {
     SoundManager* m = SoundManager::Instance;
     if (!m) return bad("no sound manager");

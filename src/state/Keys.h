@@ -25,4 +25,11 @@ inline constexpr int kAllSoundsOff = 4;
 // "Traffic_OK" 6: the traffic setting of the main menu is on.
 inline constexpr int kTrafficOn = 6;
 
+// The player chose to steer by tilting the phone: kTiltChosen, else (the
+// wheel or the buttons chosen since) kTiltNotChosen. Kept apart from the
+// wheel/buttons choice, which the game does not store.
+inline constexpr const char* kTiltSteering = "TiltSteering";
+inline constexpr int kTiltChosen = 1;
+inline constexpr int kTiltNotChosen = 0;
+
 }  // namespace game::keys

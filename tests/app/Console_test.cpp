@@ -405,6 +405,12 @@ TEST_F(ConsoleTest, ObjectQueries) {
   w().findByName("Bus")->get<VehicleController>()->setIndicators(Indicators::All);
   DrivingControls::setScheme(ControlScheme::Buttons);
   expectAnswers({{"vehicle @Bus", "ok maxvolume=0.6 indicators=all"}, {"controls", "ok scheme=buttons"}});
+  // Tilt answers as tilt only where there is a motion sensor to steer with.
+  DrivingControls::setScheme(ControlScheme::Tilt);
+  expectAnswers({{"controls", "ok scheme=wheel"}});
+  DrivingControls::setTiltAvailable(true);
+  expectAnswers({{"controls", "ok scheme=tilt"}});
+  DrivingControls::setTiltAvailable(false);
   DrivingControls::setScheme(ControlScheme::Wheel);
 }
 

@@ -10,10 +10,32 @@ namespace engine {
 
 namespace {
 ControlScheme g_scheme = ControlScheme::Wheel;
+bool g_tiltAvailable = false;
+}  // namespace
+
+ControlScheme DrivingControls::scheme() {
+  return g_scheme == ControlScheme::Tilt && !g_tiltAvailable ? ControlScheme::Wheel : g_scheme;
+}
+void DrivingControls::setScheme(ControlScheme s) { g_scheme = s; }
+
+const char* DrivingControls::schemeName(ControlScheme s) {
+  switch (s) {
+    case ControlScheme::Buttons: return "buttons";
+    case ControlScheme::Tilt: return "tilt";
+    case ControlScheme::Wheel: break;
+  }
+  return "wheel";
 }
 
-ControlScheme DrivingControls::scheme() { return g_scheme; }
-void DrivingControls::setScheme(ControlScheme s) { g_scheme = s; }
+bool DrivingControls::tiltAvailable() { return g_tiltAvailable; }
+void DrivingControls::setTiltAvailable(bool available) { g_tiltAvailable = available; }
+
+float DrivingControls::tiltSteer(float tilt) {
+  float t = std::isnan(tilt) ? 0.0f : std::clamp(tilt, -1.0f, 1.0f);
+  float beyond = std::fabs(t) - kTiltDeadZone;
+  if (beyond <= 0) return 0.0f;
+  return std::copysign(beyond / (1.0f - kTiltDeadZone), t);
+}
 
 VehicleController* DrivingControls::vehicle() const {
   for (VehicleController* v : world().findAll<VehicleController>())
@@ -51,19 +73,24 @@ void DrivingControls::HornUp() {
 }
 
 void DrivingControls::update() {
+  const ControlScheme now = scheme();
   float steer = 0;
-  if (g_scheme == ControlScheme::Wheel) steer = wheel_;
-  else steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+  switch (now) {
+    case ControlScheme::Wheel: steer = wheel_; break;
+    case ControlScheme::Buttons: steer = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f); break;
+    case ControlScheme::Tilt: steer = tiltSteer(tilt_); break;
+  }
   steer = std::clamp(steer + extSteer_, -1.0f, 1.0f);
   float throttle = std::clamp((gas_ ? 1.0f : 0.0f) - (brake_ ? 1.0f : 0.0f) + extThrottle_, -1.0f, 1.0f);
   Input& in = world().input();
   in.setAxis("Horizontal", steer);
   in.setAxis("Vertical", throttle);
-  if (!shownOnce_ || shown_ != g_scheme) {
-    shown_ = g_scheme;
+  // With tilt both steering panels go; the pedals and the rest stay.
+  if (!shownOnce_ || shown_ != now) {
+    shown_ = now;
     shownOnce_ = true;
-    if (Object* w = wheelPanel.get()) w->setActive(g_scheme == ControlScheme::Wheel);
-    if (Object* b = buttonsPanel.get()) b->setActive(g_scheme == ControlScheme::Buttons);
+    if (Object* w = wheelPanel.get()) w->setActive(now == ControlScheme::Wheel);
+    if (Object* b = buttonsPanel.get()) b->setActive(now == ControlScheme::Buttons);
   }
 }
 

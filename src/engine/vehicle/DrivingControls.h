@@ -1,9 +1,13 @@
 #pragma once
-// The vehicle package's on-screen driving controls: a steering wheel or
-// left/right touch buttons (one control scheme for the whole game, not
-// stored), pedals, indicator buttons, horn and camera buttons. Presses feed
-// the virtual axes "Horizontal" and "Vertical"; the indicator buttons switch
-// the current vehicle's indicators and record the press in the store.
+// The vehicle package's on-screen driving controls: a steering wheel,
+// left/right touch buttons or the tilt of the phone (one control scheme for
+// the whole game), pedals, indicator buttons, horn and camera buttons.
+// Presses feed the virtual axes "Horizontal" and "Vertical"; the indicator
+// buttons switch the current vehicle's indicators and record the press in
+// the store.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
@@ -13,12 +17,26 @@ namespace engine {
 class VehicleController;
 class AudioSource;
 
-enum class ControlScheme { Wheel, Buttons };
+// Tilt steers with the phone itself: the client reports how far it is tilted
+// (setTilt) and neither the wheel nor the left/right buttons show.
+enum class ControlScheme { Wheel, Buttons, Tilt };
 
 class DrivingControls : public Behaviour {
  public:
+  // The scheme in effect: tilt only while the device has a motion sensor,
+  // else the wheel stands in for it (a tilt choice kept from a phone, or made
+  // before the browser's first orientation reading, waits for the sensor).
   static ControlScheme scheme();
   static void setScheme(ControlScheme s);
+  // "wheel", "buttons" or "tilt".
+  static const char* schemeName(ControlScheme s);
+  // Whether the device has a motion sensor to steer with: the client says so
+  // once it has had a real reading; none until then (and never natively).
+  static bool tiltAvailable();
+  static void setTiltAvailable(bool available);
+  // Tilt inside this much of the centre steers straight: a phone is never
+  // held perfectly level, and the bus should not wander with the hands.
+  static constexpr float kTiltDeadZone = 0.06f;
 
   Ref<AudioSource> horn;       // optional: the horn the horn button plays
   ObjectRef wheelPanel;        // shown with the steering-wheel scheme
@@ -45,6 +63,12 @@ class DrivingControls : public Behaviour {
   // The steering wheel's turn, -1 (full left) to 1; the client sets it.
   void setWheel(float w) { wheel_ = std::clamp(w, -1.0f, 1.0f); }
   float wheel() const { return wheel_; }
+  // The phone's tilt, -1 (full left) to 1, clamped; the client sets it.
+  void setTilt(float t) { tilt_ = std::isnan(t) ? 0.0f : std::clamp(t, -1.0f, 1.0f); }
+  float tilt() const { return tilt_; }
+  // The steering the tilt gives: nothing inside the dead zone, then rising
+  // from 0 to full lock over the rest, so leaving the dead zone has no jump.
+  static float tiltSteer(float tilt);
   // Keyboard and gamepad, sampled by the client each frame.
   void setExternal(float steer, float throttle) { extSteer_ = steer; extThrottle_ = throttle; }
 
@@ -53,7 +77,7 @@ class DrivingControls : public Behaviour {
 
  private:
   bool gas_ = false, brake_ = false, left_ = false, right_ = false;
-  float wheel_ = 0, extSteer_ = 0, extThrottle_ = 0;
+  float wheel_ = 0, tilt_ = 0, extSteer_ = 0, extThrottle_ = 0;
   ControlScheme shown_ = ControlScheme::Wheel;
   bool shownOnce_ = false;
 };

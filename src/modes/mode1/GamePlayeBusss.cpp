@@ -7,13 +7,13 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
 #include "engine/vehicle/VehicleController.h"
 #include "state/CompletionRecord.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"
 #include "state/Selections.h"
 #include "state/SoundManager.h"
+#include "state/Steering.h"
 
 namespace game {
 
@@ -43,6 +43,7 @@ bool GamePlayeBusss::trafficOn() { return world().store().getInt("Traffic_OK") =
 
 void GamePlayeBusss::start() {
   world().setTimeScale(1);
+  steering::restore(world().store());
   invoke("delay1", 3);
   Panels[3]->setActive(true);
   engine::Object& bus = activeBus();
@@ -254,8 +255,9 @@ void GamePlayeBusss::Cam_PNG() {
 void GamePlayeBusss::HornPlay() { Horn->play(); }
 void GamePlayeBusss::HornPlayStop() { Horn->stop(); }
 
-void GamePlayeBusss::Steering() { engine::DrivingControls::setScheme(engine::ControlScheme::Wheel); }
-void GamePlayeBusss::Touch() { engine::DrivingControls::setScheme(engine::ControlScheme::Buttons); }
+void GamePlayeBusss::Steering() { steering::chooseWheel(world().store()); }
+void GamePlayeBusss::Touch() { steering::chooseButtons(world().store()); }
+void GamePlayeBusss::Tilt() { steering::chooseTilt(world().store()); }
 
 void GamePlayeBusss::MusicPlay() { SoundManager::instance().PlaymenuSound(); }
 void GamePlayeBusss::MusicOFF() { SoundManager::instance().PlaymenuSoundoff(); }
@@ -292,6 +294,7 @@ void GamePlayeBusss::VolumeBool_True() { volum_SM = true; }
 void GamePlayeBusss::VolumeBool_False() { volum_SM = false; }
 
 void GamePlayeBusss::update() {
+  steering::showTiltChoice(TiltButton.get());
   if (!volum_SM) return;
   auto& store = world().store();
   SoundManager::instance().music().volume = store.getFloat("MY_music");
@@ -324,6 +327,7 @@ void GamePlayeBusss::bind(engine::ClassBuilder<GamePlayeBusss>& b) {
       .field("MusciSlider", &GamePlayeBusss::MusciSlider, need().len(2))
       .field("volum_SM", &GamePlayeBusss::volum_SM)
       .field("Before_Loading", &GamePlayeBusss::Before_Loading)
+      .field("TiltButton", &GamePlayeBusss::TiltButton)
       .op("GamePuased_BUSS", &GamePlayeBusss::GamePuased_BUSS)
       .op("RESUMEBSS", &GamePlayeBusss::RESUMEBSS)
       .op("ReplayBS", &GamePlayeBusss::ReplayBS)
@@ -336,6 +340,7 @@ void GamePlayeBusss::bind(engine::ClassBuilder<GamePlayeBusss>& b) {
       .op("HornPlayStop", &GamePlayeBusss::HornPlayStop)
       .op("Steering", &GamePlayeBusss::Steering)
       .op("Touch", &GamePlayeBusss::Touch)
+      .op("Tilt", &GamePlayeBusss::Tilt)
       .op("MusicPlay", &GamePlayeBusss::MusicPlay)
       .op("MusicOFF", &GamePlayeBusss::MusicOFF)
       .op("Sound_ON", &GamePlayeBusss::Sound_ON)

@@ -51,6 +51,9 @@ class GamePlayeBusss : public engine::Behaviour {
   engine::Array<engine::Ref<engine::Slider>> MusciSlider;  // 0 music, 1 sound
   bool volum_SM = false;
   engine::ObjectRef Before_Loading;
+  // The settings panel's TILT button: shown only where the device has a
+  // motion sensor.
+  engine::ObjectRef TiltButton;
 
   void start() override;
   void update() override;
@@ -69,6 +72,7 @@ class GamePlayeBusss : public engine::Behaviour {
   void HornPlayStop();
   void Steering();
   void Touch();
+  void Tilt();
   void MusicPlay();
   void MusicOFF();
   void Sound_ON();

@@ -7,12 +7,12 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
 #include "engine/vehicle/VehicleController.h"
 #include "state/CompletionRecord.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"
 #include "state/SoundManager.h"
+#include "state/Steering.h"
 
 namespace game {
 
@@ -33,6 +33,7 @@ void GamePlayeBusssMOde2::start() {
   auto& w = world();
   auto& store = w.store();
   w.setTimeScale(1);
+  steering::restore(store);
   SoundManager::instance().music().volume = store.getFloat("MY_music");
   bus().need<engine::VehicleController>().maxEngineVolume = store.getFloat("MY_Sound");
   Cam_NUMBR_PNG[0]->setActive(true);
@@ -294,8 +295,11 @@ void GamePlayeBusssMOde2::Sound_OFF() {
   Horn->object().need<engine::AudioSource>().setEnabled(false);
 }
 
-void GamePlayeBusssMOde2::Steering() { engine::DrivingControls::setScheme(engine::ControlScheme::Wheel); }
-void GamePlayeBusssMOde2::Touch() { engine::DrivingControls::setScheme(engine::ControlScheme::Buttons); }
+void GamePlayeBusssMOde2::Steering() { steering::chooseWheel(world().store()); }
+void GamePlayeBusssMOde2::Touch() { steering::chooseButtons(world().store()); }
+void GamePlayeBusssMOde2::Tilt() { steering::chooseTilt(world().store()); }
+
+void GamePlayeBusssMOde2::update() { steering::showTiltChoice(TiltButton.get()); }
 
 void GamePlayeBusssMOde2::Reward_Video_Main() {}
 
@@ -323,6 +327,7 @@ void GamePlayeBusssMOde2::bind(engine::ClassBuilder<GamePlayeBusssMOde2>& b) {
       .field("Cut_Scne", &T::Cut_Scne, need().len(2))
       .field("Before_Loading", &T::Before_Loading)
       .field("p", &T::p)
+      .field("TiltButton", &T::TiltButton)
       .op("GamePaused", &T::GamePaused)
       .op("Game_ResumeM2", &T::Game_ResumeM2)
       .op("ReplayBSM2", &T::ReplayBSM2)
@@ -340,6 +345,7 @@ void GamePlayeBusssMOde2::bind(engine::ClassBuilder<GamePlayeBusssMOde2>& b) {
       .op("Sound_OFF", &T::Sound_OFF)
       .op("Steering", &T::Steering)
       .op("Touch", &T::Touch)
+      .op("Tilt", &T::Tilt)
       .op("L3_AnimSkip", &T::L3_AnimSkip)
       .op("Reward_Video_Main", &T::Reward_Video_Main)
       .op("DelayL1", &T::DelayL1)

@@ -45,11 +45,15 @@ class GamePlayeBusssMOde2 : public engine::Behaviour {
   engine::Array<engine::Ref<engine::CutscenePlayer>> Cut_Scne;  // intros of levels 0 and 1
   engine::ObjectRef Before_Loading;
   int32_t p = 0;
+  // The pause panel's TILT button: shown only where the device has a motion
+  // sensor.
+  engine::ObjectRef TiltButton;
 
   static inline int32_t& _index = selections::vehicle;        // Garage._index
   static inline int32_t& LevelNo = selections::levelMode2;    // LevelSelectionBSM2.LevelNo
 
   void start() override;
+  void update() override;
 
   void GamePaused();
   void Game_ResumeM2();
@@ -68,6 +72,7 @@ class GamePlayeBusssMOde2 : public engine::Behaviour {
   void Sound_OFF();
   void Steering();
   void Touch();
+  void Tilt();
   void L3_AnimSkip();
   void Reward_Video_Main();
 

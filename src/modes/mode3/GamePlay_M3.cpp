@@ -8,12 +8,12 @@
 #include "engine/reflect/Validator.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
 #include "engine/vehicle/VehicleController.h"
 #include "state/CompletionRecord.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"
 #include "state/SoundManager.h"
+#include "state/Steering.h"
 
 namespace game {
 
@@ -28,6 +28,7 @@ void GamePlay_M3::start() {
   engine::World& w = world();
   engine::Store& store = w.store();
   w.setTimeScale(1);
+  steering::restore(store);
   totalCoins->text = std::to_string(store.getInt("TotalCash"));
   store.setInt("Right_Indicator", 4);
   store.setInt("Left_Indicator", 4);
@@ -159,8 +160,10 @@ void GamePlay_M3::Sound_ON() {
   Horn->setEnabled(true);
 }
 
-void GamePlay_M3::Steering() { engine::DrivingControls::setScheme(engine::ControlScheme::Wheel); }
-void GamePlay_M3::Touch() { engine::DrivingControls::setScheme(engine::ControlScheme::Buttons); }
+void GamePlay_M3::Steering() { steering::chooseWheel(world().store()); }
+void GamePlay_M3::Touch() { steering::chooseButtons(world().store()); }
+void GamePlay_M3::Tilt() { steering::chooseTilt(world().store()); }
+void GamePlay_M3::update() { steering::showTiltChoice(TiltButton.get()); }
 void GamePlay_M3::Reward_Video_Main() { world().ads().showInterstitial(); }
 
 void GamePlay_M3::DelaYmain() {
@@ -201,6 +204,7 @@ void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
       .field("p", &GamePlay_M3::p)
       .field("totalCoins", &GamePlay_M3::totalCoins)
       .field("Before_Loading", &GamePlay_M3::Before_Loading)
+      .field("TiltButton", &GamePlay_M3::TiltButton)
       .op("Delay_Inst1", &GamePlay_M3::Delay_Inst1)
       .op("Inst_PanelStart", &GamePlay_M3::Inst_PanelStart)
       .op("Pause_M3", &GamePlay_M3::Pause_M3)
@@ -220,6 +224,7 @@ void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
       .op("Sound_ON", &GamePlay_M3::Sound_ON)
       .op("Steering", &GamePlay_M3::Steering)
       .op("Touch", &GamePlay_M3::Touch)
+      .op("Tilt", &GamePlay_M3::Tilt)
       .op("Reward_Video_Main", &GamePlay_M3::Reward_Video_Main)
       .op("DelaYmain", &GamePlay_M3::DelaYmain)
       .check([](const GamePlay_M3& g, engine::Validator& v) {

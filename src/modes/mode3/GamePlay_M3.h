@@ -41,11 +41,15 @@ class GamePlay_M3 : public engine::Behaviour {
   int32_t p = 0;  // camera-view image shown, 0..3
   engine::Ref<engine::Text> totalCoins;
   engine::ObjectRef Before_Loading;  // overlay of the ad breaks
+  // The TILT button beside the steering switch: shown only where the device
+  // has a motion sensor.
+  engine::ObjectRef TiltButton;
 
   // The bus in play: element _index of Players_M3.
   engine::Object& vehicle();
 
   void start() override;
+  void update() override;
 
   void Delay_Inst1();
   void Inst_PanelStart();
@@ -66,6 +70,7 @@ class GamePlay_M3 : public engine::Behaviour {
   void Sound_ON();
   void Steering();
   void Touch();
+  void Tilt();
   void Reward_Video_Main();
   void DelaYmain();
 

@@ -762,7 +762,9 @@ settings = obj("settingsPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=Tr
         button("steeringButton", "WHEEL", 220, 356, 160, 50, press=[call("Steering")], color="#1e88e5", size=24),
         button("touchButton", "BUTTONS", 400, 356, 160, 50, press=[call("Touch")], color="#1e88e5", size=24),
         button("settingsClose", "CLOSE", 250, 450, 200, 60,
-               press=[call("VolumeBool_False"), set_active("settingsPanel", False)], color="#546e7a", size=28)])])
+               press=[call("VolumeBool_False"), set_active("settingsPanel", False)], color="#546e7a", size=28),
+        button("tiltButton", "TILT", 580, 356, 100, 50, press=[call("Tilt")], color="#1e88e5", size=24, active=False,
+               note="TiltButton: shown by the controller only where the device has a motion sensor")])])
 
 pause_panel = obj("pausePanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
                   note="Panels 0", children=[
@@ -827,6 +829,7 @@ controller = obj("controller", name="GamePlay", comps=[{
     "Horn": "hornSound",
     "MusciSlider": ["musicSlider", "soundSlider"],
     "Before_Loading": "beforeLoading",
+    "TiltButton": "tiltButton",
 }])
 
 objects = world + [stop] + buses + cameras + [horn, controller] + [

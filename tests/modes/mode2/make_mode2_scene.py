@@ -952,7 +952,7 @@ def label(text, size=26, color="#ffffff", name="Label", align="center"):
 
 
 def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=None, color="#ffffffe0",
-           text_color="#1b1b1b", id=None, font=26, icon=None, icon_color="#ffffff", rot=None, note=None):
+           text_color="#1b1b1b", id=None, font=26, icon=None, icon_color="#ffffff", rot=None, note=None, active=None):
     """A rounded button: its colour behind, an icon and/or a text label on it."""
     b = {"type": "Button"}
     if press:
@@ -965,7 +965,8 @@ def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=
     if icon:
         comps.append({"type": "Image", "icon": icon, "color": icon_color})
     comps.append(b)
-    return obj(name, id=id, rot=rot, note=note, comps=comps, children=[label(text, font, text_color)] if text else None)
+    return obj(name, id=id, rot=rot, note=note, comps=comps, children=[label(text, font, text_color)] if text else None,
+               active=active)
 
 
 def call(target, op):
@@ -1050,7 +1051,11 @@ def ui():
         button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=call(C, "Sound_OFF"), font=20),
         button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=call(C, "Steering"), font=20),
         button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=call(C, "Touch"), font=20),
-    ] + sliders)
+    ] + sliders + [
+        # Last, so that the panel's other children keep their places.
+        button("Tilt", "TILT", (0.5, 0.5), (0.5, 0.5), (330, 210), (140, 56), press=call(C, "Tilt"), font=20,
+               id="tiltButton", active=False, note="TiltButton: shown by the controller only where the device has a motion sensor"),
+    ])
     complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", note="PanelsM2 0", children=[
         obj("Reward", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -90), (800, 50)),
                              {"type": "Text", "text": "+500 coins   +100 diamonds   +100 gems", "fontSize": 30, "color": "#ffd21f"}]),
@@ -1121,6 +1126,7 @@ def scene():
         "MusciSlider": ["musicSlider", "soundSlider"],
         "Cut_Scne": ["introL1", "introL2"],
         "Before_Loading": "beforeLoading",
+        "TiltButton": "tiltButton",
     }])
     horn = obj("Horn", id="horn", comps=[{"type": "AudioSource", "clip": "horn", "volume": 1.0}])
     start = obj("StartMode2", comps=[{"type": "Start_mode2", "myPrefab": "Scenery", "LoadingPanel": "loadingPanel"}])

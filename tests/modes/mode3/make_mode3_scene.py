@@ -888,6 +888,10 @@ def ui():
             children=[label("Label", "HORN", size=(110, 40), fs=22)]),
     ])
     hud_kids.append(controls)
+    # Tilt steering beside the steering switch, last so that the display's
+    # other children keep their places.
+    hud_kids.append(button("TiltMode", "Tilt", [call("Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
+                           color="#576574", fs=22, oid="tiltButton", active=False))
     hud = obj("GameHUD", comps=[rect(stretch=True)], oid="gameHud", active=False, children=hud_kids)
 
     alerts = [obj(f"Alert{k}", comps=[rect((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
@@ -1041,6 +1045,7 @@ def build():
         "btn_Panel_Int_close": "click",
         "totalCoins": "coinsText",
         "Before_Loading": "beforeLoading",
+        "TiltButton": "tiltButton",
     }])
     objects = [controller, city(), signal_a, signal_d, peds, traffic, main_cam, sounds,
                obj("Levels", children=level_objs), obj("StartPoints", children=start_objs),
