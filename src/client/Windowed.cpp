@@ -38,6 +38,7 @@
 #include "client/SceneRenderer.h"
 #include "client/ScreenMap.h"
 #include "client/Screenshot.h"
+#include "client/Tilt.h"
 #include "client/UiDraw.h"
 #include "client/UiInput.h"
 #include "client/UiRenderer.h"
@@ -46,6 +47,31 @@
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/Autopilot.h"
 #include "engine/vehicle/DrivingControls.h"
+
+#ifdef __EMSCRIPTEN__
+// The phone's motion sensor. The page keeps the latest real orientation
+// reading with the screen's orientation angle at that moment; the events
+// some browsers send without angles (desktops, sensors denied) are not
+// readings. Browsers that ask the player first ask on a tap (web/index.html).
+EM_JS(void, busgame_listen_orientation, (), {
+  Module.busgameOrientation = null;
+  window.addEventListener('deviceorientation', function(e) {
+    if (e.beta == null || e.gamma == null) return;
+    var angle = screen.orientation && typeof screen.orientation.angle === 'number' ? screen.orientation.angle
+                                                                                   : (window.orientation || 0);
+    Module.busgameOrientation = [e.beta, e.gamma, angle];
+  });
+});
+// 1 and beta, gamma, the screen angle into out[0..2] once there is a reading.
+EM_JS(int, busgame_read_orientation, (double* out), {
+  var o = Module.busgameOrientation;
+  if (!o) return 0;
+  HEAPF64[out >> 3] = o[0];
+  HEAPF64[(out >> 3) + 1] = o[1];
+  HEAPF64[(out >> 3) + 2] = o[2];
+  return 1;
+});
+#endif
 
 namespace client {
 
@@ -72,6 +98,24 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   size_t i = static_cast<size_t>(std::clamp(p * static_cast<double>(v.size() - 1), 0.0, double(v.size() - 1)));
   return v[i];
+}
+
+// The tilt to steer with this frame, 0 without a motion sensor. The first
+// real reading tells the game that the device has one.
+float readTilt() {
+#ifdef __EMSCRIPTEN__
+  static bool listening = false;
+  if (!listening) {
+    listening = true;
+    busgame_listen_orientation();
+  }
+  double o[3];
+  if (busgame_read_orientation(o)) {
+    engine::DrivingControls::setTiltAvailable(true);
+    return tiltFromOrientation(o[0], o[1], o[2]);
+  }
+#endif
+  return 0;
 }
 
 void audioCallback(void* user, Uint8* stream, int len) {
@@ -458,8 +502,11 @@ void Window::deliverInput() {
       throttle += rt - lt;
     }
   }
-  for (engine::DrivingControls* c : world_.findAll<engine::DrivingControls>())
+  const float tilt = readTilt();
+  for (engine::DrivingControls* c : world_.findAll<engine::DrivingControls>()) {
     c->setExternal(std::clamp(steer, -1.0f, 1.0f), std::clamp(throttle, -1.0f, 1.0f));
+    c->setTilt(tilt);
+  }
 
   if (input_.keyboardVisible() != textInput_) {
     textInput_ = input_.keyboardVisible();

@@ -141,6 +141,40 @@ test('a pedal held by touch moves the bus while a second finger turns the wheel'
   await context.close();
 });
 
+test('once the phone reports its tilt, TILT shows and turning the phone steers the bus', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, '?sw=0&scene=Mode1&ads=none');
+  await until(page, 'active @drivingControls', 'ok true', { frames: 30, tries: 100 });
+  assert.equal(await page.evaluate(() => screen.orientation.angle), 90);  // held sideways, landscape-primary
+  // No reading yet: no tilt choice.
+  assert.equal(await command(page, 'active GamePlayeBusss.TiltButton'), 'ok false');
+  assert.equal(await command(page, 'call GamePlayeBusss.Tilt'), 'ok');
+  assert.equal(await command(page, 'controls'), 'ok scheme=wheel');
+  // The phone upright in landscape-primary, turned 15 degrees to the right:
+  // its top (on the left) raised.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta: 15, gamma: -90 });
+  await until(page, 'active GamePlayeBusss.TiltButton', 'ok true', { frames: 1, tries: 120 });
+  assert.equal(await command(page, 'call GamePlayeBusss.Tilt'), 'ok');
+  assert.equal(await command(page, 'controls'), 'ok scheme=tilt');
+  assert.equal(await command(page, 'pref TiltSteering'), 'ok int 1');
+  await command(page, 'frames 1');
+  assert.equal(await command(page, 'active @wheelPanel'), 'ok false');
+  assert.equal(await command(page, 'active @steerButtons'), 'ok false');
+  const bus = 'GamePlayeBusss.Playerbus[0]';
+  const yaw = async () => Number((await command(page, `rotation ${bus}`)).split(' ')[2]);
+  const before = await yaw();
+  const gas = await centre(page, '@gasPedal');
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
+  await command(page, 'frames 120');
+  await touch('touchEnd', []);
+  const turned = ((await yaw()) - before + 540) % 360 - 180;
+  assert.ok(turned > 3, `the bus turned ${turned.toFixed(1)} degrees to the right`);
+  assert.deepEqual(page.problems, []);
+  await context.close();
+});
+
 test('the autopilot plays a level to its completion in the page', { timeout: 15 * 60 * 1000 }, async () => {
   const context = await browser.newContext(PHONE);
   const page = await open(context, '?sw=0&scene=Mode1&ads=none&autopilot=1');
