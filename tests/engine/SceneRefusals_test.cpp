@@ -109,6 +109,11 @@ std::vector<Case> cases() {
        {"object 'Box': components must be an array"}},
       {"a component that is a number", boxScene("5"), {"object 'Box': components[0] must be a JSON object, found 5"}},
       {"a component type that is a number", boxScene(R"({"type": 5})"), {"object 'Box': components[0].type must be"}},
+      {"a component type nested 40000 deep", boxScene(R"({"type": )" + nested(40000) + "}"),
+       {"object 'Box': components[0].type must be a class name (a string), found [[[[", "..."}},
+      {"a stray byte after 30000 brackets", boxScene(R"({"type": "RefusalProbe", "label": )" +
+                                                     std::string(30000, '[') + "\x16}"),
+       {"parse error", "last read: '"}},
       {"an enabled flag that is a number", boxScene(R"({"type": "Body", "enabled": 1})"),
        {"object 'Box' (Body) field enabled: expected true or false, found 1"}},
       {"children that are a string", R"({"objects": [{"name": "Box", "children": "none"}]})",

@@ -13,10 +13,34 @@ namespace engine::codec {
 using nlohmann::json;
 
 std::string shown(const json& j) {
+  // Printed by hand, up to what is shown: the library's printer recurses
+  // into every level, and bad content may nest far deeper than a stack.
   constexpr size_t kShown = 80;
-  std::string text = j.dump();
-  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-  return text;
+  std::string out;
+  std::vector<std::pair<const json*, json::const_iterator>> open;
+  auto put = [&](const json& v) {
+    if (!v.is_structured()) {
+      out += v.dump();
+      return;
+    }
+    out += v.is_object() ? '{' : '[';
+    open.emplace_back(&v, v.cbegin());
+  };
+  put(j);
+  while (!open.empty() && out.size() <= kShown) {
+    auto& [v, it] = open.back();
+    if (it == v->cend()) {
+      out += v->is_object() ? '}' : ']';
+      open.pop_back();
+      continue;
+    }
+    if (it != v->cbegin()) out += ',';
+    if (v->is_object()) out += json(it.key()).dump() + ':';
+    const json& inner = *it++;
+    put(inner);
+  }
+  if (out.size() > kShown) out = out.substr(0, kShown) + "...";
+  return out;
 }
 
 std::string formatLimit(double v) {

@@ -281,8 +281,13 @@ std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::
   try {
     return std::make_shared<json>(json::parse(in));
   } catch (const std::exception& e) {
-    // Bad syntax, and numbers that overflow even a double (1e400).
-    error = file.string() + ": " + e.what();
+    // Bad syntax, and numbers that overflow even a double (1e400). What the
+    // parser last read can be most of the file: a little of it says where.
+    std::string what = e.what();
+    constexpr size_t kRead = 40;
+    if (auto at = what.find("last read: '"); at != std::string::npos && what.size() > at + 12 + kRead + 1)
+      what = what.substr(0, at + 12 + kRead) + "...'";
+    error = file.string() + ": " + what;
     return nullptr;
   }
 }
