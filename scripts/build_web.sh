@@ -31,6 +31,24 @@ step() {
   fi
 }
 
+# The page's fonts: the system's DejaVu Sans, kept to the Latin letters,
+# punctuation, currency signs and arrows (the download is a tenth as big).
+if ! dpkg -s fonttools >/dev/null 2>&1; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "build_web: fonttools is missing. Install it with: sudo apt-get install -y fonttools" >&2
+    exit 1
+  fi
+  step apt-get install -y -qq --no-install-recommends fonttools
+fi
+FONTS=$ROOT/build-web/fonts
+mkdir -p "$FONTS"
+for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+  if [ ! -s "$FONTS/$font" ] || [ "/usr/share/fonts/truetype/dejavu/$font" -nt "$FONTS/$font" ]; then
+    step pyftsubset "/usr/share/fonts/truetype/dejavu/$font" --output-file="$FONTS/$font" \
+      --unicodes="U+0020-007E,U+00A0-017F,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+2122"
+  fi
+done
+
 # The app icon is drawn by a small native tool of ours.
 step cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON
 step cmake --build build-web/host -j "$JOBS" --target app_icon
@@ -38,7 +56,7 @@ step cmake --build build-web/host -j "$JOBS" --target app_icon
 # Only the prefix's libraries: the host's SDL headers must not leak in.
 export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig:$PREFIX/share/pkgconfig
 export PKG_CONFIG_PATH=
-step emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DBUSGAME_CLIENT=ON \
+step emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DBUSGAME_CLIENT=ON -DBUSGAME_WEB_FONTS="$FONTS" \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
 step cmake --build build-web/wasm -j "$JOBS" --target busgame
 

@@ -134,6 +134,7 @@ class Window {
   bool step();   // one frame; false once the run is over
   int finish();  // the last screenshot, the figures, the store: the exit status
   const std::vector<double>& frameTimes() const { return frameMs_; }
+  void clearFrameTimes() { frameMs_.clear(); }
   double firstFrameMs() const { return firstFrameMs_; }
 
  private:
@@ -735,6 +736,11 @@ EMSCRIPTEN_KEEPALIVE const char* busgame_stats() {
                 client::percentile(ms, 0.5), client::percentile(ms, 0.95));
   g_web->stats = buf;
   return g_web->stats.c_str();
+}
+
+// Starts the frame figures afresh (a bench measures from here on).
+EMSCRIPTEN_KEEPALIVE void busgame_stats_reset() {
+  if (g_web) g_web->window->clearFrameTimes();
 }
 
 }  // extern "C"
