@@ -10,17 +10,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Autopilot.h"
+#include "app/LevelRunner.h"
 #include "app/Launch.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLane.h"
-#include "engine/vehicle/Autopilot.h"
-#include "engine/vehicle/CarMover.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLane.h"
+#include "sim/vehicle/RouteDriver.h"
+#include "sim/vehicle/CarMover.h"
+#include "sim/vehicle/VehicleController.h"
 
 using namespace engine;
 
@@ -117,7 +117,7 @@ void BM_AutopilotMode1(benchmark::State& state) {
   w->store().setInt("Traffic_OK", 6);
   w->loadScene("Mode1");
   game::runUntilLoaded(*w, "Mode1");
-  Autopilot ap(*w);
+  RouteDriver ap(*w);
   ap.attach();
   double game = 0;
   for (auto _ : state) {

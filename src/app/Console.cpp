@@ -16,8 +16,8 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/VehicleController.h"
 #include "state/SoundManager.h"
 
 namespace game {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Autopilot.h"
+#include "app/LevelRunner.h"
 #include "app/Console.h"
 #include "app/Launch.h"
 #include "app/Options.h"
-#include "app/Windowed.h"
-#include "engine/vehicle/Autopilot.h"
+#include "client/Windowed.h"
+#include "sim/vehicle/RouteDriver.h"
 #include "state/Scenes.h"
 
 namespace {
@@ -46,7 +46,7 @@ int runHeadless(engine::World& w, double quitAfter) {
 // resident memory that grew by more than a tenth (and 2 MB) after the first
 // round of every level (the scenes' own memory is all taken by then).
 int runSoak(const game::LaunchOptions& launch, double minutes) {
-  game::SoakResult s = game::soak(minutes * 60.0, launch, [](const game::AutopilotResult& r) {
+  game::SoakResult s = game::soak(minutes * 60.0, launch, [](const game::LevelResult& r) {
     std::cout << r.line() << std::endl;
   });
   const bool grew = s.roundKb > 0 && s.rssEndKb > s.roundKb + s.roundKb / 10 + 2048;
@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
     return console.run(std::cin, std::cout, false);
   }
   if (o.headless) {
-    std::unique_ptr<engine::Autopilot> autopilot;
+    std::unique_ptr<engine::RouteDriver> autopilot;
     if (o.autopilot) {
-      autopilot = std::make_unique<engine::Autopilot>(*world);
+      autopilot = std::make_unique<engine::RouteDriver>(*world);
       autopilot->attach();
     }
     return runHeadless(*world, o.quitAfter);

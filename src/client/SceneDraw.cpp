@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiRect.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/VehicleController.h"
 
 namespace client {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 
 namespace client {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/Console.h"
-#include "app/Windowed.h"
+#include "client/Windowed.h"
 #include "client/Font.h"
 #include "client/Gl.h"
 #include "client/Icons.h"
@@ -45,8 +45,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/Autopilot.h"
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/RouteDriver.h"
+#include "sim/vehicle/DrivingControls.h"
 
 #ifdef __EMSCRIPTEN__
 // The phone's motion sensor. The page keeps the latest real orientation
@@ -176,7 +176,7 @@ class Window {
   int drawW_ = 1280, drawH_ = 720;
   float pixelRatio_ = 1;
 
-  std::unique_ptr<engine::Autopilot> autopilot_;
+  std::unique_ptr<engine::RouteDriver> autopilot_;
   std::vector<SDL_Event> pending_;
   bool running_ = true;
   bool textInput_ = false;
@@ -568,7 +568,7 @@ bool Window::start() {
   if (!open()) return false;
   if (options_.autopilot) {
     // After open(): it drives after the player's input of each frame.
-    autopilot_ = std::make_unique<engine::Autopilot>(world_);
+    autopilot_ = std::make_unique<engine::RouteDriver>(world_);
     autopilot_->attach();
   }
   shotPath_ = options_.screenshot.empty() ? env("BUSGAME_SCREENSHOT") : options_.screenshot;

@@ -5,7 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/vehicle/CarMover.h"
+#include "sim/vehicle/CarMover.h"
 
 namespace game {
 

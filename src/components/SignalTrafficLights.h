@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/traffic/TrafficLight.h"
+#include "sim/traffic/TrafficLight.h"
 
 namespace game {
 

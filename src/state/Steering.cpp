@@ -1,6 +1,6 @@
 #include "state/Steering.h"
 
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 #include "state/Keys.h"
 
 namespace game::steering {

@@ -12,8 +12,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
-#include "engine/vehicle/DrivingControls.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

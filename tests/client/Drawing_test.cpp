@@ -14,7 +14,7 @@
 #include "client/UiInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

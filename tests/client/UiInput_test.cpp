@@ -7,7 +7,7 @@
 #include "client/ScreenMap.h"
 #include "client/UiInput.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

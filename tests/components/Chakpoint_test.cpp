@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/vehicle/Autopilot.h"
+#include "sim/vehicle/RouteDriver.h"
 #include "state/Selections.h"
 #include "support/TestWorld.h"
 
@@ -159,7 +159,7 @@ TEST_P(Mode1Route, DrivingTheLevelPassesEveryCheckpointOnItsRoute) {
   ASSERT_GE(markers.size(), 2u);
   for (auto& m : markers) EXPECT_FALSE(m.effect->activeSelf());
 
-  engine::Autopilot ap(*w);
+  engine::RouteDriver ap(*w);
   ap.attach();
   const std::string done = "UnlockLevel" + std::to_string(level);
   while (w->store().getInt(done) != 1 && w->time() < 600) w->frame();

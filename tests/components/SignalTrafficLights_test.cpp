@@ -4,9 +4,9 @@
 
 #include "components/SignalTrafficLights.h"
 #include "engine/anim/Animator.h"
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLight.h"
-#include "engine/vehicle/CarMover.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLight.h"
+#include "sim/vehicle/CarMover.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

@@ -9,7 +9,7 @@
 #include "components/TouchCameraRotation.h"
 #include "components/targetfollow.h"
 #include "engine/physics/Body.h"
-#include "engine/vehicle/CarMover.h"
+#include "sim/vehicle/CarMover.h"
 #include "state/Selections.h"
 #include "support/TestWorld.h"
 

@@ -11,7 +11,7 @@
 #include "app/Launch.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 #include "state/Keys.h"
 #include "state/Selections.h"
 #include "support/TestWorld.h"

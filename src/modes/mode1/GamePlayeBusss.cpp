@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/VehicleController.h"
 #include "state/CompletionRecord.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"

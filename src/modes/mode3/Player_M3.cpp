@@ -7,7 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "engine/vehicle/WaypointFollower.h"
+#include "sim/vehicle/WaypointFollower.h"
 #include "state/SoundManager.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/VehicleController.h"
 #include "modes/mode1/Mode1World.h"
 
 using engine::Camera;

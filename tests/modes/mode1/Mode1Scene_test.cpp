@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/vehicle/RoutePath.h"
+#include "sim/vehicle/RoutePath.h"
 #include "modes/mode1/Mode1World.h"
 
 using json = nlohmann::json;

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "engine/physics/Body.h"
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLane.h"
-#include "engine/vehicle/Autopilot.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLane.h"
+#include "sim/vehicle/RouteDriver.h"
 #include "modes/mode1/Mode1World.h"
 
 using namespace engine;
@@ -45,7 +45,7 @@ TEST_P(Mode1Traffic, CarsDriveTheirLoopsAndTheBusCompletesTheLevelWithoutTouchin
   Mode1World m(level % 3, level);
   ASSERT_TRUE(m.ok());
   m.w().store().setInt("Traffic_OK", 6);
-  Autopilot ap(m.w());
+  RouteDriver ap(m.w());
   ap.attach();
   m.run(7.5);
   Object& set = *m.gp().traffic[level];

@@ -15,7 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 #include "modes/mode1/GamePlayeBusss.h"
 #include "modes/mode1/PlayerBusSim.h"
 #include "state/Scenes.h"

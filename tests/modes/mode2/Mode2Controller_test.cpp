@@ -5,9 +5,9 @@
 #include "components/targetfollow.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
-#include "engine/vehicle/RoutePath.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/RoutePath.h"
+#include "sim/vehicle/VehicleController.h"
 #include "modes/mode2/Mode2Fixture.h"
 
 using namespace mode2_test;

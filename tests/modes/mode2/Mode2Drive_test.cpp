@@ -6,9 +6,9 @@
 // lane, and never needs holding.
 #include <algorithm>
 
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLane.h"
-#include "engine/vehicle/Autopilot.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLane.h"
+#include "sim/vehicle/RouteDriver.h"
 #include "modes/mode2/Mode2Fixture.h"
 
 using namespace mode2_test;
@@ -41,7 +41,7 @@ TEST_F(Mode2Test, AutopilotDrivesEveryLevelThroughItsVolumesPastMovingTraffic) {
     SCOPED_TRACE("level " + std::to_string(levelNo));
     launch(levelNo, levelNo % 3, [](engine::Store& s) { s.setInt("Traffic_OK", 6); });
     ASSERT_TRUE(gp().Traffic[levelNo]->activeSelf());
-    engine::Autopilot pilot(*w);
+    engine::RouteDriver pilot(*w);
     pilot.attach();
     // What the bus must not touch: the level's buildings and its traffic.
     std::vector<engine::Object*> solids;

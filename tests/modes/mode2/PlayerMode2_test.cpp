@@ -2,8 +2,8 @@
 // pickup, the finish, checkpoints, traffic cars and the order of the tests.
 #include <cmath>
 
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLane.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLane.h"
 #include "modes/mode2/Mode2Fixture.h"
 
 using namespace mode2_test;

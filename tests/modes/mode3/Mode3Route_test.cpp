@@ -9,8 +9,8 @@
 #include "Mode3Fixture.h"
 #include "engine/physics/Body.h"
 #include "engine/ui/Ui.h"
-#include "engine/vehicle/RoutePath.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/RoutePath.h"
+#include "sim/vehicle/VehicleController.h"
 
 using engine::Vec3;
 using mode3_test::Mode3;

@@ -12,10 +12,10 @@
 #include "components/SignalTrafficLights.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLane.h"
-#include "engine/traffic/TrafficLight.h"
-#include "engine/vehicle/Autopilot.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLane.h"
+#include "sim/traffic/TrafficLight.h"
+#include "sim/vehicle/RouteDriver.h"
 
 using namespace engine;
 using mode3_test::Mode3;
@@ -91,7 +91,7 @@ TEST_P(Mode3Traffic, CarsDriveTheirLanesAndTheBusCompletesTheLevelWithoutTouchin
     cars.push_back({&t->object(), &t->lane->need<TrafficLane>(), t->object().position()});
   }
   ASSERT_GE(cars.size(), 6u);
-  Autopilot ap(m.w());
+  RouteDriver ap(m.w());
   ap.attach();
   const std::string key = "UnlockLevelM3" + std::to_string(level);
   while (m.store().getInt(key) != 1 && m.w().time() < 300) {

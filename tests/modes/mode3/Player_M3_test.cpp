@@ -9,9 +9,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
-#include "engine/vehicle/DrivingControls.h"
-#include "engine/vehicle/VehicleController.h"
-#include "engine/vehicle/WaypointFollower.h"
+#include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/VehicleController.h"
+#include "sim/vehicle/WaypointFollower.h"
 
 using engine::Animator;
 using mode3_test::Mode3;

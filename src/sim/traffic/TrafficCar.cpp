@@ -1,4 +1,4 @@
-#include "engine/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficCar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
-#include "engine/traffic/TrafficLane.h"
-#include "engine/traffic/TrafficLight.h"
-#include "engine/vehicle/CarMover.h"
-#include "engine/vehicle/PathFollow.h"
+#include "sim/traffic/TrafficLane.h"
+#include "sim/traffic/TrafficLight.h"
+#include "sim/vehicle/CarMover.h"
+#include "sim/vehicle/PathFollow.h"
 
 namespace engine {
 

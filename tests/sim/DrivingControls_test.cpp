@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 #include "support/TestWorld.h"
 
 using engine::ControlScheme;

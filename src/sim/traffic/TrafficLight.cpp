@@ -1,9 +1,9 @@
-#include "engine/traffic/TrafficLight.h"
+#include "sim/traffic/TrafficLight.h"
 
 #include <cmath>
 
 #include "engine/scene/World.h"
-#include "engine/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficCar.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/vehicle/CarMover.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/CarMover.h"
+#include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

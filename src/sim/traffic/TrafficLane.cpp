@@ -1,4 +1,4 @@
-#include "engine/traffic/TrafficLane.h"
+#include "sim/traffic/TrafficLane.h"
 
 namespace engine {
 ENGINE_REGISTER(TrafficLane)

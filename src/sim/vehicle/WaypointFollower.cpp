@@ -1,4 +1,4 @@
-#include "engine/vehicle/WaypointFollower.h"
+#include "sim/vehicle/WaypointFollower.h"
 
 #include <cmath>
 

@@ -28,12 +28,12 @@ class VehicleController;
 class RoutePath;
 class DrivingControls;
 
-class Autopilot {
+class RouteDriver {
  public:
-  explicit Autopilot(World& w);
-  ~Autopilot();
-  Autopilot(const Autopilot&) = delete;
-  Autopilot& operator=(const Autopilot&) = delete;
+  explicit RouteDriver(World& w);
+  ~RouteDriver();
+  RouteDriver(const RouteDriver&) = delete;
+  RouteDriver& operator=(const RouteDriver&) = delete;
 
   // Drives from step 1 of every frame (keeps a hook that was there).
   void attach();

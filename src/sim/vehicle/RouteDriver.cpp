@@ -1,4 +1,4 @@
-#include "engine/vehicle/Autopilot.h"
+#include "sim/vehicle/RouteDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +6,14 @@
 #include "engine/physics/Body.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/World.h"
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLight.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLight.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "engine/vehicle/DrivingControls.h"
-#include "engine/vehicle/PathFollow.h"
-#include "engine/vehicle/RoutePath.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/PathFollow.h"
+#include "sim/vehicle/RoutePath.h"
+#include "sim/vehicle/VehicleController.h"
 
 namespace engine {
 
@@ -27,11 +27,11 @@ constexpr float kHeldReach = 25.0f; // held by the level this close to a waiting
 constexpr float kStill = 0.3f;      // m/s: standing
 }  // namespace
 
-Autopilot::Autopilot(World& w) : world_(w) {}
+RouteDriver::RouteDriver(World& w) : world_(w) {}
 
-Autopilot::~Autopilot() { detach(); }
+RouteDriver::~RouteDriver() { detach(); }
 
-void Autopilot::attach() {
+void RouteDriver::attach() {
   if (attached_) return;
   attached_ = true;
   previous_ = world_.onInput;
@@ -41,7 +41,7 @@ void Autopilot::attach() {
   };
 }
 
-void Autopilot::detach() {
+void RouteDriver::detach() {
   if (!attached_) return;
   attached_ = false;
   output(0, 0);
@@ -49,10 +49,10 @@ void Autopilot::detach() {
   previous_ = nullptr;
 }
 
-VehicleController* Autopilot::vehicle() const { return vehicle_.get(); }
-RoutePath* Autopilot::route() const { return route_.get(); }
+VehicleController* RouteDriver::vehicle() const { return vehicle_.get(); }
+RoutePath* RouteDriver::route() const { return route_.get(); }
 
-void Autopilot::scan() {
+void RouteDriver::scan() {
   scanned_ = true;
   vehicles_.clear();
   routes_.clear();
@@ -74,7 +74,7 @@ void Autopilot::scan() {
   });
 }
 
-void Autopilot::find() {
+void RouteDriver::find() {
   // A scene replaced (its objects gone) or still loading: look again.
   auto gone = [](const auto& refs) {
     for (auto& r : refs)
@@ -116,7 +116,7 @@ void Autopilot::find() {
   }
 }
 
-void Autopilot::restart() {
+void RouteDriver::restart() {
   finished_ = false;
   waiting_ = false;
   waitLeft_ = 0;
@@ -130,7 +130,7 @@ void Autopilot::restart() {
 
 // The point to head for from here: the nearest one if we stand on it (its
 // signal and wait are still to do), else the first ahead of the nearest.
-int Autopilot::pickNext(Vec3 pos, Vec3 fwd) const {
+int RouteDriver::pickNext(Vec3 pos, Vec3 fwd) const {
   const auto& pts = route_->points.items();
   int n = static_cast<int>(pts.size());
   int best = 0;
@@ -148,7 +148,7 @@ int Autopilot::pickNext(Vec3 pos, Vec3 fwd) const {
   return behind ? std::min(best + 1, n) : best;
 }
 
-void Autopilot::signal(const std::string& s) {
+void RouteDriver::signal(const std::string& s) {
   if (s.empty()) return;
   VehicleController* v = vehicle_.get();
   Indicators now = v->indicators();
@@ -168,7 +168,7 @@ void Autopilot::signal(const std::string& s) {
   }
 }
 
-void Autopilot::arrive(int i) {
+void RouteDriver::arrive(int i) {
   RoutePath& r = *route_;
   signal(r.signalAt(i));
   float w = r.waitAt(i);
@@ -180,7 +180,7 @@ void Autopilot::arrive(int i) {
   }
 }
 
-void Autopilot::output(float throttle, float steer) {
+void RouteDriver::output(float throttle, float steer) {
   if (DrivingControls* c = controls_.get()) {
     c->setExternal(steer, throttle);
     return;
@@ -192,7 +192,7 @@ void Autopilot::output(float throttle, float steer) {
 
 // The speed to drive at now: the route's speeds ahead, coming to a stop at
 // waiting points and the end, traffic ahead and red lights.
-float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
+float RouteDriver::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
   RoutePath& r = *route_;
   const auto& pts = r.points.items();
   const int n = static_cast<int>(pts.size());
@@ -238,7 +238,7 @@ float Autopilot::targetSpeed(Vec3 pos, Vec3 fwd, float v) {
   return want;
 }
 
-void Autopilot::pressButtons() {
+void RouteDriver::pressButtons() {
   std::set<uint64_t> showing;
   for (ObjectRef& ref : buttons_) {
     Object* o = ref.get();
@@ -257,7 +257,7 @@ void Autopilot::pressButtons() {
   for (auto it = shown_.begin(); it != shown_.end();) it = showing.count(*it) ? std::next(it) : shown_.erase(it);
 }
 
-void Autopilot::tick() {
+void RouteDriver::tick() {
   find();
   if (world_.deltaTime() > 0) pressButtons();
   VehicleController* vc = vehicle_.get();

@@ -10,12 +10,12 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/traffic/TrafficCar.h"
-#include "engine/traffic/TrafficLane.h"
-#include "engine/traffic/TrafficLight.h"
-#include "engine/vehicle/CarMover.h"
-#include "engine/vehicle/VehicleController.h"
-#include "engine/vehicle/WaypointFollower.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLane.h"
+#include "sim/traffic/TrafficLight.h"
+#include "sim/vehicle/CarMover.h"
+#include "sim/vehicle/VehicleController.h"
+#include "sim/vehicle/WaypointFollower.h"
 #include "support/TestWorld.h"
 
 using namespace engine;

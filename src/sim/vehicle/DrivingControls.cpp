@@ -1,10 +1,10 @@
-#include "engine/vehicle/DrivingControls.h"
+#include "sim/vehicle/DrivingControls.h"
 
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/VehicleController.h"
 
 namespace engine {
 

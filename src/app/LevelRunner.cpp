@@ -1,10 +1,10 @@
-#include "app/Autopilot.h"
+#include "app/LevelRunner.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "engine/vehicle/Autopilot.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/RouteDriver.h"
+#include "sim/vehicle/VehicleController.h"
 #include "state/Keys.h"
 #include "state/Selections.h"
 
@@ -22,15 +22,15 @@ std::string completionKey(int mode, int level) {
   return keys::indexed(m.unlockPrefix, level);
 }
 
-std::string AutopilotResult::line() const {
+std::string LevelResult::line() const {
   if (!completed) return "not completed: " + reason;
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.1f", gameSeconds);
   return "completed " + std::to_string(mode) + " " + std::to_string(level) + " in " + secs;
 }
 
-AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::World> w) {
-  AutopilotResult r;
+LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
+  LevelResult r;
   r.mode = modeOfScene(run.scene);
   r.level = run.level;
   if (r.mode == 0) {
@@ -65,7 +65,7 @@ AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::Worl
     r.world = std::move(w);
     return r;
   }
-  engine::Autopilot ap(*w);
+  engine::RouteDriver ap(*w);
   ap.attach();
   const double start = w->time();
   // Frames with the clock stopped (a panel that waits for a press) count
@@ -102,18 +102,18 @@ long residentKb() {
 int levelsOf(int mode) { return mode == 3 ? 5 : 4; }
 }  // namespace
 
-SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::function<void(const AutopilotResult&)>& each) {
+SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::function<void(const LevelResult&)>& each) {
   SoakResult s;
   std::unique_ptr<engine::World> w;
   int mode = 1, level = 0;
   while (s.gameSeconds < gameSeconds) {
-    AutopilotRun run;
+    LevelRun run;
     run.scene = "Mode" + std::to_string(mode);
     run.level = level;
     run.vehicle = s.played % 3;
     run.traffic = s.played % 2 == 1;
     run.launch = launch;
-    AutopilotResult r = driveLevel(run, std::move(w));
+    LevelResult r = driveLevel(run, std::move(w));
     ++s.played;
     s.gameSeconds += r.gameSeconds;
     if (r.completed) ++s.completed;

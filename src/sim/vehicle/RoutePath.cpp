@@ -1,4 +1,4 @@
-#include "engine/vehicle/RoutePath.h"
+#include "sim/vehicle/RoutePath.h"
 
 namespace engine {
 ENGINE_REGISTER(RoutePath)

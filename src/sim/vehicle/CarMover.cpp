@@ -1,4 +1,4 @@
-#include "engine/vehicle/CarMover.h"
+#include "sim/vehicle/CarMover.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 
 namespace game {
 
-struct AutopilotRun {
+struct LevelRun {
   std::string scene = "Mode1";  // "Mode1", "Mode2" or "Mode3"
   int level = 0;                // 0-based
   int vehicle = 0;
@@ -22,7 +22,7 @@ struct AutopilotRun {
   LaunchOptions launch;         // store, content, fps...
 };
 
-struct AutopilotResult {
+struct LevelResult {
   bool completed = false;
   int mode = 0;                 // 1..3
   int level = 0;
@@ -41,7 +41,7 @@ std::string completionKey(int mode, int level);
 
 // Sets the selections, launches (or, given a world, loads the scene in it)
 // and drives until the level is complete or the limit has passed.
-AutopilotResult driveLevel(const AutopilotRun& run, std::unique_ptr<engine::World> world = nullptr);
+LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> world = nullptr);
 
 // Every level of every mode in turn, round and round in one world, until
 // `gameSeconds` of game time have passed: for finding leaks and rare faults.
@@ -55,6 +55,6 @@ struct SoakResult {
   std::vector<std::string> failures;   // the reasons of levels not completed
 };
 SoakResult soak(double gameSeconds, const LaunchOptions& launch,
-                const std::function<void(const AutopilotResult&)>& each = nullptr);
+                const std::function<void(const LevelResult&)>& each = nullptr);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "engine/vehicle/VehicleController.h"
+#include "sim/vehicle/VehicleController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/World.h"
-#include "engine/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficCar.h"
 
 namespace engine {
 

@@ -9,15 +9,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/Autopilot.h"
+#include "app/LevelRunner.h"
 #include "app/Launch.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/traffic/TrafficLight.h"
-#include "engine/vehicle/Autopilot.h"
-#include "engine/vehicle/VehicleController.h"
+#include "sim/traffic/TrafficLight.h"
+#include "sim/vehicle/RouteDriver.h"
+#include "sim/vehicle/VehicleController.h"
 #include "state/Selections.h"
 #include "support/TestWorld.h"
 
@@ -73,7 +73,7 @@ TEST(AutopilotRoute, DrivesTheBendStopsWhereHeldSignalsAndFinishes) {
   SceneWorld sw{{"R"}};
   sw.scene("R", kRoute);
   World& w = sw.start("R");
-  Autopilot ap(w);
+  RouteDriver ap(w);
   ap.attach();
   auto& probe = *w.findByName("Bus")->get<RouteProbe>();
   auto& vc = *w.findByName("Bus")->get<VehicleController>();
@@ -119,7 +119,7 @@ TEST(AutopilotRoute, WaitsAtARedLightAndBehindTrafficThenGoesOn) {
        {"type": "CarMover"}, {"type": "TrafficCar", "points": [[0,0,160], [0,0,400]], "loop": false}]}
   ]})");
   World& w = sw.start("R");
-  Autopilot ap(w);
+  RouteDriver ap(w);
   ap.attach();
   Object& bus = *w.findByName("Bus");
   testing_support::runSeconds(w, 40);
@@ -198,13 +198,13 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   if (levels < 0) GTEST_SKIP() << why;
   if (c.level >= levels) GTEST_SKIP() << scene << " has " << levels << " levels";
   game::selections::reset();
-  game::AutopilotRun run;
+  game::LevelRun run;
   run.scene = scene;
   run.level = c.level;
   run.vehicle = c.level % 3;
   run.traffic = c.traffic;
   run.launch.memoryStore = true;
-  game::AutopilotResult r = game::driveLevel(run);
+  game::LevelResult r = game::driveLevel(run);
   ASSERT_TRUE(r.world) << r.reason;
   engine::World& w = *r.world;
   EXPECT_TRUE(r.completed) << r.reason;
@@ -236,14 +236,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
                                   (i.param.traffic ? "_Traffic" : "");
                          });
 
-TEST(AutopilotRun, SoakPlaysLevelAfterLevelInOneWorld) {
+TEST(LevelRun, SoakPlaysLevelAfterLevelInOneWorld) {
   std::string why;
   for (const char* m : {"Mode1", "Mode2", "Mode3"})
     if (routesIn(m, &why) < 1) GTEST_SKIP() << why;
   game::LaunchOptions lo;
   lo.memoryStore = true;
   std::vector<std::string> lines;
-  game::SoakResult s = game::soak(250, lo, [&](const game::AutopilotResult& r) { lines.push_back(r.line()); });
+  game::SoakResult s = game::soak(250, lo, [&](const game::LevelResult& r) { lines.push_back(r.line()); });
   ASSERT_GE(s.played, 2);
   EXPECT_EQ(s.completed, s.played) << (s.failures.empty() ? "" : s.failures.front());
   EXPECT_EQ(lines.front().rfind("completed 1 0 in ", 0), 0u) << lines.front();
@@ -253,14 +253,14 @@ TEST(AutopilotRun, SoakPlaysLevelAfterLevelInOneWorld) {
   EXPECT_GT(s.rssEndKb, 0);
 }
 
-TEST(AutopilotRun, SaysWhyWhenTheLevelIsNotCompletedInTime) {
+TEST(LevelRun, SaysWhyWhenTheLevelIsNotCompletedInTime) {
   std::string why;
   if (routesIn("Mode1", &why) < 1) GTEST_SKIP() << why;
-  game::AutopilotRun run;
+  game::LevelRun run;
   run.scene = "Mode1";
   run.limit = 5;
   run.launch.memoryStore = true;
-  game::AutopilotResult r = game::driveLevel(run);
+  game::LevelResult r = game::driveLevel(run);
   EXPECT_FALSE(r.completed);
   EXPECT_NE(r.reason.find("not completed within 5 s"), std::string::npos) << r.reason;
   EXPECT_EQ(r.line().rfind("not completed: ", 0), 0u);
