@@ -22,6 +22,23 @@ void Behaviour::invoke(const std::string& op, double seconds) {
   w.scheduler().invoke(token_, op, w.time() + seconds);
 }
 
+void Behaviour::invokeMember(const OpMember& member, double seconds, const char* file, int line) {
+  if (const OpInfo* op = classInfo().op(member)) {
+    invoke(op->name, seconds);
+    return;
+  }
+  // The place of the call, from the source folder on.
+  std::string at = file;
+  for (const char* folder : {"/src/", "/tests/"})
+    if (auto k = at.rfind(folder); k != std::string::npos) {
+      at = at.substr(k + 1);
+      break;
+    }
+  world().log().error(className() + ".invoke at " + at + ":" + std::to_string(line) +
+                      ": the member it names is not an operation of " + className() + " (register it in " +
+                      className() + "::bind) to call on " + (attached() ? object().path() : std::string("?")));
+}
+
 void Behaviour::cancelInvoke() { ++token_->epoch; }
 
 bool Behaviour::startSequence(const char* name, Sequence sequence) {
@@ -33,7 +50,6 @@ bool Behaviour::startSequence(const char* name, Sequence sequence) {
   }
   if (!sequence) return false;
   auto state = std::make_shared<SequenceState>();
-  state->id = w.nextSequenceId();
   state->owner = this;
   state->name = name;
   Sequence::Handle h = sequence.release();

@@ -1,11 +1,17 @@
 #pragma once
 // What a field declares it needs from content. The scene loader checks every
 // scene against these before the scene replaces the current one.
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+// How many elements (or children) hold these positions: the highest + 1.
+// A class names the slots it uses and declares its need from the same names.
+constexpr int slotCount(std::initializer_list<int> slots) { return slots.size() ? std::max(slots) + 1 : 0; }
 
 struct Need {
   int minLength = 0;               // fixed elements: at least this many
@@ -26,6 +32,12 @@ struct Need {
   Need& vehicles() { perVehicle = true; return *this; }
   Need& levels(std::string field) { perLevelOf = std::move(field); return *this; }
   Need& children(int n) { minChildren = n; return *this; }
+  // Named slots: the array holds every one of them.
+  Need& slots(std::initializer_list<int> used) { return len(slotCount(used)); }
+  // Named child positions: every element (or the reference) has them all.
+  Need& childSlots(std::initializer_list<int> used) { return children(slotCount(used)); }
+  // Element `i` has every one of these child positions.
+  Need& elementChildSlots(int i, std::initializer_list<int> used) { return elementChildren_(i, slotCount(used)); }
   Need& with(std::string kind) { components.push_back(std::move(kind)); return *this; }
   Need& elementWith(int i, std::string kind) { elementComponents.emplace_back(i, std::move(kind)); return *this; }
   Need& elementChildren_(int i, int n) { elementChildren.emplace_back(i, n); return *this; }

@@ -19,6 +19,12 @@ const OpInfo* ClassInfo::op(std::string_view n) const {
   return nullptr;
 }
 
+const OpInfo* ClassInfo::op(const OpMember& member) const {
+  for (auto& o : ops)
+    if (o.member == member) return &o;
+  return nullptr;
+}
+
 const StaticField* ClassInfo::staticField(std::string_view n) const {
   for (auto& s : statics)
     if (s.name == n) return &s;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct OpInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
   std::function<void(Component&, const OpArg&)> call;
+  // The member function of an operation without argument, as a member of
+  // the registered class: what BehaviourOf::invoke finds the name by.
+  OpMember member;
 };
 
 class FieldInfo {
@@ -146,6 +150,8 @@ struct ClassInfo {
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
+  // The operation registered for this member function, else null.
+  const OpInfo* op(const OpMember& member) const;
   const StaticField* staticField(std::string_view n) const;
   bool isA(std::string_view nameOrKind) const { return name == nameOrKind || (!kind.empty() && kind == nameOrKind); }
 };
@@ -175,19 +181,26 @@ class ClassBuilder {
     info_.fields.push_back(std::make_unique<TypedField<T, V>>(name, static_cast<V T::*>(member), std::move(need)));
     return *this;
   }
+  // A member registered under two names is refused here, at registration:
+  // a delayed call that names it by member could not tell which is meant.
   template <class U>
   ClassBuilder& op(const char* name, void (U::*fn)()) {
-    info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+    OpMember member = OpMember::of(static_cast<void (T::*)()>(fn));
+    if (const OpInfo* same = info_.op(member))
+      throw std::logic_error(info_.name + "::bind registers one member as two operations, '" + same->name +
+                             "' and '" + name + "'");
+    info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); },
+                         std::move(member)});
     return *this;
   }
   template <class U>
   ClassBuilder& op(const char* name, void (U::*fn)(int)) {
-    info_.ops.push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); }});
+    info_.ops.push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); }, {}});
     return *this;
   }
   template <class U>
   ClassBuilder& op(const char* name, void (U::*fn)(const std::string&)) {
-    info_.ops.push_back({name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.s); }});
+    info_.ops.push_back({name, ArgKind::String, [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.s); }, {}});
     return *this;
   }
   ClassBuilder& staticField(const char* name, int32_t* value) {
