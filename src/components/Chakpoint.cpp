@@ -3,14 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
+#include "state/Keys.h"
 
 namespace game {
-
-namespace {
-// "All_Sounds": 3 game sounds on, 4 off, anything else no setting.
-constexpr int32_t kSoundsOn = 3;
-constexpr int32_t kSoundsOff = 4;
-}  // namespace
 
 bool Chakpoint::isPlayerTag(const std::string& tag) {
   return tag == "Player" || tag == "Player2" || tag == "Player3" || tag == "Player4";
@@ -23,9 +18,9 @@ void Chakpoint::onTriggerEnter(engine::BoxCollider& other) {
   auto& w = engine::world();
   w.destroy(&*outer);
   w.destroy(&*inner);
-  int32_t sounds = w.store().getInt("All_Sounds");
-  if (sounds == kSoundsOn) ectiveeffect->need<engine::AudioSource>().setEnabled(true);
-  if (sounds == kSoundsOff) ectiveeffect->need<engine::AudioSource>().setEnabled(false);
+  int32_t sounds = w.store().getInt(keys::kAllSounds);
+  if (sounds == keys::kAllSoundsOn) ectiveeffect->need<engine::AudioSource>().setEnabled(true);
+  if (sounds == keys::kAllSoundsOff) ectiveeffect->need<engine::AudioSource>().setEnabled(false);
   ectiveeffect->setActive(true);
   w.destroy(&*triger);
 }

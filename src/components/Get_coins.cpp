@@ -3,16 +3,17 @@
 #include <string>
 
 #include "engine/scene/World.h"
+#include "state/Keys.h"
 
 namespace game {
 
 void Get_coins::start() {
   auto& store = engine::world().store();
-  Count = store.hasKey("counter") ? store.getInt("counter") : 1;
+  Count = store.hasKey(keys::kClaimRung) ? store.getInt(keys::kClaimRung) : 1;
 }
 
 void Get_coins::update() {
-  std::string coins = std::to_string(engine::world().store().getInt("TotalCash"));
+  std::string coins = std::to_string(engine::world().store().getInt(keys::kCoins));
   for (int i = 0; i < 4; ++i) totalCoins[i]->text = coins;
 }
 
@@ -20,9 +21,9 @@ void Get_coins::Clim() {
   if (Count < 1 || Count > kRungs) return;  // exhausted (or not a rung): pays nothing
   auto& w = engine::world();
   int32_t rung = Count;
-  w.store().addInt("TotalCash", int64_t{kCoinsPerRung} * rung);
+  w.store().addInt(keys::kCoins, int64_t{kCoinsPerRung} * rung);
   Count = rung == kRungs ? 0 : rung + 1;
-  w.store().setInt("counter", Count);
+  w.store().setInt(keys::kClaimRung, Count);
   w.log().write(std::to_string(rung));
 }
 

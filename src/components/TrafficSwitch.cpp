@@ -7,7 +7,7 @@
 namespace game {
 
 void TrafficSwitch::start() {
-  if (engine::world().store().getInt("Traffic_OK") != keys::kTrafficOn) object().setActive(false);
+  if (engine::world().store().getInt(keys::kTraffic) != keys::kTrafficOn) object().setActive(false);
 }
 
 void TrafficSwitch::bind(engine::ClassBuilder<TrafficSwitch>&) {}

@@ -9,7 +9,7 @@
 namespace game {
 
 namespace {
-bool owned(int i) { return engine::world().store().getInt(keys::indexed("Vehicle", i)) == 1; }
+bool owned(int i) { return engine::world().store().getInt(keys::indexed(keys::kVehicleOwnedPrefix, i)) == keys::kVehicleOwned; }
 }  // namespace
 
 void Garage::start() {
@@ -17,8 +17,8 @@ void Garage::start() {
   w.setTimeScale(1);
   w.app().targetFrameRate = 0;
   _index = 0;
-  w.store().setInt("Vehicle0", 1);
-  totalCoins->text = std::to_string(w.store().getInt("TotalCash"));
+  w.store().setInt(keys::indexed(keys::kVehicleOwnedPrefix, 0), keys::kVehicleOwned);
+  totalCoins->text = std::to_string(w.store().getInt(keys::kCoins));
   SetVehicle();
 }
 
@@ -33,7 +33,7 @@ void Garage::SetVehicle() {
     buyButton->setActive(true);
     selectButton->setActive(false);
   }
-  totalCoins->text = std::to_string(store.getInt("TotalCash"));
+  totalCoins->text = std::to_string(store.getInt(keys::kCoins));
   DisableAllVehicles();
   Vehicle[_index]->setActive(true);
 }
@@ -59,13 +59,13 @@ void Garage::Buy() {
   auto& store = engine::world().store();
   int32_t p = VehiclePrice[_index];
   if (!owned(_index)) {
-    if (store.getInt("TotalCash") < p) {
+    if (store.getInt(keys::kCoins) < p) {
       Panel[0]->setActive(true);
     } else {
-      store.addInt("TotalCash", -static_cast<int64_t>(p));
-      store.addInt("TotalCash_Diomnd", -kDiamondPrice);
-      store.addInt("TotalCash_Purple", -kPurplePrice);
-      store.setInt(keys::indexed("Vehicle", _index), 1);
+      store.addInt(keys::kCoins, -static_cast<int64_t>(p));
+      store.addInt(keys::kDiamonds, -kDiamondPrice);
+      store.addInt(keys::kPurpleGems, -kPurplePrice);
+      store.setInt(keys::indexed(keys::kVehicleOwnedPrefix, _index), keys::kVehicleOwned);
       Panel[1]->setActive(true);
     }
   }

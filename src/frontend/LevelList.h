@@ -31,7 +31,7 @@ class LevelList : public engine::Behaviour {
   void UnlockLevels() {
     auto& store = engine::world().store();
     for (int k = 0; k < UnLockbtn.length(); ++k) {
-      if (store.getInt(keys::indexed(Self::kUnlockPrefix, k)) == 1) {
+      if (store.getInt(keys::indexed(Self::kUnlockPrefix, k)) == keys::kUnlocked) {
         UnLockbtn[k]->template need<engine::Button>().interactable = true;
         Lockbtn[k]->setActive(false);
       }

@@ -16,11 +16,11 @@ void showInt(engine::Text& label, const char* key) { label.text = std::to_string
 // Before the scene starts: a saved profile skips the name entry.
 void MianBus::awake() {
   auto& store = world().store();
-  if (store.getInt("profile_Panel") == 33) {
+  if (store.getInt(keys::kProfile) == keys::kProfileSaved) {
     show(8, false);
     show(0, true);
   }
-  if (store.getInt("PF_Panel") == 10) {
+  if (store.getInt(keys::kNameEntry) == keys::kNameSaved) {
     show(8, false);
     show(0, true);
   }
@@ -30,18 +30,18 @@ void MianBus::start() {
   auto& w = world();
   auto& store = w.store();
   w.setTimeScale(1);
-  showInt(*totalCoins, "TotalCash");
+  showInt(*totalCoins, keys::kCoins);
   show(0, true);
   for (int i = 0; i < 4; ++i) {
-    showInt(*coins2[i], "TotalCash_Purple");
-    showInt(*coins3[i], "TotalCash_Diomnd");
+    showInt(*coins2[i], keys::kPurpleGems);
+    showInt(*coins3[i], keys::kDiamonds);
   }
-  showInt(*Txt_mode_compl3, "Total_Mode_Complt_M13");
-  showInt(*Txt_mode_compl2, "Total_Mode_Complt_M10");
-  showInt(*Txt_mode_compl1, "Total_Mode_CompltM2");
-  Fill_M1->setFillAmount(store.getFloat("fillM1"));
-  Fill_M2->setFillAmount(store.getFloat("fillM2"));
-  Fill_M3->setFillAmount(store.getFloat("fillM3"));
+  showInt(*Txt_mode_compl3, keys::kMode3.counter);
+  showInt(*Txt_mode_compl2, keys::kMode2.counter);
+  showInt(*Txt_mode_compl1, keys::kMode1.counter);
+  Fill_M1->setFillAmount(store.getFloat(keys::kMode2.fill));
+  Fill_M2->setFillAmount(store.getFloat(keys::kMode1.fill));
+  Fill_M3->setFillAmount(store.getFloat(keys::kMode3.fill));
   showTrafficSetting();
   SoundManager::instance().PlaymenuSound();
 }
@@ -52,14 +52,14 @@ void MianBus::update() {
   auto& w = world();
   w.log().write("Testinf Profiler");
   for (int v = 0; v < kAvatars; ++v) {
-    if (w.store().getInt("avtr") == v) {
+    if (w.store().getInt(keys::kAvatar) == v) {
       hide_ALL_AVTR();
       Img_Avtar[v]->setActive(true);
       Img_Avtar_profiler[v]->setActive(true);
     }
   }
   for (int v = 0; v < kFlags; ++v) {
-    if (w.store().getInt("flag") == v) {
+    if (w.store().getInt(keys::kFlag) == v) {
       hide_AL_Flags();
       Img_Flag_main[v]->setActive(true);
       img_Flags_Profiler[v]->setActive(true);
@@ -204,19 +204,19 @@ void MianBus::AllSoundsOff() { world().setListenerVolume(0); }
 // Traffic in the levels: "Traffic_OK" 6 on, 0 off; absent reads 0, so off
 // until the player turns it on.
 void MianBus::Traffic_ON() {
-  world().store().setInt("Traffic_OK", keys::kTrafficOn);
+  world().store().setInt(keys::kTraffic, keys::kTrafficOn);
   showTrafficSetting();
   click();
 }
 
 void MianBus::Traffic_OFF() {
-  world().store().setInt("Traffic_OK", 0);
+  world().store().setInt(keys::kTraffic, keys::kTrafficOff);
   showTrafficSetting();
   click();
 }
 
 void MianBus::showTrafficSetting() {
-  bool on = world().store().getInt("Traffic_OK") == keys::kTrafficOn;
+  bool on = world().store().getInt(keys::kTraffic) == keys::kTrafficOn;
   if (Traffic_on_look) Traffic_on_look->setActive(on);
   if (Traffic_off_look) Traffic_off_look->setActive(!on);
 }
@@ -245,12 +245,12 @@ void MianBus::Falg_panel_Fal() {
 
 void MianBus::Select_Box_Tru() {
   hide_ALL_AVTR_select_Box();
-  Avtr_select_Box[world().store().getInt("avtr")]->setActive(true);
+  Avtr_select_Box[world().store().getInt(keys::kAvatar)]->setActive(true);
 }
 
 void MianBus::Select_Box_Tru_Falgs() {
   hide_ALL_Flags();
-  Flag_select_Box[world().store().getInt("flag")]->setActive(true);
+  Flag_select_Box[world().store().getInt(keys::kFlag)]->setActive(true);
 }
 
 void MianBus::hide_ALL_AVTR_select_Box() {
@@ -275,8 +275,8 @@ void MianBus::hide_AL_Flags() {
   }
 }
 
-void MianBus::avatar(int v) { world().store().setInt("avtr", v); }
-void MianBus::flag(int v) { world().store().setInt("flag", v); }
+void MianBus::avatar(int v) { world().store().setInt(keys::kAvatar, v); }
+void MianBus::flag(int v) { world().store().setInt(keys::kFlag, v); }
 
 void MianBus::bind(engine::ClassBuilder<MianBus>& b) {
   using engine::need;

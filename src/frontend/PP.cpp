@@ -3,15 +3,16 @@
 #include "engine/scene/World.h"
 #include "frontend/WebLink.h"
 #include "state/Scenes.h"
+#include "state/Keys.h"
 
 namespace game {
 
 void PP::start() {
   auto& w = engine::world();
   w.setTimeScale(1);
-  w.store().setFloat("MY_music", 1.0f);
-  w.store().setFloat("MY_Sound", 1.0f);
-  if (w.store().getInt("PPP") != 5) {
+  w.store().setFloat(keys::kMusicVolume, keys::kVolumeFull);
+  w.store().setFloat(keys::kSoundVolume, keys::kVolumeFull);
+  if (w.store().getInt(keys::kPolicy) != keys::kPolicyAccepted) {
     PP_Panel->setActive(true);
     return;
   }
@@ -24,7 +25,7 @@ void PP::Delay() { engine::world().loadScene(scenes::kSplash); }
 void PP::Accept() {
   auto& w = engine::world();
   w.loadScene(scenes::kSplash);
-  w.store().setInt("PPP", 5);
+  w.store().setInt(keys::kPolicy, keys::kPolicyAccepted);
 }
 
 void PP::Open_Link(const std::string& link) { openWebLink(link, "PP.Open_Link"); }

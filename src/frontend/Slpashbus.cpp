@@ -2,14 +2,15 @@
 
 #include "engine/scene/World.h"
 #include "state/Scenes.h"
+#include "state/Keys.h"
 
 namespace game {
 
 void Slpashbus::start() {
   auto& w = engine::world();
   w.setTimeScale(1);
-  w.store().setFloat("MY_music", 1.0f);
-  w.store().setFloat("MY_Sound", 1.0f);
+  w.store().setFloat(keys::kMusicVolume, keys::kVolumeFull);
+  w.store().setFloat(keys::kSoundVolume, keys::kVolumeFull);
   invoke("Loaod", 5);
   w.ads().showBannerTop();
 }

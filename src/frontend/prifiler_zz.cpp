@@ -1,11 +1,12 @@
 #include "frontend/prifiler_zz.h"
 
 #include "engine/scene/World.h"
+#include "state/Keys.h"
 
 namespace game {
 
 void prifiler_zz::update() {
-  nameofplayer = engine::world().store().getString("name", kDefaultName);
+  nameofplayer = engine::world().store().getString(keys::kPlayerName, kDefaultName);
   loadname->text = nameofplayer;
   Btn_Save_Main->need<engine::Button>().interactable = !inputtext->text.empty();
 }
@@ -13,8 +14,8 @@ void prifiler_zz::update() {
 void prifiler_zz::setname() {
   auto& store = engine::world().store();
   savename = inputtext->text;
-  store.setString("name", savename);
-  store.setInt("PF_Panel", 10);
+  store.setString(keys::kPlayerName, savename);
+  store.setInt(keys::kNameEntry, keys::kNameSaved);
 }
 
 void prifiler_zz::bind(engine::ClassBuilder<prifiler_zz>& b) {

@@ -3,15 +3,15 @@
 namespace game {
 
 void recordCompletion(engine::Store& store, const keys::ModeProgress& mode, int level) {
-  store.setInt("main", 6);
-  store.setInt(keys::indexed("Level", level), 1);
-  store.addInt("TotalCash", 500);
-  store.addInt("TotalCash_Diomnd", 100);
-  store.addInt("TotalCash_Purple", 100);
-  store.setInt(keys::indexed(mode.unlockPrefix, level), 1);
-  if (store.getInt(mode.counter) < 100) store.addInt(mode.counter, 10);
+  store.setInt(keys::kMain, keys::kMainPlayed);
+  store.setInt(keys::indexed(keys::kLevelCompletedPrefix, level), keys::kLevelCompleted);
+  store.addInt(keys::kCoins, kCompletionCoins);
+  store.addInt(keys::kDiamonds, kCompletionGems);
+  store.addInt(keys::kPurpleGems, kCompletionGems);
+  store.setInt(keys::indexed(mode.unlockPrefix, level), keys::kUnlocked);
+  if (store.getInt(mode.counter) < kCounterTop) store.addInt(mode.counter, kCounterStep);
   float fill = store.getFloat(mode.fill);
-  if (fill < 1.1f) store.setFloat(mode.fill, fill + 0.1f);
+  if (fill < kFillTop) store.setFloat(mode.fill, fill + kFillStep);
 }
 
 }  // namespace game

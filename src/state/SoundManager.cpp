@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/reflect/Validator.h"
 #include "engine/scene/World.h"
+#include "state/Keys.h"
 
 namespace game {
 
@@ -33,13 +34,13 @@ AudioSource& SoundManager::effects() const { return object().child(0).need<Audio
 void SoundManager::music(const std::string* clip, bool play, bool checkMusicKey) {
   AudioSource& src = music();
   if (clip) src.clip = *clip;
-  if (checkMusicKey && engine::world().store().getInt("Music") != 0) return;
+  if (checkMusicKey && engine::world().store().getInt(keys::kManagerMusic) != keys::kManagerPlays) return;
   if (play) src.play();
   else src.stop();
 }
 
 void SoundManager::effect(const std::string& clip) {
-  if (engine::world().store().getInt("Sound") != 0) return;
+  if (engine::world().store().getInt(keys::kManagerSound) != keys::kManagerPlays) return;
   AudioSource& src = effects();
   src.clip = clip;
   src.play();
@@ -55,7 +56,7 @@ void SoundManager::PlayGameMusic1off() { music(&game1, false); }
 void SoundManager::PlayChristmasMusic() { music(nullptr, true); }
 void SoundManager::StopMusic() { music(nullptr, false, false); }
 void SoundManager::PlayClickSound() {
-  if (engine::world().store().getInt("Sound") != 0) return;
+  if (engine::world().store().getInt(keys::kManagerSound) != keys::kManagerPlays) return;
   music().play();
 }
 void SoundManager::PlayEngineStartSound() { effect(engine); }
