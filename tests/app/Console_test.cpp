@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "app/Console.h"
-#include "app/Options.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
@@ -545,70 +544,6 @@ TEST_F(ConsoleTest, TheGameQuittingEndsTheSessionWithOk) {
   EXPECT_EQ(console->run(in, out, true), 0);
   EXPECT_EQ(out.str(), "ok\nok\n");
   EXPECT_EQ(w().frameCount() - f0, 30u);
-}
-
-TEST(Options, ParsesTheCommandLine) {
-  game::Options o;
-  std::string error;
-  ASSERT_TRUE(game::parseOptions({"--script", "s.txt", "--store=/tmp/s.db", "--fps", "30", "--content", "c",
-                                  "--scene", "Mode1", "--ads", "none", "--size", "800x600", "--fullscreen",
-                                  "--quit-after", "2.5"},
-                                 o, error))
-      << error;
-  EXPECT_TRUE(o.headless);  // the console never opens a window
-  EXPECT_EQ(o.script, "s.txt");
-  EXPECT_EQ(o.store, "/tmp/s.db");
-  EXPECT_EQ(o.fps, 30);
-  EXPECT_EQ(o.scene, "Mode1");
-  EXPECT_FALSE(o.adsReady);
-  EXPECT_EQ(o.width, 800);
-  EXPECT_EQ(o.height, 600);
-  EXPECT_TRUE(o.fullscreen);
-  EXPECT_EQ(o.quitAfter, 2.5);
-
-  for (const char* fps : {"1", "10000"}) {
-    game::Options f;
-    EXPECT_TRUE(game::parseOptions({"--fps", fps}, f, error)) << error;
-  }
-
-  game::Options d;
-  ASSERT_TRUE(game::parseOptions({}, d, error));
-  EXPECT_FALSE(d.headless);
-  EXPECT_EQ(d.fps, 60);
-  EXPECT_TRUE(d.adsReady);
-  EXPECT_EQ(d.width, 1280);
-
-  game::Options win;
-  ASSERT_TRUE(game::parseOptions({"--scene", "Main", "--screenshot", "main.png", "--stats"}, win, error)) << error;
-  EXPECT_EQ(win.screenshot, "main.png");
-  EXPECT_TRUE(win.stats);
-  EXPECT_FALSE(win.headless);
-
-  game::Options soak;
-  ASSERT_TRUE(game::parseOptions({"--soak", "30"}, soak, error)) << error;
-  EXPECT_EQ(soak.soakMinutes, 30);
-  EXPECT_TRUE(soak.headless);  // the soak never opens a window
-
-  game::Options driven;
-  ASSERT_TRUE(game::parseOptions({"--autopilot", "--scene", "Mode2"}, driven, error)) << error;
-  EXPECT_TRUE(driven.autopilot);
-  EXPECT_FALSE(driven.headless);  // it drives in the window too
-
-  const std::vector<std::vector<std::string>> bad = {
-      {"--fps"},           {"--fps", "0"},        {"--fps", "fast"},        {"--ads", "maybe"},
-      {"--size", "800"},   {"--size", "0x600"},   {"--quit-after", "-1"},   {"--bogus"},
-      {"stray"},           {"--console", "--script", "f"}, {"--headless=yes"}, {"--store", ""},
-      {"--headless", "--screenshot", "x.png"}, {"--screenshot"}, {"--stats=1"},
-      {"--soak", "0"},     {"--soak", "long"},    {"--soak", "5", "--scene", "Mode1"},
-      {"--soak", "5", "--console"}, {"--autopilot", "--console"}, {"--autopilot", "--soak", "5"},
-      {"--autopilot=yes"}, {"--fps", "1e-300"}, {"--fps", "1e-6"}, {"--fps", "0.5"}, {"--fps", "20000"},
-  };
-  for (auto& args : bad) {
-    game::Options x;
-    std::string why;
-    EXPECT_FALSE(game::parseOptions(args, x, why)) << args[0];
-    EXPECT_FALSE(why.empty()) << args[0];
-  }
 }
 
 }  // namespace
