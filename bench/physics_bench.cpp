@@ -16,6 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "modes/RouteDriving.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/traffic/TrafficLane.h"
 #include "sim/vehicle/RouteDriver.h"
@@ -118,6 +119,7 @@ void BM_AutopilotMode1(benchmark::State& state) {
   w->loadScene("Mode1");
   game::runUntilLoaded(*w, "Mode1");
   RouteDriver ap(*w);
+  ap.pressWhenShown = game::routeDriverPresses();
   ap.attach();
   double game = 0;
   for (auto _ : state) {

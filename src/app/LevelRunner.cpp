@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/VehicleController.h"
 #include "state/Keys.h"
@@ -66,6 +67,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
     return r;
   }
   engine::RouteDriver ap(*w);
+  ap.pressWhenShown = routeDriverPresses();
   ap.attach();
   const double start = w->time();
   // Frames with the clock stopped (a panel that waits for a press) count

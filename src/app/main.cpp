@@ -7,13 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "app/LevelRunner.h"
 #include "app/Console.h"
 #include "app/Launch.h"
+#include "app/LevelRunner.h"
 #include "app/Options.h"
-#include "client/Windowed.h"
+#include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "state/Scenes.h"
+#ifdef BUSGAME_HAS_CLIENT
+#include "client/Windowed.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -56,7 +62,33 @@ int runSoak(const game::LaunchOptions& launch, double minutes) {
   return s.played > 0 && s.failures.empty() && s.logErrors == 0 && !grew ? 0 : 1;
 }
 
+#ifdef __EMSCRIPTEN__
+// The console of the phone page's live game: the world lives on with the page.
+std::unique_ptr<game::Console> g_pageConsole;
+std::string g_pageAnswer;
+long long g_pageDeferredFrames = 0;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" {
+
+// One console line on the live game; the answer line ("" for a comment).
+// busgame_deferred_frames() then tells how many frames of the live loop the
+// page lets pass before it hands the answer on (`frames`, `wait`).
+EMSCRIPTEN_KEEPALIVE const char* busgame_command(const char* line) {
+  if (!g_pageConsole) return "error the game is not running";
+  auto answer = g_pageConsole->execute(line ? line : "");
+  g_pageDeferredFrames = g_pageConsole->takeDeferredFrames();
+  g_pageAnswer = answer ? *answer : "";
+  return g_pageAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double busgame_deferred_frames() { return g_pageConsole ? double(g_pageDeferredFrames) : 0; }
+
+}  // extern "C"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -67,6 +99,7 @@ int main(int argc, char** argv) {
     std::cout << game::usage();
     return 0;
   }
+  game::readEnvironment(o);
   const engine::SceneTable scenes = game::buildList();
   if (!o.scene.empty() && !scenes.contains(o.scene)) {
     std::string names;
@@ -121,24 +154,33 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::RouteDriver> autopilot;
     if (o.autopilot) {
       autopilot = std::make_unique<engine::RouteDriver>(*world);
+      autopilot->pressWhenShown = game::routeDriverPresses();
       autopilot->attach();
     }
     return runHeadless(*world, o.quitAfter);
   }
 
 #ifdef BUSGAME_HAS_CLIENT
-  game::WindowOptions wo;
+  client::WindowOptions wo;
   wo.width = o.width;
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
   wo.quitAfter = o.quitAfter;
   wo.screenshot = o.screenshot.string();
+  wo.screenshotFrame = o.screenshotFrame;
   wo.stats = o.stats;
+  wo.profile = o.profile;
+  wo.mute = o.mute;
+  wo.traceInput = o.traceInput;
   wo.autopilot = o.autopilot;
+  wo.autopilotPresses = game::routeDriverPresses();
 #ifdef __EMSCRIPTEN__
-  return game::startWindowed(std::move(world), wo);
+  // The page's test bridge runs console commands on the live game.
+  g_pageConsole = std::make_unique<game::Console>(*world);
+  g_pageConsole->setLive(true);
+  return client::startWindowed(std::move(world), wo);
 #else
-  return game::runWindowed(*world, wo);
+  return client::runWindowed(*world, wo);
 #endif
 #else
   return 1;

@@ -1,15 +1,8 @@
 // The game in a window: SDL2 for the window, input and sound, OpenGL 3.3
 // for drawing. The world does not know about any of it: the loop feeds the
 // world's input in step 1 of each frame (World::onInput) and draws in step 6
-// (World::onDraw).
-//
-// Environment settings (besides --screenshot and --stats):
-//   BUSGAME_SCREENSHOT=FILE.png        as --screenshot FILE.png
-//   BUSGAME_SCREENSHOT_FRAME=N         save the N-th frame instead of the last (the run goes on)
-//   BUSGAME_STATS=1                    as --stats
-//   BUSGAME_MUTE=1                     no sound device
-//   BUSGAME_PROFILE=1                  print where the frame time goes, at exit
-//   BUSGAME_TRACE_INPUT=1              log pointer and key events as they arrive
+// (World::onDraw). What to do besides (screenshots, figures, sound, the route
+// driver) comes in WindowOptions; the client reads no environment itself.
 // F12 saves a screenshot named busgame-<frame>.png in the working folder.
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
@@ -28,8 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Console.h"
-#include "client/Windowed.h"
 #include "client/Font.h"
 #include "client/Gl.h"
 #include "client/Icons.h"
@@ -42,6 +33,7 @@
 #include "client/UiDraw.h"
 #include "client/UiInput.h"
 #include "client/UiRenderer.h"
+#include "client/Windowed.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
@@ -88,11 +80,6 @@ constexpr std::launch kBackground = std::launch::async;
 // Taken when the program is loaded: launch time for "first frame" figures.
 const Clock::time_point g_processStart = Clock::now();
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -124,7 +111,7 @@ void audioCallback(void* user, Uint8* stream, int len) {
 
 class Window {
  public:
-  Window(engine::World& w, const game::WindowOptions& o) : world_(w), options_(o) {}
+  Window(engine::World& w, const WindowOptions& o) : world_(w), options_(o) {}
   ~Window() { shutdown(); }
   // The whole run, in this thread: frames until the game quits or the
   // window closes; the exit status.
@@ -156,7 +143,7 @@ class Window {
   int fingerId(SDL_FingerID f);
 
   engine::World& world_;
-  game::WindowOptions options_;
+  WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
@@ -190,7 +177,7 @@ class Window {
   // Milliseconds spent, summed over the run: gather, 3D, UI build, UI draw, frame, swap.
   double spent_[6] = {};
   bool profile_ = false;
-  bool traceInput_ = !env("BUSGAME_TRACE_INPUT").empty();
+  bool traceInput_ = false;
   bool stats_ = false;
   std::vector<double> frameMs_;
   double startTime_ = 0;
@@ -251,7 +238,7 @@ bool Window::open() {
   if (world_.app().targetFrameRate <= 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   if (world_.app().targetFrameRate > 0) SDL_GL_SetSwapInterval(0);
 
-  if (!env("BUSGAME_PROFILE").empty())
+  if (options_.profile)
     log(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   std::string error;
@@ -265,7 +252,7 @@ bool Window::open() {
   painter_ = std::make_unique<UiPainter>(font_, icons_);
   refreshSize();
 
-  if (env("BUSGAME_MUTE").empty() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = synth::kRate;
     want.format = AUDIO_F32SYS;
@@ -569,13 +556,14 @@ bool Window::start() {
   if (options_.autopilot) {
     // After open(): it drives after the player's input of each frame.
     autopilot_ = std::make_unique<engine::RouteDriver>(world_);
+    autopilot_->pressWhenShown = options_.autopilotPresses;
     autopilot_->attach();
   }
-  shotPath_ = options_.screenshot.empty() ? env("BUSGAME_SCREENSHOT") : options_.screenshot;
-  if (!shotPath_.empty() && !env("BUSGAME_SCREENSHOT_FRAME").empty())
-    shotFrame_ = std::atol(env("BUSGAME_SCREENSHOT_FRAME").c_str());
-  stats_ = options_.stats || !env("BUSGAME_STATS").empty();
-  profile_ = !env("BUSGAME_PROFILE").empty();
+  shotPath_ = options_.screenshot;
+  if (!shotPath_.empty()) shotFrame_ = options_.screenshotFrame;
+  stats_ = options_.stats;
+  profile_ = options_.profile;
+  traceInput_ = options_.traceInput;
   frameMs_.reserve(4096);
   startTime_ = world_.unscaledTime();
   return true;
@@ -648,30 +636,25 @@ int Window::finish() {
 
 }  // namespace
 
-}  // namespace client
-
-namespace game {
-
 int runWindowed(engine::World& world, const WindowOptions& options) {
-  client::Window window(world, options);
+  Window window(world, options);
   return window.run();
 }
 
-}  // namespace game
+}  // namespace client
 
 #ifdef __EMSCRIPTEN__
 // ------------------------------------------------------------ the phone page
 // The browser calls us once per animation frame; between two frames the
-// page's test bridge may run console commands on the live game. The page's
-// script (web/index.html) holds the other half: Module.onFrame, onGameOver.
+// page's test bridge may run console commands on the live game (the app's
+// busgame_command). The page's script (web/index.html) holds the other
+// half: Module.onFrame, onGameOver.
 namespace {
 
 struct WebGame {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<client::Window> window;
-  std::unique_ptr<game::Console> console;
-  std::string answer, stats;
-  long long deferredFrames = 0;
+  std::string stats;
   unsigned long long frames = 0;
 };
 WebGame* g_web = nullptr;
@@ -689,14 +672,12 @@ void webFrame(void*) {
 
 }  // namespace
 
-namespace game {
+namespace client {
 
 int startWindowed(std::unique_ptr<engine::World> world, const WindowOptions& options) {
   g_web = new WebGame;  // lives as long as the page
   g_web->world = std::move(world);
-  g_web->window = std::make_unique<client::Window>(*g_web->world, options);
-  g_web->console = std::make_unique<game::Console>(*g_web->world);
-  g_web->console->setLive(true);
+  g_web->window = std::make_unique<Window>(*g_web->world, options);
   // The page copies the saves into the browser's storage after each commit
   // that wrote something.
   g_web->world->store().onCommitted([] { EM_ASM({ if (Module.flushSaves) Module.flushSaves(); }); });
@@ -709,22 +690,9 @@ int startWindowed(std::unique_ptr<engine::World> world, const WindowOptions& opt
   return 0;
 }
 
-}  // namespace game
+}  // namespace client
 
 extern "C" {
-
-// One console line on the live game; the answer line ("" for a comment).
-// busgame_deferred_frames() then tells how many frames of the live loop the
-// page lets pass before it hands the answer on (`frames`, `wait`).
-EMSCRIPTEN_KEEPALIVE const char* busgame_command(const char* line) {
-  if (!g_web) return "error the game is not running";
-  auto answer = g_web->console->execute(line ? line : "");
-  g_web->deferredFrames = g_web->console->takeDeferredFrames();
-  g_web->answer = answer ? *answer : "";
-  return g_web->answer.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE double busgame_deferred_frames() { return g_web ? double(g_web->deferredFrames) : 0; }
 
 // {"frames":N,"median_ms":X,"p95_ms":Y} of the frames run so far (the time
 // each frame's work took, without the wait for the display).

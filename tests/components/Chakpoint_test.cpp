@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "state/Selections.h"
 #include "support/TestWorld.h"
@@ -160,6 +161,7 @@ TEST_P(Mode1Route, DrivingTheLevelPassesEveryCheckpointOnItsRoute) {
   for (auto& m : markers) EXPECT_FALSE(m.effect->activeSelf());
 
   engine::RouteDriver ap(*w);
+  ap.pressWhenShown = game::routeDriverPresses();
   ap.attach();
   const std::string done = "UnlockLevel" + std::to_string(level);
   while (w->store().getInt(done) != 1 && w->time() < 600) w->frame();

@@ -95,6 +95,16 @@ void TrafficCar::start() {
   }
 }
 
+const char* TrafficCar::waitName(Wait w) {
+  switch (w) {
+    case Wait::None: return "";
+    case Wait::Car: return "car";
+    case Wait::Light: return "light";
+    case Wait::End: return "end";
+  }
+  return "";
+}
+
 void TrafficCar::fixedUpdate() {
   CarMover* mover = mover_;
   if (!mover || !body_) return;
@@ -105,7 +115,7 @@ void TrafficCar::fixedUpdate() {
   Vec3 fwd = flat(o.forward()).normalized();
   Vec3 right{fwd.z, 0, -fwd.x};
   float v = mover->speed();
-  waiting_ = "";
+  waiting_ = Wait::None;
   if (n == 0) {
     mover->drive(0, -1, 1, 0);
     return;
@@ -126,7 +136,7 @@ void TrafficCar::fixedUpdate() {
     break;
   }
   if (!loops && next_ >= n) {
-    waiting_ = "end";
+    waiting_ = Wait::End;
     mover->drive(0, -1, 1, 0);
     return;
   }
@@ -153,7 +163,7 @@ void TrafficCar::fixedUpdate() {
     float allowed = std::max(0.0f, room) * 0.8f;
     if (allowed < want) {
       want = allowed;
-      waiting_ = "car";
+      waiting_ = Wait::Car;
     }
   }
   // Red lights facing our way, ahead of us.
@@ -168,7 +178,7 @@ void TrafficCar::fixedUpdate() {
     float allowed = std::sqrt(std::max(0.0f, room) * 2.0f * 4.0f);
     if (allowed < want) {
       want = allowed;
-      waiting_ = "light";
+      waiting_ = Wait::Light;
     }
   }
   float accel = 0, foot = 0, hand = 0;

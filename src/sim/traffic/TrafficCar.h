@@ -30,8 +30,17 @@ class TrafficCar : public Behaviour {
   float laneWidth = 3;     // how far aside something still counts as in its lane
 
   int nextPoint() const { return next_; }
-  // What it is waiting for now: "", "car", "light", "end".
-  const char* waitingFor() const { return waiting_; }
+  // Why it is slowing or standing this step.
+  enum class Wait {
+    None,   // driving at its speed
+    Car,    // keeping its distance to what drives ahead in its lane
+    Light,  // stopping before a red light that faces its way
+    End,    // at the end of points that do not loop
+  };
+  Wait waiting() const { return waiting_; }
+  // The same, for logs: "", "car", "light", "end".
+  static const char* waitName(Wait w);
+  const char* waitingFor() const { return waitName(waiting_); }
 
   void start() override;
   void fixedUpdate() override;
@@ -56,7 +65,7 @@ class TrafficCar : public Behaviour {
   bool looping() const;
   float cruise() const;
   int next_ = 0;
-  const char* waiting_ = "";
+  Wait waiting_ = Wait::None;
   // Looked up once: components stay with their object.
   CarMover* mover_ = nullptr;
   Body* body_ = nullptr;

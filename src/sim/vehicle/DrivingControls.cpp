@@ -27,6 +27,11 @@ const char* DrivingControls::schemeName(ControlScheme s) {
   return "wheel";
 }
 
+DrivingControls::IndicatorHook& DrivingControls::indicatorHook() {
+  static IndicatorHook hook;
+  return hook;
+}
+
 bool DrivingControls::tiltAvailable() { return g_tiltAvailable; }
 void DrivingControls::setTiltAvailable(bool available) { g_tiltAvailable = available; }
 
@@ -48,7 +53,7 @@ void DrivingControls::IndicatorRight() {
   Indicators now = v ? v->indicators() : Indicators::Off;
   Indicators next = now == Indicators::Right ? Indicators::Off : Indicators::Right;
   if (v) v->setIndicators(next);
-  world().store().setInt("Right_Indicator", next == Indicators::Right ? 3 : 4);
+  if (const IndicatorHook& hook = indicatorHook()) hook(world(), IndicatorSide::Right, next == Indicators::Right);
 }
 
 void DrivingControls::IndicatorLeft() {
@@ -56,7 +61,7 @@ void DrivingControls::IndicatorLeft() {
   Indicators now = v ? v->indicators() : Indicators::Off;
   Indicators next = now == Indicators::Left ? Indicators::Off : Indicators::Left;
   if (v) v->setIndicators(next);
-  world().store().setInt("Left_Indicator", next == Indicators::Left ? 3 : 4);
+  if (const IndicatorHook& hook = indicatorHook()) hook(world(), IndicatorSide::Left, next == Indicators::Left);
 }
 
 void DrivingControls::Hazard() {

@@ -3,10 +3,11 @@
 // left/right touch buttons or the tilt of the phone (one control scheme for
 // the whole game), pedals, indicator buttons, horn and camera buttons.
 // Presses feed the virtual axes "Horizontal" and "Vertical"; the indicator
-// buttons switch the current vehicle's indicators and record the press in
-// the store.
+// buttons switch the current vehicle's indicators and tell the game through
+// the indicator hook.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -20,6 +21,10 @@ class AudioSource;
 // Tilt steers with the phone itself: the client reports how far it is tilted
 // (setTilt) and neither the wheel nor the left/right buttons show.
 enum class ControlScheme { Wheel, Buttons, Tilt };
+
+// The indicator a button switched.
+enum class IndicatorSide { Left, Right };
+
 
 class DrivingControls : public Behaviour {
  public:
@@ -37,6 +42,11 @@ class DrivingControls : public Behaviour {
   // Tilt inside this much of the centre steers straight: a phone is never
   // held perfectly level, and the bus should not wander with the hands.
   static constexpr float kTiltDeadZone = 0.06f;
+  // What the game does when the player switches the left or the right
+  // indicator (`on`: that side now blinks), such as keeping the press for
+  // its rule checks. The game sets it; by default nothing happens.
+  using IndicatorHook = std::function<void(World& world, IndicatorSide side, bool on)>;
+  static IndicatorHook& indicatorHook();
 
   Ref<AudioSource> horn;       // optional: the horn the horn button plays
   ObjectRef wheelPanel;        // shown with the steering-wheel scheme

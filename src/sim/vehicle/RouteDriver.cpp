@@ -257,92 +257,128 @@ void RouteDriver::pressButtons() {
   for (auto it = shown_.begin(); it != shown_.end();) it = showing.count(*it) ? std::next(it) : shown_.erase(it);
 }
 
+const char* RouteDriver::stateName(State s) {
+  switch (s) {
+    case State::NoVehicle: return "no vehicle";
+    case State::NoRoute: return "no route";
+    case State::Driving: return "driving";
+    case State::Held: return "held";
+    case State::Waiting: return "waiting";
+    case State::Stuck: return "stuck";
+    case State::Finished: return "finished";
+  }
+  return "?";
+}
+
 void RouteDriver::tick() {
   find();
   if (world_.deltaTime() > 0) pressButtons();
-  VehicleController* vc = vehicle_.get();
-  RoutePath* r = route_.get();
-  if (!vc) {
-    state_ = "no vehicle";
+  if (!vehicle_.get()) {
+    state_ = State::NoVehicle;
     return;
   }
-  if (!r) {
-    state_ = "no route";
+  if (!route_.get()) {
+    state_ = State::NoRoute;
     output(0, 0);
     return;
   }
   const float dt = world_.deltaTime();
   if (dt <= 0) return;  // time stands still: nothing to do
+  const Sight s = look(dt);
+  reachPoints(s);
+  state_ = choose(s);
+  switch (state_) {
+    case State::Finished: finish(s); break;
+    case State::Waiting: wait(s); break;
+    case State::Stuck: reverse(s); break;
+    case State::Driving:
+    case State::Held: drive(s); break;
+    case State::NoVehicle:
+    case State::NoRoute: break;
+  }
+}
+
+RouteDriver::Sight RouteDriver::look(float dt) {
   routeTime_ += dt;
-  Object& o = vc->object();
-  Vec3 pos = flat(o.position());
-  Vec3 fwd = flat(o.forward()).normalized();
-  float v = vc->speed();
-  const auto& pts = r->points.items();
-  const int n = static_cast<int>(pts.size());
-
+  VehicleController& vc = *vehicle_;
+  Object& o = vc.object();
+  Sight s{dt, flat(o.position()), flat(o.forward()).normalized(), vc.speed(), false};
   // Moved by the level (placed at a stop, say): pick up the route from there.
-  if (havePos_ && (pos - lastPos_).length() > 10.0f && !waiting_) next_ = std::max(next_, pickNext(pos, fwd));
-  lastPos_ = pos;
+  if (havePos_ && (s.pos - lastPos_).length() > 10.0f && !waiting_) next_ = std::max(next_, pickNext(s.pos, s.fwd));
+  lastPos_ = s.pos;
   havePos_ = true;
-
   Body* body = o.get<Body>();
-  bool held = vc->held() || (body && body->kinematic);
+  s.held = vc.held() || (body && body->kinematic);
+  return s;
+}
 
-  // Points reached or passed.
+// The points reached or passed since the last frame, each arrived at in turn.
+void RouteDriver::reachPoints(const Sight& s) {
+  RoutePath& r = *route_;
+  const auto& pts = r.points.items();
+  const int n = static_cast<int>(pts.size());
   while (!waiting_ && next_ < n) {
     Vec3 p = flat(pts[size_t(next_)]);
-    float d = (p - pos).length();
+    float d = (p - s.pos).length();
     bool passed = false;
     if (next_ > 0) {
       Vec3 leg = p - flat(pts[size_t(next_ - 1)]);
-      passed = dot(pos - p, leg) > 0 && d < 12.0f;
+      passed = dot(s.pos - p, leg) > 0 && d < 12.0f;
     }
-    bool stopHere = r->waitAt(next_) > 0 || next_ == n - 1;
-    bool heldThere = held && stopHere && d < kHeldReach;
-    bool there = stopHere ? d < kStopReach && std::abs(v) < 1.0f : d < kReach;
+    bool stopHere = r.waitAt(next_) > 0 || next_ == n - 1;
+    bool heldThere = s.held && stopHere && d < kHeldReach;
+    bool there = stopHere ? d < kStopReach && std::abs(s.speed) < 1.0f : d < kReach;
     if (there || passed || heldThere) arrive(next_);
     else break;
   }
-  if (next_ >= n && !waiting_) {
-    finished_ = true;
-    state_ = "finished";
-    output(v > kStill ? -1.0f : 0.0f, 0);
-    return;
-  }
+}
 
-  if (waiting_) {
-    state_ = "waiting";
-    if (std::abs(v) < kStill) waitLeft_ -= dt;
-    output(v > kStill ? -1.0f : 0.0f, 0);
-    if (waitLeft_ <= 0) {
-      waiting_ = false;
-      ++next_;
-    }
-    return;
-  }
+RouteDriver::State RouteDriver::choose(const Sight& s) const {
+  if (waiting_) return State::Waiting;
+  if (next_ >= static_cast<int>(route_->points.items().size())) return State::Finished;
+  if (reverseLeft_ > 0) return State::Stuck;
+  return s.held ? State::Held : State::Driving;
+}
 
-  // Backing out of a jam.
-  if (reverseLeft_ > 0) {
-    state_ = "stuck";
-    reverseLeft_ -= dt;
-    output(v > 0.5f ? -1.0f : -0.6f, reverseSteer_);
-    return;
-  }
+// Past the last point: stand and let the level finish.
+void RouteDriver::finish(const Sight& s) {
+  finished_ = true;
+  output(s.speed > kStill ? -1.0f : 0.0f, 0);
+}
 
+// At a waiting point: the wait counts while standing.
+void RouteDriver::wait(const Sight& s) {
+  if (std::abs(s.speed) < kStill) waitLeft_ -= s.dt;
+  output(s.speed > kStill ? -1.0f : 0.0f, 0);
+  if (waitLeft_ <= 0) {
+    waiting_ = false;
+    ++next_;
+  }
+}
+
+// Backing out of a jam for a while, the wheel turned the other way.
+void RouteDriver::reverse(const Sight& s) {
+  reverseLeft_ -= s.dt;
+  output(s.speed > 0.5f ? -1.0f : -0.6f, reverseSteer_);
+}
+
+void RouteDriver::drive(const Sight& s) {
+  VehicleController& vc = *vehicle_;
+  const auto& pts = route_->points.items();
+  const float v = s.speed;
   // Steering: pure pursuit of a point ahead on the route.
   float ahead = std::clamp(4.0f + std::abs(v) * 0.8f, 7.0f, 16.0f);
-  Vec3 target = pathfollow::lookAhead(pts, false, next_, pos, ahead);
-  float wheel = pathfollow::pursuitAngle(pos, fwd, target, vc->wheelBase) * kRadToDeg;
-  float lock = std::max(1.0f, vc->lockAt(v));
+  Vec3 target = pathfollow::lookAhead(pts, false, next_, s.pos, ahead);
+  float wheel = pathfollow::pursuitAngle(s.pos, s.fwd, target, vc.wheelBase) * kRadToDeg;
+  float lock = std::max(1.0f, vc.lockAt(v));
   float steer = std::clamp(wheel / lock, -1.0f, 1.0f);
 
-  float want = targetSpeed(pos, fwd, v);
+  float want = targetSpeed(s.pos, s.fwd, v);
   // Not enough lock for the bend at this speed: slow down.
   if (std::abs(wheel) > 0.85f * lock) want = std::min(want, std::max(2.5f, std::abs(v) - 1.0f));
   // Facing away from the target (after a stop on a bend): crawl round.
-  Vec3 toT = flat(target) - pos;
-  if (toT.length() > 0.5f && dot(toT.normalized(), fwd) < 0.3f) want = std::min(want, 2.5f);
+  Vec3 toT = flat(target) - s.pos;
+  if (toT.length() > 0.5f && dot(toT.normalized(), s.fwd) < 0.3f) want = std::min(want, 2.5f);
 
   float throttle;
   if (want < kStill && v < kStill) throttle = 0;
@@ -351,14 +387,13 @@ void RouteDriver::tick() {
   if (v < kStill && throttle < 0) throttle = 0;  // never reverse by braking
 
   // Stuck: pressing on but not moving, and nothing holds us.
-  if (!held && throttle > 0.3f && std::abs(v) < 0.2f && blockedFor_ == 0) stuckFor_ += dt;
+  if (!s.held && throttle > 0.3f && std::abs(v) < 0.2f && blockedFor_ == 0) stuckFor_ += s.dt;
   else stuckFor_ = 0;
   if (stuckFor_ > 3.0f) {
     stuckFor_ = 0;
     reverseLeft_ = 2.0f;
     reverseSteer_ = -steer;
   }
-  state_ = held ? "held" : "driving";
   output(throttle, steer);
 }
 

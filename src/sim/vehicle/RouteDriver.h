@@ -7,9 +7,9 @@
 // stop while the level holds the bus, at a red light), keeps its distance
 // to traffic ahead and stops at red traffic lights, and backs up when it is
 // stuck against something. After the last point it stands and lets the
-// level finish. The level's own buttons that a player presses when they
-// come up (starting the level from its instructions, boarding at a stop)
-// it presses too, once each time they are shown.
+// level finish. The buttons that a player presses when they come up (the
+// game names their operations in pressWhenShown) it presses too, once each
+// time they are shown.
 //
 // It runs in step 1 of every frame once attached (World::onInput), or by
 // calling tick() there.
@@ -46,16 +46,43 @@ class RouteDriver {
   int nextPoint() const { return next_; }
   // Past the last point and its wait: standing, waiting for the level.
   bool finished() const { return finished_; }
-  // What it is doing, for logs: "no vehicle", "no route", "driving", "waiting", "stuck", "finished".
-  const std::string& state() const { return state_; }
+  // What it is doing this frame.
+  enum class State {
+    NoVehicle,  // no player's vehicle in the scene
+    NoRoute,    // no active route to follow
+    Driving,    // along the route
+    Held,       // along the route while the level holds the bus
+    Waiting,    // standing at a waiting point for its wait
+    Stuck,      // backing out of a jam
+    Finished,   // past the last point, standing
+  };
+  State current() const { return state_; }
+  // The state, for logs: "no vehicle", "no route", "driving", "held", "waiting", "stuck", "finished".
+  std::string state() const { return stateName(state_); }
+  static const char* stateName(State s);
   // Seconds of game time it has driven the current route.
   double routeTime() const { return routeTime_; }
-  // The operations whose buttons it presses when shown.
-  std::vector<std::string> pressWhenShown{"Inst_PanelStart", "passerngersUP"};
+  // The operations whose buttons it presses when shown (the game's; none by default).
+  std::vector<std::string> pressWhenShown;
   // Buttons pressed so far (object names), for logs and tests.
   const std::vector<std::string>& pressed() const { return pressed_; }
 
  private:
+  // Where the vehicle is this frame.
+  struct Sight {
+    float dt;
+    Vec3 pos, fwd;  // flat
+    float speed;
+    bool held;      // by the level, or kinematic
+  };
+  Sight look(float dt);
+  void reachPoints(const Sight& s);
+  State choose(const Sight& s) const;
+  void finish(const Sight& s);
+  void wait(const Sight& s);
+  void reverse(const Sight& s);
+  void drive(const Sight& s);
+
   void scan();
   void find();
   void restart();
@@ -87,7 +114,7 @@ class RouteDriver {
   float waitLeft_ = 0;
   bool waiting_ = false;
   double routeTime_ = 0;
-  std::string state_ = "no vehicle";
+  State state_ = State::NoVehicle;
   Vec3 lastPos_{};
   bool havePos_ = false;
   // Getting unstuck.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/physics/Body.h"
+#include "modes/RouteDriving.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/traffic/TrafficLane.h"
 #include "sim/vehicle/RouteDriver.h"
@@ -46,6 +47,7 @@ TEST_P(Mode1Traffic, CarsDriveTheirLoopsAndTheBusCompletesTheLevelWithoutTouchin
   ASSERT_TRUE(m.ok());
   m.w().store().setInt("Traffic_OK", 6);
   RouteDriver ap(m.w());
+  ap.pressWhenShown = game::routeDriverPresses();
   ap.attach();
   m.run(7.5);
   Object& set = *m.gp().traffic[level];

@@ -6,6 +6,7 @@
 // lane, and never needs holding.
 #include <algorithm>
 
+#include "modes/RouteDriving.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/traffic/TrafficLane.h"
 #include "sim/vehicle/RouteDriver.h"
@@ -42,6 +43,7 @@ TEST_F(Mode2Test, AutopilotDrivesEveryLevelThroughItsVolumesPastMovingTraffic) {
     launch(levelNo, levelNo % 3, [](engine::Store& s) { s.setInt("Traffic_OK", 6); });
     ASSERT_TRUE(gp().Traffic[levelNo]->activeSelf());
     engine::RouteDriver pilot(*w);
+    pilot.pressWhenShown = game::routeDriverPresses();
     pilot.attach();
     // What the bus must not touch: the level's buildings and its traffic.
     std::vector<engine::Object*> solids;

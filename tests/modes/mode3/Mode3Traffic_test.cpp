@@ -12,6 +12,7 @@
 #include "components/SignalTrafficLights.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
+#include "modes/RouteDriving.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/traffic/TrafficLane.h"
 #include "sim/traffic/TrafficLight.h"
@@ -92,6 +93,7 @@ TEST_P(Mode3Traffic, CarsDriveTheirLanesAndTheBusCompletesTheLevelWithoutTouchin
   }
   ASSERT_GE(cars.size(), 6u);
   RouteDriver ap(m.w());
+  ap.pressWhenShown = game::routeDriverPresses();
   ap.attach();
   const std::string key = "UnlockLevelM3" + std::to_string(level);
   while (m.store().getInt(key) != 1 && m.w().time() < 300) {
