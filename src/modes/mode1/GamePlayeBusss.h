@@ -7,7 +7,8 @@
 //
 // Every way out of normal play runs the same ad break: the Before_Loading
 // overlay, 1.5 s, an interstitial, 0.5 s, the overlay off, then the way's own
-// steps (mostly the loading panel and an ending 5 s later), then the banners.
+// steps (mostly the loading panel and an ending 5 s later), then the banners
+// (modes/common/LevelSteps.h).
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
@@ -23,32 +24,58 @@ class VehicleController;
 
 namespace game {
 
-class GamePlayeBusss : public engine::Behaviour {
+class GamePlayeBusss : public engine::BehaviourOf<GamePlayeBusss> {
  public:
-  // 0 pause panel, 1 level-complete panel, 2 unused here, 3 loading panel.
+  // Panels slots (slot 2 holds the fail panel, which Mode 1 never shows).
+  static constexpr int kPause = 0;     // the pause panel
+  static constexpr int kComplete = 1;  // the level-complete panel
+  static constexpr int kLoading = 3;   // the loading panel of the opening and the ways out
   engine::Array<engine::ObjectRef> Panels;
-  // Per vehicle: the buses; element Garage._index is the one driven.
+  // Per vehicle: the buses; element Garage._index is the one driven. Their
+  // children by position:
+  static constexpr int kBusArrivalView = 0;    // the camera at the finish
+  static constexpr int kBusPassengersOff = 1;  // the passengers getting off at the finish
+  static constexpr int kBusIntroView = 2;      // the camera of the opening
+  static constexpr int kBusSign = 3;           // the destination sign, off at the finish
+  static constexpr int kBusHazards = 4;        // the hazard lights of the finish
   engine::Array<engine::ObjectRef> Playerbus;
-  // Per level: the level's route objects; the length is the number of levels.
+  // Per level: the level's route objects; the length is the number of
+  // levels. Child kAfterStop shows once the bus leaves the passenger stop.
+  static constexpr int kAfterStop = 0;
   engine::Array<engine::ObjectRef> LevelsBus;
   engine::Array<engine::ObjectRef> Pos_Start;            // per level
   engine::Array<engine::ObjectRef> Pos_point_PassngrUp;  // per level
   engine::Array<engine::ObjectRef> Pos_Bus_Pasngr_UP;    // per level
-  // Shared objects: 0 the stop, 1 the boarding control, 3 and 4 toll notices,
-  // 5 the toll barrier, 6 driving guide, 7 arrival notice, 8 gameplay camera,
-  // 9 the driving controls.
+  // AssetsBus slots: the level's shared objects (slot 2 holds a stop hint
+  // nothing shows).
+  static constexpr int kStop = 0;             // the passenger stop, placed for the level
+  static constexpr int kBoardButton = 1;      // the control that boards the passengers
+  static constexpr int kTollAheadNotice = 3;  // shown as the bus nears the toll plaza
+  static constexpr int kTollNotice = 4;       // shown while the toll is paid
+  static constexpr int kTollBarrier = 5;      // the barrier's animator lifts it
+  static constexpr int kDrivingGuide = 6;     // the driving guide, hidden while the bus is held
+  static constexpr int kArrivedNotice = 7;    // shown at the finish
+  static constexpr int kGameplayCamera = 8;   // the chase camera
+  static constexpr int kDrivingControls = 9;  // the on-screen driving controls
   engine::Array<engine::ObjectRef> AssetsBus;
-  engine::Array<engine::ObjectRef> Door_Bus;         // per vehicle
+  // The stop's child kStopBoardingView: the camera while the passengers board.
+  static constexpr int kStopBoardingView = 1;
+  // Per vehicle: the door; its child kDoorLamp lights as it closes.
+  static constexpr int kDoorLamp = 0;
+  engine::Array<engine::ObjectRef> Door_Bus;
   engine::Array<engine::ObjectRef> PassengerUp;      // per vehicle
-  engine::Array<engine::ObjectRef> Passn_UP_Dummy;   // 0: passengers waiting at the stop
+  static constexpr int kWaiting = 0;                 // Passn_UP_Dummy: the passengers waiting at the stop
+  engine::Array<engine::ObjectRef> Passn_UP_Dummy;
   engine::Array<engine::ObjectRef> traffic;          // per level
   engine::Array<engine::ObjectRef> Char_Sit;         // per vehicle
-  engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // four indicator images
+  engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // the camera-view indicator's images
   engine::Array<engine::ObjectRef> Pssnger_Donw;
   engine::Array<engine::ObjectRef> Passmgr_d_dummy;
   engine::Ref<engine::AudioSource> Horn;
   int32_t p = 0;
-  engine::Array<engine::Ref<engine::Slider>> MusciSlider;  // 0 music, 1 sound
+  static constexpr int kMusicSlider = 0;
+  static constexpr int kSoundSlider = 1;
+  engine::Array<engine::Ref<engine::Slider>> MusciSlider;
   bool volum_SM = false;
   engine::ObjectRef Before_Loading;
   // The settings panel's TILT button: shown only where the device has a
@@ -82,7 +109,7 @@ class GamePlayeBusss : public engine::Behaviour {
   void VolumeBool_True();
   void VolumeBool_False();
   void Music_Chek();
-  // Delayed calls by name.
+  // Delayed calls.
   void delay1();
   void LoadPause();
   void DelayResume();
@@ -106,8 +133,14 @@ class GamePlayeBusss : public engine::Behaviour {
   static void bind(engine::ClassBuilder<GamePlayeBusss>& b);
 
  private:
-  // Steps 1 to 4 of every ad break: 1.5 s, interstitial, 0.5 s, overlay off.
-  engine::Sequence adBreak();
+  // The loading panel of the opening shows this long,
+  static constexpr double kOpeningLoading = 3;
+  // then the bus's own camera this long before the chase camera and the controls.
+  static constexpr double kOpeningView = 4;
+  // The passengers board this long before the door closes, which takes kDoorClosing.
+  static constexpr double kBoarding = 9;
+  static constexpr double kDoorClosing = 2;
+
   static bool trafficOn();
 };
 

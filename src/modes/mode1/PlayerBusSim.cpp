@@ -6,7 +6,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "modes/common/LevelSteps.h"
 #include "modes/mode1/GamePlayeBusss.h"
+#include "state/BusDrag.h"
 #include "state/Selections.h"
 #include "state/SoundManager.h"
 
@@ -15,6 +17,7 @@ namespace game {
 using engine::BoxCollider;
 using engine::Ref;
 using engine::world;
+using G = GamePlayeBusss;
 
 namespace {
 int v() { return selections::vehicle; }
@@ -50,65 +53,64 @@ engine::Sequence PlayerBusSim::OnTriggerEnter(Ref<BoxCollider> other) {
 engine::Sequence PlayerBusSim::Finish(Ref<BoxCollider> other) {
   auto& ads = world().ads();
   other->object().setActive(false);
-  GamePlays->AssetsBus[6]->setActive(false);
-  GamePlays->AssetsBus[8]->need<engine::Camera>().setEnabled(false);
-  body().drag = kHeld;
-  activeBus().child(0).setActive(true);
+  GamePlays->AssetsBus[G::kDrivingGuide]->setActive(false);
+  GamePlays->AssetsBus[G::kGameplayCamera]->need<engine::Camera>().setEnabled(false);
+  body().drag = drag::kHeld;
+  activeBus().child(G::kBusArrivalView).setActive(true);
   GamePlays->Door_Bus[v()]->need<engine::Animator>().setBool("open", true);
-  co_await wait(1);
-  activeBus().child(1).setActive(true);
-  activeBus().child(3).setActive(false);
-  co_await wait(7);
-  activeBus().child(4).setActive(true);
-  GamePlays->AssetsBus[7]->setActive(true);
-  SoundManager::instance().PlaymenuSoundoff();
-  co_await wait(4);
+  co_await wait(kDoorOpening);
+  activeBus().child(G::kBusPassengersOff).setActive(true);
+  activeBus().child(G::kBusSign).setActive(false);
+  co_await wait(kAlighting);
+  activeBus().child(G::kBusHazards).setActive(true);
+  GamePlays->AssetsBus[G::kArrivedNotice]->setActive(true);
+  level::stopMenuMusic();
+  co_await wait(kArrivedShown);
+  // The finish's own ad break: the top banner comes back with the interstitial.
   GamePlays->Before_Loading->setActive(true);
   ads.hideBannerTop();
-  co_await wait(1.5);
+  co_await wait(level::kAdBreakLead);
   ads.showInterstitial();
   ads.showBannerTop();
-  co_await wait(0.5);
+  co_await wait(level::kAdBreakTail);
   GamePlays->Before_Loading->setActive(false);
-  co_await wait(1);
-  GamePlays->AssetsBus[8]->need<engine::Camera>().setEnabled(true);
+  co_await wait(kBeforeComplete);
+  GamePlays->AssetsBus[G::kGameplayCamera]->need<engine::Camera>().setEnabled(true);
   GamePlays->GameCompleteBS();
 }
 
 engine::Sequence PlayerBusSim::PassengerStop(Ref<BoxCollider> other) {
   other->object().setActive(false);
-  GamePlays->AssetsBus[6]->setActive(false);
-  body().drag = kHeld;
+  GamePlays->AssetsBus[G::kDrivingGuide]->setActive(false);
+  body().drag = drag::kHeld;
   engine::Object& bus = activeBus();
-  engine::Object& at = *GamePlays->Pos_Bus_Pasngr_UP[n()];
-  bus.setPosition(at.position());
-  bus.setRotation(at.rotation());
-  GamePlays->AssetsBus[1]->setActive(true);
+  level::placeAt(bus, *GamePlays->Pos_Bus_Pasngr_UP[n()]);
+  GamePlays->AssetsBus[G::kBoardButton]->setActive(true);
   GamePlays->Door_Bus[v()]->need<engine::Animator>().setEnabled(true);
-  co_await wait(12);
-  GamePlays->LevelsBus[n()]->child(0).setActive(true);
-  GamePlays->AssetsBus[6]->setActive(true);
-  body().drag = kReleased;
-  GamePlays->AssetsBus[0]->child(1).setActive(false);
+  co_await wait(kAtStop);
+  GamePlays->LevelsBus[n()]->child(G::kAfterStop).setActive(true);
+  GamePlays->AssetsBus[G::kDrivingGuide]->setActive(true);
+  body().drag = drag::kReleased;
+  GamePlays->AssetsBus[G::kStop]->child(G::kStopBoardingView).setActive(false);
 }
 
 engine::Sequence PlayerBusSim::TollPlaza(Ref<BoxCollider> other) {
-  GamePlays->AssetsBus[6]->setActive(false);
-  body().drag = kHeld;
-  co_await wait(1);
-  GamePlays->AssetsBus[4]->setActive(true);
-  GamePlays->AssetsBus[5]->need<engine::Animator>().setEnabled(true);
-  co_await wait(1.3);
-  GamePlays->AssetsBus[4]->setActive(false);
-  GamePlays->AssetsBus[6]->setActive(true);
-  body().drag = kReleased;
+  GamePlays->AssetsBus[G::kDrivingGuide]->setActive(false);
+  body().drag = drag::kHeld;
+  co_await wait(kBeforeToll);
+  GamePlays->AssetsBus[G::kTollNotice]->setActive(true);
+  GamePlays->AssetsBus[G::kTollBarrier]->need<engine::Animator>().setEnabled(true);
+  co_await wait(kTollPaying);
+  GamePlays->AssetsBus[G::kTollNotice]->setActive(false);
+  GamePlays->AssetsBus[G::kDrivingGuide]->setActive(true);
+  body().drag = drag::kReleased;
   other->object().setActive(false);
 }
 
 engine::Sequence PlayerBusSim::TollPlazaAhead() {
-  GamePlays->AssetsBus[3]->setActive(true);
-  co_await wait(3);
-  GamePlays->AssetsBus[3]->setActive(false);
+  GamePlays->AssetsBus[G::kTollAheadNotice]->setActive(true);
+  co_await wait(kTollAheadShown);
+  GamePlays->AssetsBus[G::kTollAheadNotice]->setActive(false);
 }
 
 void PlayerBusSim::bind(engine::ClassBuilder<PlayerBusSim>& b) {

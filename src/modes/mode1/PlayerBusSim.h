@@ -24,9 +24,20 @@ class PlayerBusSim : public engine::Behaviour {
  public:
   engine::Ref<GamePlayeBusss> GamePlays;  // the scene's level controller
 
-  // Linear drag that holds the bus where it is, and the one that lets it go.
-  static constexpr float kHeld = 12.0f;
-  static constexpr float kReleased = 0.01f;
+  // The finish: the door opens, kDoorOpening later the passengers get off;
+  // kAlighting later the arrival shows for kArrivedShown, then the ad break,
+  // and kBeforeComplete after it the level is complete.
+  static constexpr double kDoorOpening = 1;
+  static constexpr double kAlighting = 7;
+  static constexpr double kArrivedShown = 4;
+  static constexpr double kBeforeComplete = 1;
+  // The passenger stop holds the bus this long.
+  static constexpr double kAtStop = 12;
+  // The toll plaza: the bus stands kBeforeToll, then pays for kTollPaying.
+  static constexpr double kBeforeToll = 1;
+  static constexpr double kTollPaying = 1.3;
+  // The toll plaza's notice shows this long as the bus nears it.
+  static constexpr double kTollAheadShown = 3;
 
   void start() override;
   void onTriggerEnter(engine::BoxCollider& other) override;

@@ -1,0 +1,74 @@
+#include "modes/common/LevelSteps.h"
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/scene/World.h"
+#include "state/Keys.h"
+#include "state/SoundManager.h"
+
+namespace game::level {
+
+using engine::world;
+
+void beginAdBreak(engine::Behaviour& self, engine::ObjectRef& overlay, const char* name, engine::Sequence steps) {
+  overlay->setActive(true);
+  self.startSequence(name, std::move(steps));
+}
+
+engine::Sequence adBreak(engine::ObjectRef& overlay, double tail) {
+  co_await engine::wait(kAdBreakLead);
+  world().ads().showInterstitial();
+  co_await engine::wait(tail);
+  overlay->setActive(false);
+}
+
+void hideAdBanners(bool rectangleToo) {
+  world().ads().hideBannerTop();
+  if (rectangleToo) world().ads().hideRectBottomLeft();
+}
+
+void showAdBanners() {
+  world().ads().showBannerTop();
+  world().ads().showRectBottomLeft();
+}
+
+void stepCameraView(int32_t& shown, engine::Array<engine::ObjectRef>& images, bool logWrap) {
+  shown += 1;
+  if (shown == kCameraViews) {
+    shown = 0;
+    images[kCameraViews - 1]->setActive(false);
+    images[0]->setActive(true);
+    if (logWrap) world().log().write("in if = " + std::to_string(shown));
+  }
+  for (int i = 0; i < kCameraViews; ++i) images[i]->setActive(false);
+  images[shown]->setActive(true);
+}
+
+void playMenuMusic() { SoundManager::instance().PlaymenuSound(); }
+void stopMenuMusic() { SoundManager::instance().PlaymenuSoundoff(); }
+
+void recordGameSound(bool on) {
+  auto& store = world().store();
+  store.setInt(keys::kAllSounds, on ? keys::kAllSoundsOn : keys::kAllSoundsOff);
+  store.setFloat(keys::kSoundVolume, on ? keys::kVolumeFull : keys::kVolumeSilent);
+}
+
+float keepMusicVolume(float value) {
+  auto& store = world().store();
+  store.setFloat(keys::kMusicVolume, value);
+  return store.getFloat(keys::kMusicVolume);
+}
+
+float keepSoundVolume(float value) {
+  auto& store = world().store();
+  store.setFloat(keys::kSoundVolume, value);
+  return store.getFloat(keys::kSoundVolume);
+}
+
+void placeAt(engine::Object& o, const engine::Object& pose) {
+  o.setPosition(pose.position());
+  o.setRotation(pose.rotation());
+}
+
+}  // namespace game::level
