@@ -25,7 +25,6 @@ fi
 scripts/deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-release}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON \
-  -DBUSGAME_GAME_DIRS="state;frontend;modes;components"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target busgame
 exec "$BUILD_DIR/busgame" "$@"
