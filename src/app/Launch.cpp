@@ -33,7 +33,7 @@ std::unique_ptr<engine::World> launch(const LaunchOptions& o, std::string& error
   engine::WorldOptions wo;
   wo.buildList = buildList();
   wo.contentDir = o.content.empty() ? defaultContentDir() : o.content;
-  wo.storePath = o.memoryStore ? std::filesystem::path() : (o.store.empty() ? engine::Store::defaultPath() : o.store);
+  wo.storePath = o.memoryStore ? std::filesystem::path() : (o.store.empty() ? engine::Store::defaultPath(kGameName) : o.store);
   wo.frameTime = o.fps > 0 ? 1.0 / o.fps : 1.0 / 60;
   wo.adsNetwork = o.adsNetwork;
   wo.headless = o.headless;

@@ -9,6 +9,9 @@
 
 namespace game {
 
+// The game's name: the folder of the player's saves.
+inline constexpr const char* kGameName = "busgame";
+
 struct LaunchOptions {
   std::filesystem::path store;    // empty: the player's own store
   bool memoryStore = false;       // keep the store in memory (tests and benchmarks)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "state/ContentCounts.h"
 #include "state/Selections.h"
 
 namespace game {
@@ -22,7 +23,7 @@ void targetfollow::fixedUpdate() {
 }
 
 void targetfollow::bind(engine::ClassBuilder<targetfollow>& b) {
-  b.field("target", &targetfollow::target, engine::need().vehicles())
+  b.field("target", &targetfollow::target, engine::need().per(game::content::kGarageVehicles))
       .field("smoothSpeed", &targetfollow::smoothSpeed)
       .field("locationOffset", &targetfollow::locationOffset)
       .field("rotationOffset", &targetfollow::rotationOffset);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/World.h"
+#include "state/ContentCounts.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"
 
@@ -92,7 +93,7 @@ void Garage::BackButtone() {
 void Garage::Back() { engine::world().loadScene(scenes::kMainMenuScene); }
 
 void Garage::bind(engine::ClassBuilder<Garage>& b) {
-  b.field("Vehicle", &Garage::Vehicle, engine::need().len(1).vehicles())
+  b.field("Vehicle", &Garage::Vehicle, engine::need().len(1).per(game::content::kGarageVehicles))
       .field("VehiclePrice", &Garage::VehiclePrice, engine::need().levels("Vehicle"))
       .field("Panel", &Garage::Panel, engine::need().len(2))
       .field("buyButton", &Garage::buyButton)

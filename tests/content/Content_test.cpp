@@ -6,6 +6,7 @@
 
 #include "app/Launch.h"
 #include "engine/reflect/Reflect.h"
+#include "state/ContentCounts.h"
 #include "state/Scenes.h"
 #include "state/SoundManager.h"
 
@@ -69,17 +70,19 @@ TEST(Content, LevelListsOfferExactlyTheLevelsOfTheirModeScenes) {
 
 TEST(Content, EveryPerVehicleArrayHasOneElementPerGarageVehicle) {
   auto w = contentWorld();
-  ASSERT_GT(w->vehicleCount(), 0);
+  const std::string& vehicles = game::content::kGarageVehicles.name;
+  const int count = w->contentCount(vehicles);
+  ASSERT_GT(count, 0);
   ASSERT_TRUE(w->loadSceneNow("Main")) << w->lastLoadError();
-  EXPECT_EQ(arrayLength(*w, "Garage", "Vehicle"), w->vehicleCount());
-  EXPECT_EQ(arrayLength(*w, "Garage", "VehiclePrice"), w->vehicleCount());
+  EXPECT_EQ(arrayLength(*w, "Garage", "Vehicle"), count);
+  EXPECT_EQ(arrayLength(*w, "Garage", "VehiclePrice"), count);
   for (const std::string& name : w->buildList().names()) {
     ASSERT_TRUE(w->loadSceneNow(name)) << w->lastLoadError();
     for (Object* o : w->objects())
       for (auto& c : o->components())
         for (auto& f : c->classInfo().fields)
-          if (f->need().perVehicle)
-            EXPECT_EQ(f->length(*c), w->vehicleCount()) << name << ": " << c->className() << "." << f->name();
+          if (f->need().perCount.name == vehicles)
+            EXPECT_EQ(f->length(*c), count) << name << ": " << c->className() << "." << f->name();
   }
 }
 

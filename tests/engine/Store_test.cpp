@@ -754,13 +754,15 @@ TEST_F(StoreTest, PathsFollowTheDataFolderAndFoldersAreCreated) {
   ScopedEnv xdg("XDG_DATA_HOME"), home("HOME");
   setenv("HOME", "/home/driver", 1);
   setenv("XDG_DATA_HOME", "/data/xdg", 1);
-  EXPECT_EQ(Store::defaultPath(), fs::path("/data/xdg/busgame/store.db"));
+  EXPECT_EQ(Store::defaultPath("busgame"), fs::path("/data/xdg/busgame/store.db"));
+  // The folder is the game's, as the game names it.
+  EXPECT_EQ(Store::defaultPath("roadgame"), fs::path("/data/xdg/roadgame/store.db"));
   for (const char* unusable : {"", "relative/dir"}) {
     setenv("XDG_DATA_HOME", unusable, 1);
-    EXPECT_EQ(Store::defaultPath(), fs::path("/home/driver/.local/share/busgame/store.db")) << unusable;
+    EXPECT_EQ(Store::defaultPath("busgame"), fs::path("/home/driver/.local/share/busgame/store.db")) << unusable;
   }
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(Store::defaultPath(), fs::path("/home/driver/.local/share/busgame/store.db"));
+  EXPECT_EQ(Store::defaultPath("busgame"), fs::path("/home/driver/.local/share/busgame/store.db"));
 
   const fs::path nested = dir / "a" / "b" / "store.db";
   {

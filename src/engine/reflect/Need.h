@@ -2,7 +2,9 @@
 // What a field declares it needs from content. The scene loader checks every
 // scene against these before the scene replaces the current one.
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +15,19 @@ namespace engine {
 // A class names the slots it uses and declares its need from the same names.
 constexpr int slotCount(std::initializer_list<int> slots) { return slots.size() ? std::max(slots) + 1 : 0; }
 
+// A count the content gives (an integer of content/game.json, such as how
+// many vehicles the garage holds): its name there, and what one of it is,
+// for messages ("garage vehicle").
+struct ContentCount {
+  std::string name;
+  std::string what;
+};
+// The counts content/game.json gives, by name.
+using ContentCounts = std::map<std::string, int, std::less<>>;
+
 struct Need {
   int minLength = 0;               // fixed elements: at least this many
-  bool perVehicle = false;         // one element per garage vehicle
+  ContentCount perCount;           // one element per that count (when named)
   std::string perLevelOf;          // at least as long as that array field
   int minChildren = 0;             // every element (or the reference) has this many children
   std::vector<std::string> components;                     // every element carries these
@@ -29,7 +41,7 @@ struct Need {
   double low = 0, high = 0;
 
   Need& len(int n) { minLength = n; return *this; }
-  Need& vehicles() { perVehicle = true; return *this; }
+  Need& per(ContentCount count) { perCount = std::move(count); return *this; }
   Need& levels(std::string field) { perLevelOf = std::move(field); return *this; }
   Need& children(int n) { minChildren = n; return *this; }
   // Named slots: the array holds every one of them.

@@ -112,9 +112,13 @@ void Validator::check(const Component& c) {
       int len = f.length(c);
       int required = n.minLength;
       std::string why = "at least " + std::to_string(n.minLength) + " elements";
-      if (n.perVehicle && vehicleCount > required) {
-        required = vehicleCount;
-        why = "one element per garage vehicle (" + std::to_string(vehicleCount) + ")";
+      if (!n.perCount.name.empty()) {
+        auto it = contentCounts.find(n.perCount.name);
+        const int count = it == contentCounts.end() ? 0 : it->second;
+        if (count > required) {
+          required = count;
+          why = "one element per " + n.perCount.what + " (" + std::to_string(count) + ")";
+        }
       }
       if (!n.perLevelOf.empty()) {
         const FieldInfo* levels = info.field(n.perLevelOf);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/Need.h"
+
 namespace engine {
 
 class Object;
@@ -13,7 +15,7 @@ struct ClassInfo;
 class Validator {
  public:
   std::string file;
-  int vehicleCount = 0;
+  ContentCounts contentCounts;
   std::function<bool(const std::string&)> sceneExists;
 
   // Checks every declared need of every field of `c`, then its class checks.

@@ -336,7 +336,7 @@ std::shared_ptr<SceneData> SceneLoader::build(const json& scene, const std::stri
     if (b.errors_.empty()) {
       Validator v;
       v.file = file;
-      v.vehicleCount = settings.vehicleCount;
+      v.contentCounts = settings.contentCounts;
       v.sceneExists = settings.sceneExists;
       for (auto& p : b.pending_) v.check(*p.component);
       for (auto& e : v.errors()) b.errors_.push_back(e);

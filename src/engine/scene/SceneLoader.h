@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/reflect/Need.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ struct SceneData {
 };
 
 struct LoadSettings {
-  int vehicleCount = 0;
+  ContentCounts contentCounts;
   std::function<bool(const std::string&)> sceneExists;
 };
 

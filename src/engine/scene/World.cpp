@@ -25,13 +25,17 @@ constexpr bool kDeferredParse = false;
 namespace {
 World* g_current = nullptr;
 
-int readVehicleCount(const std::filesystem::path& dir) {
+ContentCounts readContentCounts(const std::filesystem::path& dir) {
+  ContentCounts counts;
   std::ifstream in(dir / "game.json");
-  if (!in) return 0;
+  if (!in) return counts;
   auto j = nlohmann::json::parse(in, nullptr, false);
-  // A count the garage can hold; anything else counts as none.
-  if (!j.is_object() || !j.contains("vehicles") || !j["vehicles"].is_number_integer()) return 0;
-  return static_cast<int>(std::clamp<int64_t>(j["vehicles"].get<int64_t>(), 0, 1000));
+  if (!j.is_object()) return counts;
+  // Counts the content can hold; an entry that is no whole number counts as none.
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.value().is_number_integer())
+      counts[it.key()] = static_cast<int>(std::clamp<int64_t>(it.value().get<int64_t>(), 0, 1000));
+  return counts;
 }
 }  // namespace
 
@@ -45,9 +49,14 @@ struct AsyncParse {
 World::World(WorldOptions options) : options_(std::move(options)), ads_(options_.adsNetwork) {
   store_ = std::make_unique<Store>(options_.storePath, [this](const std::string& m) { log_.write(m); });
   physics_ = Physics::create();
-  vehicleCount_ = readVehicleCount(options_.contentDir);
+  contentCounts_ = readContentCounts(options_.contentDir);
   previous_ = g_current;
   g_current = this;
+}
+
+int World::contentCount(std::string_view name) const {
+  auto it = contentCounts_.find(name);
+  return it == contentCounts_.end() ? 0 : it->second;
 }
 
 World::~World() {
@@ -278,7 +287,7 @@ std::shared_ptr<AsyncOperation> World::loadSceneAsync(const std::string& name) {
 
 std::shared_ptr<SceneData> World::buildScene(const nlohmann::json& j, const std::string& file, std::string& error) {
   LoadSettings s;
-  s.vehicleCount = vehicleCount_;
+  s.contentCounts = contentCounts_;
   s.sceneExists = [this](const std::string& n) { return options_.buildList.contains(n); };
   // Objects built for a scene belong to this world while they are filled.
   World* saved = g_current;

@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/Codec.h"
+#include "engine/reflect/Need.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/SceneTable.h"
 #include "engine/services/Ads.h"
@@ -86,7 +87,9 @@ class World {
   // The last scene refused on load, and why (empty when none).
   const std::string& lastLoadError() const { return lastLoadError_; }
   std::shared_ptr<AsyncOperation> pendingAsync() const { return async_; }
-  int vehicleCount() const { return vehicleCount_; }
+  // A count content/game.json gives (its integer entries, such as how many
+  // vehicles the garage holds); 0 for one it does not give.
+  int contentCount(std::string_view name) const;
   const std::filesystem::path& contentDir() const { return options_.contentDir; }
 
   // --- objects ---
@@ -178,7 +181,7 @@ class World {
   DebugLog log_;
   Input input_;
   float listenerVolume_ = 1.0f;
-  int vehicleCount_ = 0;
+  ContentCounts contentCounts_;
 
   std::vector<std::unique_ptr<Object>> persistent_, scene_, spawned_;
   std::vector<Behaviour*> order_;  // behaviours in scene order

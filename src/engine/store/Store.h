@@ -80,9 +80,10 @@ class Store {
 
   const std::filesystem::path& path() const;
 
-  // The player's own store: $XDG_DATA_HOME/busgame/store.db, falling back to
-  // ~/.local/share/busgame/store.db.
-  static std::filesystem::path defaultPath();
+  // The player's own store of the game named `game` (the folder of its
+  // saves): $XDG_DATA_HOME/GAME/store.db, falling back to
+  // ~/.local/share/GAME/store.db.
+  static std::filesystem::path defaultPath(std::string_view game);
 
  private:
   struct Impl;

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
 #include "sim/vehicle/VehicleController.h"
+#include "state/ContentCounts.h"
 #include "state/CompletionRecord.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"
@@ -309,14 +310,14 @@ void GamePlayeBusssMOde2::bind(engine::ClassBuilder<GamePlayeBusssMOde2>& b) {
   using engine::need;
   using T = GamePlayeBusssMOde2;
   b.field("PanelsM2", &T::PanelsM2, need().len(4))
-      .field("PlayerM2", &T::PlayerM2, need().vehicles().with("vehicle").with("body").with("PlayerMode2").children(5))
+      .field("PlayerM2", &T::PlayerM2, need().per(game::content::kGarageVehicles).with("vehicle").with("body").with("PlayerMode2").children(5))
       .field("LevelsM2", &T::LevelsM2, need().len(1))
       .field("PosStartM2", &T::PosStartM2, need().levels("LevelsM2"))
       .field("PosPlayerPassUP", &T::PosPlayerPassUP, need().levels("LevelsM2"))
       .field("Pos_playerFinish", &T::Pos_playerFinish, need().levels("LevelsM2"))
       .field("DataM2", &T::DataM2, need().len(9).elementWith(2, "camera"))
       .field("PassergerIDel", &T::PassergerIDel, need().levels("LevelsM2"))
-      .field("Door_BusM2", &T::Door_BusM2, need().vehicles().with("animator"))
+      .field("Door_BusM2", &T::Door_BusM2, need().per(game::content::kGarageVehicles).with("animator"))
       .field("Trigger_Point2", &T::Trigger_Point2, need().levels("LevelsM2"))
       .field("Indicators_Me", &T::Indicators_Me, engine::optional())
       .field("HeadLights_Me", &T::HeadLights_Me, engine::optional())

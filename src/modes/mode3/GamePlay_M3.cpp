@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
 #include "sim/vehicle/VehicleController.h"
+#include "state/ContentCounts.h"
 #include "state/CompletionRecord.h"
 #include "state/Keys.h"
 #include "state/Scenes.h"
@@ -173,7 +174,7 @@ void GamePlay_M3::DelaYmain() {
 
 void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
   using engine::need;
-  b.field("Players_M3", &GamePlay_M3::Players_M3, need().vehicles().with("body").with("vehicle"))
+  b.field("Players_M3", &GamePlay_M3::Players_M3, need().per(game::content::kGarageVehicles).with("body").with("vehicle"))
       .field("Pos_StartM3", &GamePlay_M3::Pos_StartM3, need().levels("Levels_M3"))
       .field("Finish_Position", &GamePlay_M3::Finish_Position, need().levels("Levels_M3"))
       .field("PanelsM3", &GamePlay_M3::PanelsM3, need().len(4))
@@ -196,7 +197,7 @@ void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
                  .elementWith(9, "animator"))
       .field("Rules_PNG_M3", &GamePlay_M3::Rules_PNG_M3,
              need().len(4).elementChildren_(0, 4).elementChildren_(1, 4))
-      .field("Music_Complet", &GamePlay_M3::Music_Complet, need().vehicles())
+      .field("Music_Complet", &GamePlay_M3::Music_Complet, need().per(game::content::kGarageVehicles))
       .field("Cam_NUMBR_PNG", &GamePlay_M3::Cam_NUMBR_PNG, need().len(4))
       .field("L5_Follow_PNG", &GamePlay_M3::L5_Follow_PNG, need().len(10))
       .field("Horn", &GamePlay_M3::Horn)
