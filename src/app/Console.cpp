@@ -232,78 +232,95 @@ std::string lastErrorSince(const engine::DebugLog& log, size_t from) {
   return {};
 }
 
-// Every command and how it is used.
-const std::pair<const char*, const char*> kCommands[] = {
-    {"scene", "scene"},
-    {"load", "load NAME"},
-    {"frames", "frames N"},
-    {"wait", "wait SECONDS"},
-    {"call", "call Class.Operation [ARG]"},
-    {"get", "get Class.field"},
-    {"set", "set Class.field VALUE"},
-    {"static", "static Class.field [VALUE]"},
-    {"pref", "pref KEY"},
-    {"setpref", "setpref int|float|string KEY VALUE"},
-    {"timescale", "timescale"},
-    {"active", "active REF"},
-    {"enabled", "enabled REF KIND"},
-    {"animbool", "animbool REF PARAM"},
-    {"drag", "drag REF"},
-    {"kinematic", "kinematic REF"},
-    {"velocity", "velocity REF"},
-    {"vehicle", "vehicle REF"},
-    {"controls", "controls"},
-    {"position", "position REF"},
-    {"rotation", "rotation REF"},
-    {"text", "text REF"},
-    {"fill", "fill REF"},
-    {"interactable", "interactable REF"},
-    {"click", "click REF"},
-    {"slider", "slider REF VALUE"},
-    {"type", "type REF TEXT"},
-    {"touch", "touch REF VOLUME"},
-    {"rect", "rect REF"},
-    {"leave", "leave REF VOLUME"},
-    {"audio", "audio REF"},
-    {"music", "music"},
-    {"listener", "listener"},
-    {"ads", "ads"},
-    {"log", "log"},
-    {"url", "url"},
-    {"quit", "quit"},
-};
-
-const char* usageOf(const std::string& cmd) {
-  for (auto& [name, use] : kCommands)
-    if (cmd == name) return use;
-  return nullptr;
-}
-
-// How many words each command takes after its name: [min, max].
-std::pair<size_t, size_t> arity(const std::string& cmd) {
-  if (cmd == "load" || cmd == "frames" || cmd == "wait" || cmd == "get" || cmd == "pref" || cmd == "active" ||
-      cmd == "drag" || cmd == "kinematic" || cmd == "velocity" || cmd == "vehicle" || cmd == "position" ||
-      cmd == "rotation" || cmd == "text" || cmd == "fill" || cmd == "interactable" || cmd == "click" || cmd == "rect" ||
-      cmd == "audio")
-    return {1, 1};
-  if (cmd == "call" || cmd == "static") return {1, 2};
-  if (cmd == "set" || cmd == "enabled" || cmd == "animbool" || cmd == "slider" || cmd == "type" || cmd == "touch" ||
-      cmd == "leave")
-    return {2, 2};
-  if (cmd == "setpref") return {3, 3};
-  return {0, 0};
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ console
 
 Console::Console(World& world) : world_(world) {}
 
+// ------------------------------------------------------------------ the table
+
+// Every command: its name, how it is written, how many words follow the
+// name (least, most), what runs it and what it answers. Adding a command is
+// one entry here and its row in docs/console.md's table, which a test holds
+// against this one. A wrong number of words answers "usage: " and the usage;
+// a command on one object resolves its reference, the first word, before
+// anything else.
+const Console::Command Console::kCommands[] = {
+    {"scene", "scene", 0, 0, &Console::scene, "the active scene's name and build index"},
+    {"load", "load NAME", 1, 1, &Console::load, "loads a scene and runs frames until its behaviours have started"},
+    {"frames", "frames N", 1, 1, &Console::frames, "runs N frames"},
+    {"wait", "wait SECONDS", 1, 1, &Console::wait, "runs frames for that much frame time"},
+    {"call", "call Class.Operation [ARG]", 1, 2, &Console::call, "calls a registered operation, as a control would"},
+    {"get", "get Class.field", 1, 1, &Console::get, "a field's value, an object's name or an array's length"},
+    {"set", "set Class.field VALUE", 2, 2, &Console::set, "sets an integer, float, boolean or string field"},
+    {"static", "static Class.field [VALUE]", 1, 2, &Console::staticField, "a process-wide field, after writing VALUE"},
+    {"pref", "pref KEY", 1, 1, &Console::pref, "a stored key's type and value, or none"},
+    {"setpref", "setpref int|float|string KEY VALUE", 3, 3, &Console::setPref, "writes a stored key"},
+    {"timescale", "timescale", 0, 0, &Console::timeScale, "the global time scale"},
+    {"active", "active REF", 1, 1, &Console::onObject<&Console::active>, "the object's own active flag"},
+    {"enabled", "enabled REF KIND", 2, 2, &Console::onObject<&Console::enabled>,
+     "whether its component of that kind or class is enabled"},
+    {"animbool", "animbool REF PARAM", 2, 2, &Console::onObject<&Console::animBool>,
+     "a bool parameter of its animator"},
+    {"drag", "drag REF", 1, 1, &Console::onObject<&Console::drag>, "its body's linear drag"},
+    {"kinematic", "kinematic REF", 1, 1, &Console::onObject<&Console::kinematic>, "its body's kinematic flag"},
+    {"velocity", "velocity REF", 1, 1, &Console::onObject<&Console::velocity>, "its body's velocity"},
+    {"vehicle", "vehicle REF", 1, 1, &Console::onObject<&Console::vehicle>,
+     "its vehicle controller's engine volume and indicators"},
+    {"controls", "controls", 0, 0, &Console::controls, "the driving controls' scheme"},
+    {"position", "position REF", 1, 1, &Console::onObject<&Console::position>, "its world position"},
+    {"rotation", "rotation REF", 1, 1, &Console::onObject<&Console::rotation>, "its Euler angles in degrees"},
+    {"text", "text REF", 1, 1, &Console::onObject<&Console::text>, "its text label's or input field's text"},
+    {"fill", "fill REF", 1, 1, &Console::onObject<&Console::fill>, "its image's fill amount"},
+    {"interactable", "interactable REF", 1, 1, &Console::onObject<&Console::interactable>, "its button's flag"},
+    {"click", "click REF", 1, 1, &Console::onObject<&Console::click>, "presses and releases its button as a player would"},
+    {"slider", "slider REF VALUE", 2, 2, &Console::onObject<&Console::slider>, "moves its slider"},
+    {"type", "type REF TEXT", 2, 2, &Console::onObject<&Console::type>, "types into its input field"},
+    {"touch", "touch REF VOLUME", 2, 2, &Console::touch, "starts a contact with a trigger, without a frame"},
+    {"rect", "rect REF", 1, 1, &Console::onObject<&Console::rect>, "its on-screen rectangle"},
+    {"leave", "leave REF VOLUME", 2, 2, &Console::leave, "ends a contact that touch started"},
+    {"audio", "audio REF", 1, 1, &Console::onObject<&Console::audio>, "its audio source's clip, state and volume"},
+    {"music", "music", 0, 0, &Console::music, "the sound manager's music source, as audio"},
+    {"listener", "listener", 0, 0, &Console::listener, "the global listener volume"},
+    {"ads", "ads", 0, 0, &Console::ads, "the advertising calls made since the last ads"},
+    {"log", "log", 0, 0, &Console::log, "the debug log lines written since the last log"},
+    {"url", "url", 0, 0, &Console::url, "the last web address the game opened"},
+    {"quit", "quit", 0, 0, &Console::quit, "ends the console; the store is committed"},
+};
+
+const Console::Command* Console::find(std::string_view name) {
+  for (const Command& c : kCommands)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 std::vector<std::string> Console::commands() {
   std::vector<std::string> out;
-  for (auto& [name, use] : kCommands) out.push_back(name);
+  for (const Command& c : kCommands) out.emplace_back(c.name);
   return out;
+}
+
+std::vector<Console::CommandHelp> Console::commandHelp() {
+  std::vector<CommandHelp> out;
+  for (const Command& c : kCommands) out.push_back({c.name, c.usage, c.help});
+  return out;
+}
+
+Console::Reply Console::dispatch(const std::vector<std::string>& words) {
+  const Command* c = find(words[0]);
+  if (!c) return bad("unknown command '" + words[0] + "'");
+  const Args args = Args(words).subspan(1);
+  if (args.size() < c->minArgs || args.size() > c->maxArgs) return bad("usage: " + std::string(c->usage));
+  return (this->*c->run)(args);
+}
+
+template <Console::ObjectHandler F>
+Console::Reply Console::onObject(Args args) {
+  std::string error;
+  Object* o = resolve(args[0], error);
+  if (!o) return bad(error);
+  return (this->*F)(*o, args);
 }
 
 Object* Console::resolve(std::string_view ref, std::string& error) const {
@@ -380,10 +397,11 @@ Object* Console::resolve(std::string_view ref, std::string& error) const {
 }
 
 std::optional<std::string> Console::execute(std::string_view line) {
-  // Blank lines and comments answer nothing.
+  // Blank lines and comments answer nothing. A line may come with its line
+  // break (the phone page's command() takes any string): " \n" is blank too.
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   size_t first = line.find_first_not_of(" \t\r");
   if (first == std::string_view::npos || line[first] == '#') return std::nullopt;
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
 
   std::vector<std::string> words;
   std::string error;
@@ -485,7 +503,14 @@ Console::Reply Console::runFrames(long long frames) {
   return good();
 }
 
-Console::Reply Console::load(const std::string& name) {
+// ------------------------------------------------------------------ commands
+
+Console::Reply Console::scene(Args) {
+  return good(world_.activeSceneName() + " " + std::to_string(world_.activeSceneIndex()));
+}
+
+Console::Reply Console::load(Args args) {
+  const std::string& name = args[0];
   if (!world_.buildList().contains(name)) return bad("no scene named '" + name + "' in the build list");
   size_t before = world_.log().all().size();
   world_.loadScene(name);
@@ -500,7 +525,23 @@ Console::Reply Console::load(const std::string& name) {
   return good();
 }
 
-Console::Reply Console::call(const std::string& target, const std::string* arg) {
+Console::Reply Console::frames(Args args) {
+  long long frames = 0;
+  if (!parseInt64(args[0], frames) || frames < 0) return bad("frames takes a whole number of frames, got '" + args[0] + "'");
+  return runFrames(frames);
+}
+
+Console::Reply Console::wait(Args args) {
+  double s = 0;
+  if (!parseDouble(args[0], s) || s < 0) return bad("wait takes a number of seconds, got '" + args[0] + "'");
+  double frames = std::round(s / world_.fixedFrameTime());
+  if (frames > 1e12) return bad("wait " + args[0] + " is too long");
+  return runFrames(static_cast<long long>(frames));
+}
+
+Console::Reply Console::call(Args args) {
+  const std::string& target = args[0];
+  const std::string* arg = args.size() == 2 ? &args[1] : nullptr;
   Target t;
   size_t pos = 0;
   std::string error;
@@ -533,7 +574,8 @@ Console::Reply Console::call(const std::string& target, const std::string* arg) 
   return good();
 }
 
-Console::Reply Console::getField(const std::string& target) {
+Console::Reply Console::get(Args args) {
+  const std::string& target = args[0];
   Target t;
   size_t pos = 0;
   std::string error;
@@ -548,7 +590,9 @@ Console::Reply Console::getField(const std::string& target) {
   return good(f->formatElement(*c, t.index));
 }
 
-Console::Reply Console::setField(const std::string& target, const std::string& value) {
+Console::Reply Console::set(Args args) {
+  const std::string& target = args[0];
+  const std::string& value = args[1];
   Target t;
   size_t pos = 0;
   std::string error;
@@ -569,7 +613,9 @@ Console::Reply Console::setField(const std::string& target, const std::string& v
   return good();
 }
 
-Console::Reply Console::staticField(const std::string& target, const std::string* value) {
+Console::Reply Console::staticField(Args args) {
+  const std::string& target = args[0];
+  const std::string* value = args.size() == 2 ? &args[1] : nullptr;
   Target t;
   size_t pos = 0;
   std::string error;
@@ -588,7 +634,8 @@ Console::Reply Console::staticField(const std::string& target, const std::string
   return good(codec::format(*s->value));
 }
 
-Console::Reply Console::pref(const std::string& key) {
+Console::Reply Console::pref(Args args) {
+  const std::string& key = args[0];
   engine::Store& st = world_.store();
   if (!st.hasKey(key)) return good("none");
   // The store answers a default for a key of another type: two different
@@ -600,7 +647,10 @@ Console::Reply Console::pref(const std::string& key) {
   return good("none");
 }
 
-Console::Reply Console::setPref(const std::string& type, const std::string& key, const std::string& value) {
+Console::Reply Console::setPref(Args args) {
+  const std::string& type = args[0];
+  const std::string& key = args[1];
+  const std::string& value = args[2];
   engine::Store& st = world_.store();
   if (type == "int") {
     int32_t v = 0;
@@ -618,7 +668,12 @@ Console::Reply Console::setPref(const std::string& type, const std::string& key,
   return good();
 }
 
-Console::Reply Console::enabled(Object& o, const std::string& kind) {
+Console::Reply Console::timeScale(Args) { return good(codec::format(world_.requestedTimeScale())); }
+
+Console::Reply Console::active(Object& o, Args) { return good(codec::format(o.activeSelf())); }
+
+Console::Reply Console::enabled(Object& o, Args args) {
+  const std::string& kind = args[1];
   // The first component of that kind or class: for "collider" the first box collider.
   for (auto& c : o.components())
     if (c->classInfo().isA(kind)) return good(codec::format(c->enabled()));
@@ -630,158 +685,161 @@ Console::Reply Console::enabled(Object& o, const std::string& kind) {
   return bad("object '" + o.name() + "' has no " + kind);
 }
 
-Console::Reply Console::audio(Object& o) {
+Console::Reply Console::animBool(Object& o, Args args) {
+  auto* an = o.get<engine::Animator>();
+  if (!an) return missing(o, "animator");
+  const std::string& p = args[1];
+  bool declared = an->hasParameter(p);
+  for (auto& d : an->parameters)
+    if (d == p) declared = true;
+  if (!declared) return bad("the animator of '" + o.name() + "' has no parameter '" + p + "'");
+  return good(codec::format(an->getBool(p)));
+}
+
+Console::Reply Console::drag(Object& o, Args) {
+  auto* b = o.get<engine::Body>();
+  return b ? good(codec::format(b->drag)) : missing(o, "body");
+}
+
+Console::Reply Console::kinematic(Object& o, Args) {
+  auto* b = o.get<engine::Body>();
+  return b ? good(codec::format(b->kinematic)) : missing(o, "body");
+}
+
+Console::Reply Console::velocity(Object& o, Args) {
+  auto* b = o.get<engine::Body>();
+  return b ? good(codec::format(b->velocity)) : missing(o, "body");
+}
+
+Console::Reply Console::vehicle(Object& o, Args) {
+  auto* v = o.get<engine::VehicleController>();
+  if (!v) return missing(o, "vehicle controller");
+  return good("maxvolume=" + codec::format(v->maxEngineVolume) + " indicators=" + engine::indicatorName(v->indicators()));
+}
+
+Console::Reply Console::controls(Args) {
+  return good(std::string("scheme=") + engine::DrivingControls::schemeName(engine::DrivingControls::scheme()));
+}
+
+Console::Reply Console::position(Object& o, Args) { return good(codec::format(o.position())); }
+
+Console::Reply Console::rotation(Object& o, Args) { return good(codec::format(o.eulerAngles())); }
+
+Console::Reply Console::text(Object& o, Args) {
+  if (auto* t = o.get<engine::Text>()) return good(codec::format(t->text));
+  if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->text));
+  return missing(o, "text label or input field");
+}
+
+Console::Reply Console::fill(Object& o, Args) {
+  auto* i = o.get<engine::Image>();
+  return i ? good(codec::format(i->fillAmount())) : missing(o, "image");
+}
+
+Console::Reply Console::interactable(Object& o, Args) {
+  if (auto* b = o.get<engine::Button>()) return good(codec::format(b->interactable));
+  if (auto* s = o.get<engine::Slider>()) return good(codec::format(s->interactable));
+  if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->interactable));
+  return missing(o, "button");
+}
+
+Console::Reply Console::click(Object& o, Args) {
+  std::string why = engine::ui::click(world_, o);
+  return why.empty() ? good() : bad(why);
+}
+
+Console::Reply Console::slider(Object& o, Args args) {
+  auto* s = o.get<engine::Slider>();
+  if (!s) return missing(o, "slider");
+  float v = 0;
+  if (!codec::parse(v, args[1]) || !std::isfinite(v)) return bad("'" + args[1] + "' is not a number");
+  return reportingErrors([&] { s->move(v); });
+}
+
+Console::Reply Console::type(Object& o, Args args) {
+  engine::InputField* f = nullptr;
+  for (Object* p = &o; p && !f; p = p->parent()) f = p->get<engine::InputField>();
+  if (!f) return bad("neither '" + o.name() + "' nor its parents have an input field");
+  const std::string text = args[1];
+  return reportingErrors([&] { f->type(text); });
+}
+
+Console::Reply Console::touch(Args args) {
+  std::string error;
+  Object* a = resolve(args[0], error);
+  if (!a) return bad(error);
+  Object* v = resolve(args[1], error);
+  if (!v) return bad(error);
+  std::string why = world_.physics().touch(world_, *a, *v);
+  return why.empty() ? good() : bad(why);
+}
+
+Console::Reply Console::rect(Object& o, Args) {
+  auto* r = o.get<engine::UiRect>();
+  if (!r) return missing(o, "user-interface rectangle");
+  engine::Rect box = r->rect();
+  if (world_.app().layoutToScreen) world_.app().layoutToScreen(box.x, box.y, box.w, box.h);
+  return good(codec::format(box.x) + " " + codec::format(box.y) + " " + codec::format(box.w) + " " +
+              codec::format(box.h));
+}
+
+Console::Reply Console::leave(Args args) {
+  std::string error;
+  Object* a = resolve(args[0], error);
+  if (!a) return bad(error);
+  Object* v = resolve(args[1], error);
+  if (!v) return bad(error);
+  std::string why = world_.physics().leave(world_, *a, *v);
+  return why.empty() ? good() : bad(why);
+}
+
+Console::Reply Console::audio(Object& o, Args) { return audioOf(o); }
+
+Console::Reply Console::music(Args) {
+  SoundManager* m = SoundManager::Instance;
+  if (!m) return bad("no sound manager");
+  return audioOf(m->object());
+}
+
+Console::Reply Console::listener(Args) { return good(codec::format(world_.listenerVolume())); }
+
+Console::Reply Console::ads(Args) {
+  std::string out;
+  for (auto& c : world_.ads().takeCalls()) out += (out.empty() ? "" : ",") + c;
+  return good(out);
+}
+
+Console::Reply Console::log(Args) {
+  std::string out;
+  bool firstLine = true;
+  for (auto& l : world_.log().take()) {
+    if (!firstLine) out += " | ";
+    out += l;
+    firstLine = false;
+  }
+  return good(out);
+}
+
+Console::Reply Console::url(Args) {
+  return good(world_.app().openedAny() ? codec::format(world_.app().lastUrl()) : "none");
+}
+
+Console::Reply Console::quit(Args) {
+  finished_ = true;
+  return good();
+}
+
+// ------------------------------------------------------------------ answers
+
+Console::Reply Console::audioOf(Object& o) {
   auto* a = o.get<engine::AudioSource>();
   if (!a) return bad("object '" + o.name() + "' has no audio source");
   return good("clip=" + (a->clip.empty() ? std::string("none") : a->clip) + " playing=" + codec::format(a->isPlaying()) +
               " volume=" + codec::format(a->volume) + " enabled=" + codec::format(a->enabled()));
 }
 
-Console::Reply Console::objectCommand(const std::string& cmd, Object& o, const std::vector<std::string>& words) {
-  auto missing = [&](const char* what) { return bad("object '" + o.name() + "' has no " + what); };
-  if (cmd == "active") return good(codec::format(o.activeSelf()));
-  if (cmd == "enabled") return enabled(o, words[2]);
-  if (cmd == "animbool") {
-    auto* an = o.get<engine::Animator>();
-    if (!an) return missing("animator");
-    const std::string& p = words[2];
-    bool declared = an->hasParameter(p);
-    for (auto& d : an->parameters)
-      if (d == p) declared = true;
-    if (!declared) return bad("the animator of '" + o.name() + "' has no parameter '" + p + "'");
-    return good(codec::format(an->getBool(p)));
-  }
-  if (cmd == "drag" || cmd == "kinematic" || cmd == "velocity") {
-    auto* b = o.get<engine::Body>();
-    if (!b) return missing("body");
-    if (cmd == "drag") return good(codec::format(b->drag));
-    if (cmd == "kinematic") return good(codec::format(b->kinematic));
-    return good(codec::format(b->velocity));
-  }
-  if (cmd == "vehicle") {
-    auto* v = o.get<engine::VehicleController>();
-    if (!v) return missing("vehicle controller");
-    return good("maxvolume=" + codec::format(v->maxEngineVolume) + " indicators=" + engine::indicatorName(v->indicators()));
-  }
-  if (cmd == "position") return good(codec::format(o.position()));
-  if (cmd == "rotation") return good(codec::format(o.eulerAngles()));
-  if (cmd == "text") {
-    if (auto* t = o.get<engine::Text>()) return good(codec::format(t->text));
-    if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->text));
-    return missing("text label or input field");
-  }
-  if (cmd == "fill") {
-    auto* i = o.get<engine::Image>();
-    if (!i) return missing("image");
-    return good(codec::format(i->fillAmount()));
-  }
-  if (cmd == "interactable") {
-    if (auto* b = o.get<engine::Button>()) return good(codec::format(b->interactable));
-    if (auto* s = o.get<engine::Slider>()) return good(codec::format(s->interactable));
-    if (auto* f = o.get<engine::InputField>()) return good(codec::format(f->interactable));
-    return missing("button");
-  }
-  if (cmd == "rect") {
-    auto* r = o.get<engine::UiRect>();
-    if (!r) return missing("user-interface rectangle");
-    engine::Rect box = r->rect();
-    if (world_.app().layoutToScreen) world_.app().layoutToScreen(box.x, box.y, box.w, box.h);
-    return good(codec::format(box.x) + " " + codec::format(box.y) + " " + codec::format(box.w) + " " +
-                codec::format(box.h));
-  }
-  if (cmd == "click") {
-    std::string why = engine::ui::click(world_, o);
-    return why.empty() ? good() : bad(why);
-  }
-  if (cmd == "slider") {
-    auto* s = o.get<engine::Slider>();
-    if (!s) return missing("slider");
-    float v = 0;
-    if (!codec::parse(v, words[2]) || !std::isfinite(v)) return bad("'" + words[2] + "' is not a number");
-    return reportingErrors([&] { s->move(v); });
-  }
-  if (cmd == "type") {
-    engine::InputField* f = nullptr;
-    for (Object* p = &o; p && !f; p = p->parent()) f = p->get<engine::InputField>();
-    if (!f) return bad("neither '" + o.name() + "' nor its parents have an input field");
-    const std::string text = words[2];
-    return reportingErrors([&] { f->type(text); });
-  }
-  if (cmd == "audio") return audio(o);
-  return bad("unknown command '" + cmd + "'");
-}
-
-Console::Reply Console::dispatch(const std::vector<std::string>& words) {
-  const std::string& cmd = words[0];
-  const char* use = usageOf(cmd);
-  if (!use) return bad("unknown command '" + cmd + "'");
-  auto [lo, hi] = arity(cmd);
-  size_t n = words.size() - 1;
-  if (n < lo || n > hi) return bad(std::string("usage: ") + use);
-
-  if (cmd == "scene") return good(world_.activeSceneName() + " " + std::to_string(world_.activeSceneIndex()));
-  if (cmd == "load") return load(words[1]);
-  if (cmd == "frames") {
-    long long frames = 0;
-    if (!parseInt64(words[1], frames) || frames < 0) return bad("frames takes a whole number of frames, got '" + words[1] + "'");
-    return runFrames(frames);
-  }
-  if (cmd == "wait") {
-    double s = 0;
-    if (!parseDouble(words[1], s) || s < 0) return bad("wait takes a number of seconds, got '" + words[1] + "'");
-    double frames = std::round(s / world_.fixedFrameTime());
-    if (frames > 1e12) return bad("wait " + words[1] + " is too long");
-    return runFrames(static_cast<long long>(frames));
-  }
-  if (cmd == "call") return call(words[1], n == 2 ? &words[2] : nullptr);
-  if (cmd == "get") return getField(words[1]);
-  if (cmd == "set") return setField(words[1], words[2]);
-  if (cmd == "static") return staticField(words[1], n == 2 ? &words[2] : nullptr);
-  if (cmd == "pref") return pref(words[1]);
-  if (cmd == "setpref") return setPref(words[1], words[2], words[3]);
-  if (cmd == "timescale") return good(codec::format(world_.requestedTimeScale()));
-  if (cmd == "controls")
-    return good(std::string("scheme=") + engine::DrivingControls::schemeName(engine::DrivingControls::scheme()));
-  if (cmd == "music") {
-    SoundManager* m = SoundManager::Instance;
-    if (!m) return bad("no sound manager");
-    return audio(m->object());
-  }
-  if (cmd == "listener") return good(codec::format(world_.listenerVolume()));
-  if (cmd == "ads") {
-    std::string out;
-    for (auto& c : world_.ads().takeCalls()) out += (out.empty() ? "" : ",") + c;
-    return good(out);
-  }
-  if (cmd == "log") {
-    std::string out;
-    bool firstLine = true;
-    for (auto& l : world_.log().take()) {
-      if (!firstLine) out += " | ";
-      out += l;
-      firstLine = false;
-    }
-    return good(out);
-  }
-  if (cmd == "url") return good(world_.app().openedAny() ? codec::format(world_.app().lastUrl()) : "none");
-  if (cmd == "quit") {
-    finished_ = true;
-    return good();
-  }
-  if (cmd == "touch" || cmd == "leave") {
-    std::string error;
-    Object* a = resolve(words[1], error);
-    if (!a) return bad(error);
-    Object* v = resolve(words[2], error);
-    if (!v) return bad(error);
-    std::string why = cmd == "touch" ? world_.physics().touch(world_, *a, *v) : world_.physics().leave(world_, *a, *v);
-    return why.empty() ? good() : bad(why);
-  }
-  // The rest act on one object.
-  std::string error;
-  Object* o = resolve(words[1], error);
-  if (!o) return bad(error);
-  return objectCommand(cmd, *o, words);
+Console::Reply Console::missing(const Object& o, const char* what) {
+  return bad("object '" + o.name() + "' has no " + what);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // a headless world between frames; nothing runs between two commands.
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ class Console {
 
   // The names of every command.
   static std::vector<std::string> commands();
+
+  // Every command as docs/console.md documents it, in the table's order.
+  struct CommandHelp {
+    std::string_view name;
+    std::string_view usage;  // "touch REF VOLUME"; "[ARG]" may be left out
+    std::string_view help;   // what it does or answers, in a line
+  };
+  static std::vector<CommandHelp> commandHelp();
 
   // Runs one line. Blank lines and lines starting with '#' give nothing,
   // every other line its answer line.
@@ -67,18 +76,69 @@ class Console {
   static Reply good(std::string v = {}) { return {true, std::move(v)}; }
   static Reply bad(std::string m) { return {false, std::move(m)}; }
 
+  // The words after a command's name.
+  using Args = std::span<const std::string>;
+  using Handler = Reply (Console::*)(Args);
+  using ObjectHandler = Reply (Console::*)(engine::Object&, Args);
+
+  // One command: how it is written, how many words follow its name, what
+  // runs it and what it answers. The table is in Console.cpp.
+  struct Command {
+    std::string_view name;
+    std::string_view usage;
+    size_t minArgs, maxArgs;
+    Handler run;
+    std::string_view help;
+  };
+  static const Command kCommands[];
+  static const Command* find(std::string_view name);
+
   Reply dispatch(const std::vector<std::string>& words);
+  // Resolves the first argument, a reference, and runs F on its object.
+  template <ObjectHandler F> Reply onObject(Args args);
+
+  // The commands, in the table's order.
+  Reply scene(Args);
+  Reply load(Args);
+  Reply frames(Args);
+  Reply wait(Args);
+  Reply call(Args);
+  Reply get(Args);
+  Reply set(Args);
+  Reply staticField(Args);
+  Reply pref(Args);
+  Reply setPref(Args);
+  Reply timeScale(Args);
+  Reply active(engine::Object& o, Args);
+  Reply enabled(engine::Object& o, Args);
+  Reply animBool(engine::Object& o, Args);
+  Reply drag(engine::Object& o, Args);
+  Reply kinematic(engine::Object& o, Args);
+  Reply velocity(engine::Object& o, Args);
+  Reply vehicle(engine::Object& o, Args);
+  Reply controls(Args);
+  Reply position(engine::Object& o, Args);
+  Reply rotation(engine::Object& o, Args);
+  Reply text(engine::Object& o, Args);
+  Reply fill(engine::Object& o, Args);
+  Reply interactable(engine::Object& o, Args);
+  Reply click(engine::Object& o, Args);
+  Reply slider(engine::Object& o, Args);
+  Reply type(engine::Object& o, Args);
+  Reply touch(Args);
+  Reply rect(engine::Object& o, Args);
+  Reply leave(Args);
+  Reply audio(engine::Object& o, Args);
+  Reply music(Args);
+  Reply listener(Args);
+  Reply ads(Args);
+  Reply log(Args);
+  Reply url(Args);
+  Reply quit(Args);
+
   Reply runFrames(long long frames);
-  Reply load(const std::string& name);
-  Reply call(const std::string& target, const std::string* arg);
-  Reply getField(const std::string& target);
-  Reply setField(const std::string& target, const std::string& value);
-  Reply staticField(const std::string& target, const std::string* value);
-  Reply pref(const std::string& key);
-  Reply setPref(const std::string& type, const std::string& key, const std::string& value);
-  Reply enabled(engine::Object& o, const std::string& kind);
-  Reply audio(engine::Object& o);
-  Reply objectCommand(const std::string& cmd, engine::Object& o, const std::vector<std::string>& words);
+  static Reply audioOf(engine::Object& o);
+  static Reply missing(const engine::Object& o, const char* what);
   // Runs `fn` and turns a runtime error it logged into an error answer.
   template <class F> Reply reportingErrors(F&& fn);
 

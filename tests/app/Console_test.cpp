@@ -536,6 +536,42 @@ TEST_F(ConsoleTest, ScriptsStopAtTheFirstErrorAndTheConsoleGoesOn) {
   }
 }
 
+// Each command takes the words its usage shows ("[ARG]" may be left out).
+// One word too few or too many answers its usage before anything is looked
+// up, whatever the words are.
+TEST_F(ConsoleTest, AWrongNumberOfWordsAnswersTheUsage) {
+  for (const Console::CommandHelp& c : Console::commandHelp()) {
+    std::istringstream usage{std::string(c.usage)};
+    std::vector<std::string> shown;
+    for (std::string word; usage >> word;) shown.push_back(word);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(shown[0], c.name);
+    size_t most = shown.size() - 1, least = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
+      if (shown[i][0] != '[') ++least;
+    auto line = [&](size_t words) {
+      std::string l(c.name);
+      for (size_t i = 0; i < words; ++i) l += " @Nobody";
+      return l;
+    };
+    const std::string answer = "error usage: " + std::string(c.usage);
+    EXPECT_EQ(ask(line(most + 1)), answer);
+    if (least > 0) EXPECT_EQ(ask(line(least - 1)), answer);
+  }
+  EXPECT_FALSE(console->finished());
+  expectAnswers({{"bogus", "error unknown command 'bogus'"},
+                 {"bogus @Nobody @Nobody", "error unknown command 'bogus'"},
+                 {"SCENE", "error unknown command 'SCENE'"},
+                 {"\"\"", "error unknown command ''"}});
+}
+
+TEST_F(ConsoleTest, BlankLinesAndCommentsAnswerNothing) {
+  for (const char* line : {"", "   ", "\t", "\r", "\n", " \r\n", "\t\n", "# get Nope.x", "  #x", "#\r\n"})
+    EXPECT_EQ(console->execute(line), std::nullopt) << "[" << line << "]";
+  EXPECT_EQ(ask("scene\r\n"), "ok A 0");
+  EXPECT_EQ(ask(" scene # not a comment"), "error usage: scene");
+}
+
 TEST_F(ConsoleTest, TheGameQuittingEndsTheSessionWithOk) {
   // A quit that comes due while frames run stops them; the command answers ok.
   uint64_t f0 = w().frameCount();
