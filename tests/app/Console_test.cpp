@@ -449,7 +449,7 @@ TEST_F(ConsoleTest, TouchAndLeaveHoldAContactWithoutFrames) {
       {"touch #Player #Finish", "error"},
       {"frames 10", "ok"},
       {"leave @Bus @Gate", "ok"},
-      {"leave @Bus @Gate", "error"},
+      {"leave @Bus @Gate", "error not in contact"},
       {"touch @Gate @Bus", "error"},  // the bus carries no trigger
       {"touch @Bus @Nobody", "error"},
   });
