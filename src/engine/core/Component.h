@@ -14,7 +14,6 @@ class Component {
   virtual ~Component() = default;
 
   Object& object() const { return *object_; }
-  Object& gameObject() const { return *object_; }
 
   bool enabled() const { return enabled_; }
   // Enabling an awake component on an active object runs onEnable, disabling

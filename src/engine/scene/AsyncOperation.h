@@ -1,14 +1,10 @@
 #pragma once
 // An asynchronous scene load: progress rises to exactly 0.9f once the scene
 // is ready, and the scene waits there until activation is allowed.
-#include <atomic>
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
-
-struct SceneData;
 
 class AsyncOperation {
  public:
@@ -23,16 +19,13 @@ class AsyncOperation {
   void forceProgress(std::optional<float> p) { forced_ = p; }
 
  private:
-  friend class World;
+  friend class World;           // names the scene, fails a load of no scene
+  friend class AsyncSceneLoad;  // moves the load on
   std::string scene_;
-  int index_ = -1;
   float progress_ = 0.0f;
   bool done_ = false;
   bool failed_ = false;
-  long long allowedFrame_ = -1;
   std::optional<float> forced_;
-  std::shared_ptr<SceneData> data_;
-  std::shared_ptr<std::atomic<bool>> parsed_;
 };
 
 }  // namespace engine

@@ -2,28 +2,31 @@
 
 #include <algorithm>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/AsyncSceneLoad.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace engine {
 
 namespace {
-// Without threads (the browser build) a scene is parsed when its load is
-// collected, in the frame that applies it, instead of on a worker.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kDeferredParse = true;
-#else
-constexpr bool kDeferredParse = false;
-#endif
-}  // namespace
-
-
-namespace {
 World* g_current = nullptr;
+
+// Makes a world the current one for a scope: what is built or run for it
+// meanwhile finds it through world(). At the end of the scope `after`
+// becomes current, by default the world that was current before.
+class CurrentWorldScope {
+ public:
+  explicit CurrentWorldScope(World* w, World* after = g_current) : after_(after) { g_current = w; }
+  ~CurrentWorldScope() { g_current = after_; }
+  CurrentWorldScope(const CurrentWorldScope&) = delete;
+  CurrentWorldScope& operator=(const CurrentWorldScope&) = delete;
+
+ private:
+  World* after_;
+};
 
 ContentCounts readContentCounts(const std::filesystem::path& dir) {
   ContentCounts counts;
@@ -39,13 +42,6 @@ ContentCounts readContentCounts(const std::filesystem::path& dir) {
 }
 }  // namespace
 
-// Parsing of an asynchronous load, possibly on a worker thread.
-struct AsyncParse {
-  std::future<std::shared_ptr<nlohmann::json>> json;
-  std::string error;
-  std::filesystem::path file;
-};
-
 World::World(WorldOptions options) : options_(std::move(options)), ads_(options_.adsNetwork) {
   store_ = std::make_unique<Store>(options_.storePath, [this](const std::string& m) { log_.write(m); });
   physics_ = Physics::create();
@@ -60,8 +56,9 @@ int World::contentCount(std::string_view name) const {
 }
 
 World::~World() {
-  World* self = g_current;
-  g_current = this;
+  // Afterwards the world current now stays so, unless that is this one: then
+  // the world current when this one was made comes back.
+  CurrentWorldScope scope(this, g_current == this ? previous_ : g_current);
   // Tear down in scene order; behaviours may still log while going.
   for (auto* list : {&spawned_, &scene_, &persistent_})
     for (auto& o : *list) destroyTree(*o);
@@ -72,7 +69,6 @@ World::~World() {
   // The store logs through log_, which goes before store_ would: close it here.
   store_->commit();
   store_.reset();
-  g_current = self == this ? previous_ : self;
 }
 
 World& World::current() {
@@ -86,10 +82,8 @@ World* World::currentOrNull() { return g_current; }
 void World::frame() { frame(options_.frameTime); }
 
 void World::frame(double dt) {
-  World* saved = g_current;
-  g_current = this;
+  CurrentWorldScope scope(this);
   runFrame(dt);
-  g_current = saved;
 }
 
 void World::setTimeScale(float s) { nextTimeScale_ = std::max(0.0f, s); }
@@ -126,7 +120,6 @@ void World::runFrame(double dt) {
   // 4. update
   runUpdates(false);
   // 5. timed work
-  inStep5_ = true;
   scheduler_.runDue(
       scaledClock_, frame_,
       [this](Behaviour& b, const std::string& op) {
@@ -134,7 +127,6 @@ void World::runFrame(double dt) {
         if (info) guard(&b, op.c_str(), [&] { info->call(b, OpArg{}); });
       },
       [this](co::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st) { resumeSequence(h, st); });
-  inStep5_ = false;
   // 6. late update and drawing
   runUpdates(true);
   if (onDraw) onDraw();
@@ -188,59 +180,40 @@ void World::runUpdates(bool late) {
 
 void World::endOfFrame() {
   removeDestroyed();
-  if (pendingLoad_ >= 0) {
-    int index = pendingLoad_;
-    pendingLoad_ = -1;
-    std::string error;
-    auto data = readScene(index, error);
-    if (data) applySceneLoad(index, data);
-    else {
-      lastLoadError_ = error;
-      log_.error("scene '" + options_.buildList.name(index) + "' refused: " + error);
-    }
-  }
-  if (async_ && !async_->done_) {
-    AsyncOperation& op = *async_;
-    // Headless frames are not real time: wait for the reader there, so a
-    // load takes the same frames on every machine.
-    if (!op.data_ && !op.failed_ && asyncParse_ &&
-        (options_.headless || kDeferredParse ||
-         asyncParse_->json.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-      auto j = asyncParse_->json.get();
-      std::string error = asyncParse_->error;
-      std::shared_ptr<SceneData> data;
-      if (j) data = buildScene(*j, asyncParse_->file.string(), error);
-      asyncParse_.reset();
-      if (data) {
-        op.data_ = data;
-      } else {
-        op.failed_ = true;
-        lastLoadError_ = error;
-        log_.error("scene '" + op.scene_ + "' refused: " + error);
-      }
-    }
-    if (op.data_) {
-      // Progress climbs over a few frames to exactly 0.9f once the scene is ready.
-      op.progress_ = std::min(0.9f, op.progress_ + 0.3f);
-      if (op.progress_ > 0.89f) op.progress_ = 0.9f;
-      if (op.progress_ == 0.9f && op.allowSceneActivation) {
-        if (op.allowedFrame_ < 0) {
-          op.allowedFrame_ = static_cast<long long>(frame_);
-        } else if (static_cast<long long>(frame_) > op.allowedFrame_) {
-          auto keep = async_;
-          auto data = op.data_;
-          op.data_.reset();
-          applySceneLoad(op.index_, data);
-          keep->progress_ = 1.0f;
-          keep->done_ = true;
-          if (async_ == keep) async_.reset();
-        }
-      } else if (!op.allowSceneActivation) {
-        op.allowedFrame_ = -1;
-      }
-    }
-  }
+  if (pendingLoad_ >= 0) applyPendingLoad();
+  if (asyncLoad_) advanceAsyncLoad();
   if (store_->dirty()) store_->commit();
+}
+
+void World::applyPendingLoad() {
+  int index = pendingLoad_;
+  pendingLoad_ = -1;
+  std::string error;
+  auto data = readScene(index, error);
+  if (data) applySceneLoad(index, data);
+  else sceneRefused(options_.buildList.name(index), error);
+}
+
+void World::advanceAsyncLoad() {
+  // Applying the scene may start the next load: this one is kept to its end.
+  std::shared_ptr<AsyncSceneLoad> load = asyncLoad_;
+  if (load->readIsIn(options_.headless)) {
+    std::string error;
+    auto build = [this](const nlohmann::json& j, const std::string& file, std::string& e) {
+      return buildScene(j, file, e);
+    };
+    if (!load->collect(build, error)) sceneRefused(load->operation()->sceneName(), error);
+  }
+  if (std::shared_ptr<SceneData> data = load->advance(frame_)) {
+    applySceneLoad(load->index(), data);
+    load->applied();
+    if (asyncLoad_ == load) asyncLoad_.reset();
+  }
+}
+
+void World::sceneRefused(const std::string& name, const std::string& error) {
+  lastLoadError_ = error;
+  log_.error("scene '" + name + "' refused: " + error);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -265,24 +238,18 @@ void World::loadScene(int buildIndex) {
 std::shared_ptr<AsyncOperation> World::loadSceneAsync(const std::string& name) {
   auto op = std::make_shared<AsyncOperation>();
   op->scene_ = name;
-  op->index_ = options_.buildList.indexOf(name);
-  if (op->index_ < 0) {
+  const int index = options_.buildList.indexOf(name);
+  if (index < 0) {
     log_.error("loadSceneAsync: no scene named '" + name + "' in the build list");
     op->failed_ = true;
     return op;
   }
-  async_ = op;
-  asyncParse_ = std::make_shared<AsyncParse>();
-  asyncParse_->file = options_.contentDir / "scenes" / (name + ".json");
-  auto parse = asyncParse_;
-  std::filesystem::path file = parse->file;
-  parse->json = std::async(kDeferredParse ? std::launch::deferred : std::launch::async, [parse, file] {
-    std::string error;
-    auto j = SceneLoader::read(file, error);
-    if (!j) parse->error = error;
-    return j;
-  });
+  asyncLoad_ = std::make_shared<AsyncSceneLoad>(op, index, options_.contentDir / "scenes" / (name + ".json"));
   return op;
+}
+
+std::shared_ptr<AsyncOperation> World::pendingAsync() const {
+  return asyncLoad_ ? asyncLoad_->operation() : nullptr;
 }
 
 std::shared_ptr<SceneData> World::buildScene(const nlohmann::json& j, const std::string& file, std::string& error) {
@@ -290,11 +257,8 @@ std::shared_ptr<SceneData> World::buildScene(const nlohmann::json& j, const std:
   s.contentCounts = contentCounts_;
   s.sceneExists = [this](const std::string& n) { return options_.buildList.contains(n); };
   // Objects built for a scene belong to this world while they are filled.
-  World* saved = g_current;
-  g_current = this;
-  auto data = SceneLoader::build(j, file, s, error);
-  g_current = saved;
-  return data;
+  CurrentWorldScope scope(this);
+  return SceneLoader::build(j, file, s, error);
 }
 
 std::shared_ptr<SceneData> World::readScene(int index, std::string& error) {
@@ -311,16 +275,11 @@ bool World::loadSceneNow(const std::string& name) {
     lastLoadError_ = "no scene named '" + name + "' in the build list";
     return false;
   }
-  World* saved = g_current;
-  g_current = this;
+  CurrentWorldScope scope(this);
   std::string error;
   auto data = readScene(index, error);
   if (data) applySceneLoad(index, data);
-  else {
-    lastLoadError_ = error;
-    log_.error("scene '" + name + "' refused: " + error);
-  }
-  g_current = saved;
+  else sceneRefused(name, error);
   return data != nullptr;
 }
 
@@ -360,10 +319,11 @@ Object* World::instantiate(const Prefab& prefab, Vec3 position, Quat rotation) {
     return nullptr;
   }
   std::string error;
-  World* saved = g_current;
-  g_current = this;
-  auto o = SceneLoader::buildTemplate(*prefab.definition, prefab.templates, error);
-  g_current = saved;
+  std::unique_ptr<Object> o;
+  {
+    CurrentWorldScope scope(this);
+    o = SceneLoader::buildTemplate(*prefab.definition, prefab.templates, error);
+  }
   if (!o) {
     log_.error("instantiate '" + prefab.name + "': " + error);
     return nullptr;
@@ -604,16 +564,13 @@ bool World::callOperation(Component& c, const std::string& op, const OpArg& arg)
     log_.error(lastError_);
     return false;
   }
-  World* saved = g_current;
-  g_current = this;
+  CurrentWorldScope scope(this);
   lastError_.clear();
   OpArg a = arg;
   if (info->arg == ArgKind::Int && a.kind == ArgKind::String) {
     try { a.i = std::stoi(a.s); } catch (...) {}
   }
-  bool ok = guard(&c, op.c_str(), [&] { info->call(c, a); });
-  g_current = saved;
-  return ok;
+  return guard(&c, op.c_str(), [&] { info->call(c, a); });
 }
 
 }  // namespace engine

@@ -24,9 +24,8 @@
 namespace engine {
 
 class Physics;
-class BoxCollider;
+class AsyncSceneLoad;
 struct SceneData;
-struct AsyncParse;
 
 struct WorldOptions {
   SceneTable buildList;
@@ -86,7 +85,8 @@ class World {
   bool loadPending() const { return pendingLoad_ >= 0; }
   // The last scene refused on load, and why (empty when none).
   const std::string& lastLoadError() const { return lastLoadError_; }
-  std::shared_ptr<AsyncOperation> pendingAsync() const { return async_; }
+  // The asynchronous load under way or refused, until another starts.
+  std::shared_ptr<AsyncOperation> pendingAsync() const;
   // A count content/game.json gives (its integer entries, such as how many
   // vehicles the garage holds); 0 for one it does not give.
   int contentCount(std::string_view name) const;
@@ -155,14 +155,15 @@ class World {
   void onComponentAdded(Object& o, Component& c);
   void structureChanged() { orderDirty_ = true; }
   void resumeSequence(co::coroutine_handle<> h, const std::shared_ptr<SequenceState>& st);
-  uint64_t nextSequenceId() { return ++sequenceIds_; }
 
  private:
   void runFrame(double dt);
   void runStarts();
-  void runFixedSteps();
   void runUpdates(bool late);
   void endOfFrame();
+  void applyPendingLoad();
+  void advanceAsyncLoad();
+  void sceneRefused(const std::string& name, const std::string& error);
   void applySceneLoad(int index, std::shared_ptr<SceneData> data);
   void removeDestroyed();
   void destroyTree(Object& o);
@@ -170,7 +171,6 @@ class World {
   void awakeTree(const std::vector<Object*>& objects);
   std::shared_ptr<SceneData> readScene(int index, std::string& error);
   std::shared_ptr<SceneData> buildScene(const nlohmann::json& j, const std::string& file, std::string& error);
-  std::shared_ptr<AsyncParse> asyncParse_;
 
   WorldOptions options_;
   std::unique_ptr<Store> store_;
@@ -196,15 +196,14 @@ class World {
   double scaledClock_ = 0, unscaledClock_ = 0, fixedAccumulator_ = 0;
   float dt_ = 0, unscaledDt_ = 0;
   float timeScale_ = 1.0f, nextTimeScale_ = 1.0f;
-  bool inStep5_ = false;
 
   int sceneIndex_ = -1;
   std::string sceneName_;
   int pendingLoad_ = -1;
-  std::shared_ptr<AsyncOperation> async_;
+  // Kept as a shared pointer: the scene it applies may start the next load.
+  std::shared_ptr<AsyncSceneLoad> asyncLoad_;
   std::string lastLoadError_, lastError_;
-  uint64_t sequenceIds_ = 0;
-  World* previous_ = nullptr;
+  World* previous_ = nullptr;  // the world current when this one was made
 };
 
 // Shorthand for the current world.

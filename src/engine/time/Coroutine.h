@@ -15,7 +15,6 @@ namespace engine::co {
 using std::coroutine_handle;
 using std::noop_coroutine;
 using std::suspend_always;
-using std::suspend_never;
 }  // namespace engine::co
 #else
 #include <experimental/coroutine>
@@ -23,7 +22,6 @@ namespace engine::co {
 using std::experimental::coroutine_handle;
 using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
-using std::experimental::suspend_never;
 }  // namespace engine::co
 #endif
 

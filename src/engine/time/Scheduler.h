@@ -29,7 +29,6 @@ class Scheduler {
   template <class InvokeFn, class ResumeFn>
   void runDue(double now, uint64_t frame, InvokeFn&& runInvoke, ResumeFn&& runResume);
 
-  size_t pending() const { return heap_.size(); }
   void clear() { heap_ = {}; }
 
  private:

@@ -24,7 +24,6 @@ class Behaviour;
 
 // Shared by a started sequence and every sequence it awaits.
 struct SequenceState {
-  uint64_t id = 0;
   Behaviour* owner = nullptr;
   std::string name;
   co::coroutine_handle<> root;
