@@ -64,33 +64,8 @@ class Builder final : public LoadContext {
       errors_.push_back(file_ + ": " + where + ": an object must be a JSON object");
       return std::make_unique<Object>("invalid");
     }
-    Layers d{{&def}};
-    for (const json* at = &def; at->contains("use");) {
-      const json& use = (*at)["use"];
-      std::string t = use.is_string() ? use.get<std::string>() : "";
-      if (!templates_ || !templates_->contains(t)) {
-        errors_.push_back(file_ + ": " + where + ": no template named '" + (use.is_string() ? t : shown(use)) + "'");
-        break;
-      }
-      if (d.defs.size() > SceneLoader::kMaxTemplateUses) {
-        errors_.push_back(file_ + ": " + where + ": templates nest too deep");
-        break;
-      }
-      at = &(*templates_)[t];
-      if (!at->is_object()) {
-        errors_.push_back(file_ + ": " + where + ": template '" + t + "' must be a JSON object");
-        break;
-      }
-      d.defs.push_back(at);
-    }
-    static const std::set<std::string> keys{"id", "name", "tag", "active", "pos", "rot", "scale",
-                                            "components", "children", "use", "note"};
-    std::set<std::string> unknown;
-    for (const json* layer : d.defs)
-      for (auto& [k, _] : layer->items())
-        if (!keys.count(k) && unknown.insert(k).second)
-          errors_.push_back(file_ + ": " + where + ": unknown object key '" + k + "'");
-
+    Layers d = layersOf(def, where);
+    checkKeys(d, where);
     // The name first: every later message names the object by its path.
     const json* name = d.find("name");
     const json* id = d.find("id");
@@ -99,71 +74,18 @@ class Builder final : public LoadContext {
                                                   : "Object";
     auto o = std::make_unique<Object>(label);
     std::string here = where.empty() ? o->name() : where + "/" + o->name();
-    auto wrong = [&](const char* key, const char* expected, const json& v) {
-      errors_.push_back(file_ + ": object '" + here + "': " + key + " must be " + expected + ", found " + shown(v));
-    };
-    if (name && !name->is_string()) wrong("name", "a string", *name);
-    if (const json* tag = d.find("tag")) {
-      if (tag->is_string()) o->setTag(tag->get<std::string>());
-      else wrong("tag", "a string", *tag);
-    }
-    if (const json* active = d.find("active")) {
-      if (active->is_boolean()) o->setActive(active->get<bool>());
-      else wrong("active", "true or false", *active);
-    }
-    Vec3 v;
-    if (const json* j = d.find("pos"); j && vec(*j, v, here, "pos")) o->setLocalPosition(v);
-    if (const json* j = d.find("rot"); j && vec(*j, v, here, "rot")) o->setLocalRotation(Quat::euler(v));
-    if (const json* j = d.find("scale"); j && vec(*j, v, here, "scale")) o->setLocalScale(v);
+    if (name && !name->is_string()) wrong(here, "name", "a string", *name);
+    setProperties(*o, d, here);
     if (id && !id->is_string()) {
-      wrong("id", "a string", *id);
+      wrong(here, "id", "a string", *id);
     } else if (id) {
       std::string key = id->get<std::string>();
       if (ids_.count(key)) errors_.push_back(file_ + ": " + here + ": id '" + key + "' used twice");
       ids_[key] = o.get();
     }
     names_.emplace(o->name(), o.get());
-    if (const json* comps = d.find("components")) {
-      if (!comps->is_array()) wrong("components", "an array of components", *comps);
-      for (size_t i = 0; comps->is_array() && i < comps->size(); ++i) {
-        const json& c = (*comps)[i];
-        std::string slot = "components[" + std::to_string(i) + "]";
-        if (!c.is_object()) {
-          wrong(slot.c_str(), "a JSON object", c);
-          continue;
-        }
-        const json* type = c.contains("type") ? &c["type"] : nullptr;
-        if (type && !type->is_string()) {
-          wrong((slot + ".type").c_str(), "a class name (a string)", *type);
-          continue;
-        }
-        std::string cls = type ? type->get<std::string>() : "";
-        const ClassInfo* info = Registry::instance().find(cls);
-        if (!info || !info->create) {
-          errors_.push_back(file_ + ": object '" + here + "': unknown component type '" + cls + "'");
-          continue;
-        }
-        Component& comp = o->addComponent(info->create());
-        if (c.contains("enabled")) {
-          if (c["enabled"].is_boolean())
-            comp.setEnabled(c["enabled"].get<bool>());
-          else
-            errors_.push_back(file_ + ": object '" + here + "' (" + cls +
-                              ") field enabled: expected true or false, found " + shown(c["enabled"]));
-        }
-        pending_.push_back({&comp, info, &c, o.get()});
-      }
-    }
-    if (const json* children = d.find("children")) {
-      if (!children->is_array()) {
-        wrong("children", "an array of objects", *children);
-      } else if (!children->empty() && level + 1 >= SceneLoader::kMaxChildDepth) {
-        errors_.push_back(file_ + ": object '" + here + "': children nest deeper than " +
-                          std::to_string(SceneLoader::kMaxChildDepth) + " levels");
-      } else {
-        for (auto& ch : *children) o->addChild(buildObject(ch, here, level + 1));
-      }
-    }
+    if (const json* comps = d.find("components")) addComponents(*o, *comps, here);
+    if (const json* children = d.find("children")) addChildren(*o, *children, here, level);
     return o;
   }
 
@@ -239,6 +161,106 @@ class Builder final : public LoadContext {
   std::vector<Pending> pending_;
 
  private:
+  // The object's definition over the templates it uses, in turn.
+  Layers layersOf(const json& def, const std::string& where) {
+    Layers d{{&def}};
+    for (const json* at = &def; at->contains("use");) {
+      const json& use = (*at)["use"];
+      std::string t = use.is_string() ? use.get<std::string>() : "";
+      if (!templates_ || !templates_->contains(t)) {
+        errors_.push_back(file_ + ": " + where + ": no template named '" + (use.is_string() ? t : shown(use)) + "'");
+        break;
+      }
+      if (d.defs.size() > SceneLoader::kMaxTemplateUses) {
+        errors_.push_back(file_ + ": " + where + ": templates nest too deep");
+        break;
+      }
+      at = &(*templates_)[t];
+      if (!at->is_object()) {
+        errors_.push_back(file_ + ": " + where + ": template '" + t + "' must be a JSON object");
+        break;
+      }
+      d.defs.push_back(at);
+    }
+    return d;
+  }
+
+  // Each key no object has, once.
+  void checkKeys(const Layers& d, const std::string& where) {
+    static const std::set<std::string> keys{"id", "name", "tag", "active", "pos", "rot", "scale",
+                                            "components", "children", "use", "note"};
+    std::set<std::string> unknown;
+    for (const json* layer : d.defs)
+      for (auto& [k, _] : layer->items())
+        if (!keys.count(k) && unknown.insert(k).second)
+          errors_.push_back(file_ + ": " + where + ": unknown object key '" + k + "'");
+  }
+
+  void wrong(const std::string& here, const std::string& key, const char* expected, const json& v) {
+    errors_.push_back(file_ + ": object '" + here + "': " + key + " must be " + expected + ", found " + shown(v));
+  }
+
+  // Tag, activity and the local pose.
+  void setProperties(Object& o, const Layers& d, const std::string& here) {
+    if (const json* tag = d.find("tag")) {
+      if (tag->is_string()) o.setTag(tag->get<std::string>());
+      else wrong(here, "tag", "a string", *tag);
+    }
+    if (const json* active = d.find("active")) {
+      if (active->is_boolean()) o.setActive(active->get<bool>());
+      else wrong(here, "active", "true or false", *active);
+    }
+    Vec3 v;
+    if (const json* j = d.find("pos"); j && vec(*j, v, here, "pos")) o.setLocalPosition(v);
+    if (const json* j = d.find("rot"); j && vec(*j, v, here, "rot")) o.setLocalRotation(Quat::euler(v));
+    if (const json* j = d.find("scale"); j && vec(*j, v, here, "scale")) o.setLocalScale(v);
+  }
+
+  // The components of their classes, enabled or not; their fields are
+  // filled once every object is built (they may refer to any of them).
+  void addComponents(Object& o, const json& comps, const std::string& here) {
+    if (!comps.is_array()) wrong(here, "components", "an array of components", comps);
+    for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
+      const json& c = comps[i];
+      std::string slot = "components[" + std::to_string(i) + "]";
+      if (!c.is_object()) {
+        wrong(here, slot, "a JSON object", c);
+        continue;
+      }
+      const json* type = c.contains("type") ? &c["type"] : nullptr;
+      if (type && !type->is_string()) {
+        wrong(here, slot + ".type", "a class name (a string)", *type);
+        continue;
+      }
+      std::string cls = type ? type->get<std::string>() : "";
+      const ClassInfo* info = Registry::instance().find(cls);
+      if (!info || !info->create) {
+        errors_.push_back(file_ + ": object '" + here + "': unknown component type '" + cls + "'");
+        continue;
+      }
+      Component& comp = o.addComponent(info->create());
+      if (c.contains("enabled")) {
+        if (c["enabled"].is_boolean())
+          comp.setEnabled(c["enabled"].get<bool>());
+        else
+          errors_.push_back(file_ + ": object '" + here + "' (" + cls +
+                            ") field enabled: expected true or false, found " + shown(c["enabled"]));
+      }
+      pending_.push_back({&comp, info, &c, &o});
+    }
+  }
+
+  void addChildren(Object& o, const json& children, const std::string& here, int level) {
+    if (!children.is_array()) {
+      wrong(here, "children", "an array of objects", children);
+    } else if (!children.empty() && level + 1 >= SceneLoader::kMaxChildDepth) {
+      errors_.push_back(file_ + ": object '" + here + "': children nest deeper than " +
+                        std::to_string(SceneLoader::kMaxChildDepth) + " levels");
+    } else {
+      for (auto& ch : children) o.addChild(buildObject(ch, here, level + 1));
+    }
+  }
+
   bool vec(const json& j, Vec3& v, const std::string& where, const char* key) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
       errors_.push_back(file_ + ": object '" + where + "': " + key + " must be [x, y, z]");
@@ -270,6 +292,52 @@ std::string joinErrors(const std::vector<std::string>& errors) {
   return out;
 }
 
+// What a scene must be before any of its objects is built: a JSON object
+// with a name that is a string, an "objects" array, and templates that are
+// named objects no deeper than a copy of one may be.
+bool checkOutline(const json& scene, const std::string& file, std::string& error) {
+  if (!scene.is_object()) {
+    error = file + ": a scene must be a JSON object, found " + typeName(scene);
+    return false;
+  }
+  if (scene.contains("name") && !scene["name"].is_string()) {
+    error = file + ": the scene's name must be a string, found " + shown(scene["name"]);
+    return false;
+  }
+  if (!scene.contains("objects") || !scene["objects"].is_array()) {
+    error = file + ": a scene needs an \"objects\" array";
+    return false;
+  }
+  if (!scene.contains("templates")) return true;
+  const json& all = scene["templates"];
+  if (!all.is_object()) {
+    error = file + ": templates must be an object of named templates, found " + typeName(all);
+    return false;
+  }
+  // Templates are copied (every copy made at run time refers to them):
+  // none may nest deeper than a scene's objects can.
+  std::vector<std::string> errors;
+  for (auto& [name, t] : all.items())
+    if (nestsDeeper(t, SceneLoader::kMaxTemplateDepth))
+      errors.push_back(file + ": template '" + name + "' nests deeper than " +
+                       std::to_string(SceneLoader::kMaxTemplateDepth) + " levels");
+  if (!errors.empty()) {
+    error = joinErrors(errors);
+    return false;
+  }
+  return true;
+}
+
+// What the built components need of the scene, as their classes declare it.
+void checkNeeds(Builder& b, const std::string& file, const LoadSettings& settings) {
+  Validator v;
+  v.file = file;
+  v.contentCounts = settings.contentCounts;
+  v.sceneExists = settings.sceneExists;
+  for (auto& p : b.pending_) v.check(*p.component);
+  for (auto& e : v.errors()) b.errors_.push_back(e);
+}
+
 }  // namespace
 
 std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::string& error) {
@@ -294,36 +362,7 @@ std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::
 
 std::shared_ptr<SceneData> SceneLoader::build(const json& scene, const std::string& file,
                                               const LoadSettings& settings, std::string& error) {
-  if (!scene.is_object()) {
-    error = file + ": a scene must be a JSON object, found " + typeName(scene);
-    return nullptr;
-  }
-  if (scene.contains("name") && !scene["name"].is_string()) {
-    error = file + ": the scene's name must be a string, found " + shown(scene["name"]);
-    return nullptr;
-  }
-  if (!scene.contains("objects") || !scene["objects"].is_array()) {
-    error = file + ": a scene needs an \"objects\" array";
-    return nullptr;
-  }
-  std::vector<std::string> errors;
-  if (scene.contains("templates")) {
-    const json& all = scene["templates"];
-    if (!all.is_object()) {
-      error = file + ": templates must be an object of named templates, found " + typeName(all);
-      return nullptr;
-    }
-    // Templates are copied (every copy made at run time refers to them):
-    // none may nest deeper than a scene's objects can.
-    for (auto& [name, t] : all.items())
-      if (nestsDeeper(t, kMaxTemplateDepth))
-        errors.push_back(file + ": template '" + name + "' nests deeper than " + std::to_string(kMaxTemplateDepth) +
-                         " levels");
-  }
-  if (!errors.empty()) {
-    error = joinErrors(errors);
-    return nullptr;
-  }
+  if (!checkOutline(scene, file, error)) return nullptr;
   auto templates = std::make_shared<json>(scene.contains("templates") ? scene["templates"] : json::object());
   Builder b(file, templates);
   auto data = std::make_shared<SceneData>();
@@ -331,16 +370,11 @@ std::shared_ptr<SceneData> SceneLoader::build(const json& scene, const std::stri
   data->name = scene.value("name", std::string());
   data->templates = templates;
   try {
+    // Every object first, then their fields (which may refer to any of
+    // them), then, if all of that held, what they need.
     for (auto& o : scene["objects"]) data->roots.push_back(b.buildObject(o, ""));
     b.fillFields();
-    if (b.errors_.empty()) {
-      Validator v;
-      v.file = file;
-      v.contentCounts = settings.contentCounts;
-      v.sceneExists = settings.sceneExists;
-      for (auto& p : b.pending_) v.check(*p.component);
-      for (auto& e : v.errors()) b.errors_.push_back(e);
-    }
+    if (b.errors_.empty()) checkNeeds(b, file, settings);
   } catch (const std::exception& e) {
     b.errors_.push_back(file + ": " + e.what());
   }
