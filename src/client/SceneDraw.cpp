@@ -1,6 +1,7 @@
 #include "client/SceneDraw.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "client/Lowercase.h"
@@ -105,10 +106,12 @@ int indicatorSide(const Object& o) {
   return 0;
 }
 
-SceneView gatherScene(const engine::World& w, float aspect) {
-  SceneView v;
+namespace {
+
+// The drawing camera's view and projection; false when no camera draws.
+bool placeCamera(const engine::World& w, float aspect, SceneView& v) {
   engine::Camera* cam = engine::Camera::current(w);
-  if (!cam) return v;
+  if (!cam) return false;
   v.hasCamera = true;
   const Object& co = cam->object();
   v.cameraPosition = co.position();
@@ -116,84 +119,123 @@ SceneView gatherScene(const engine::World& w, float aspect) {
   v.view = Mat4::view(co.position(), co.rotation());
   v.projection = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect,
                                    std::max(0.01f, cam->nearClip), v.farClip);
+  return true;
+}
 
-  // Lamps of blinking vehicles, and vehicles that need lamps drawn for them.
-  std::unordered_map<const Object*, Lamp> lamps;
+using LampMap = std::unordered_map<const Object*, Lamp>;
+
+// What the vehicles add to the scene's own meshes: the lamps among their
+// objects, lit while they blink, and what is drawn for them (a shadow
+// under each, lamps at the corners of one that has none).
+struct VehicleMarks {
+  LampMap lamps;
   std::vector<MeshInstance> extra;
-  float lowest = 1e9f;
+};
+
+// The indicator lamps found by name inside a vehicle that does not switch
+// lamps of its own. False when it has no lamps at all.
+bool findLampsByName(const engine::VehicleController& vc, bool blink, LampMap& lamps) {
+  // Lamps the vehicle switches itself need nothing from us.
+  bool any = !vc.leftLamps.empty() || !vc.rightLamps.empty();
+  std::vector<const Object*> stack;
+  if (!any) stack.push_back(&vc.object());
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    if (int side = indicatorSide(*o)) {
+      lamps[o] = {blink && sideLit(vc.indicators(), side)};
+      any = true;
+    }
+    for (auto& c : o->children()) stack.push_back(c.get());
+  }
+  return any;
+}
+
+// A soft shadow on the road under the vehicle's body and, for a vehicle
+// without lamps, small lamps at its body's corners while it blinks.
+void markBody(const engine::VehicleController& vc, bool blink, bool hasLamps, std::vector<MeshInstance>& extra) {
+  const Object* bodyObj = nullptr;
+  const engine::MeshRenderer* body = bodyOf(vc.object(), bodyObj);
+  if (!body) return;
+  Mat4 pose = poseOf(*bodyObj) * Mat4::translate(body->offset);
+  Vec3 s = body->size;
+  Vec3 bottom = pose.point({0, -s.y * 0.5f, 0});
+  Vec3 ls = bodyObj->lossyScale();
+  float yaw = bodyObj->eulerAngles().y;
+  Mat4 shadowPose = Mat4::translate({bottom.x, bottom.y + 0.03f, bottom.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
+  extra.push_back(instance(Shape::Plane, shadowPose, {s.x * ls.x + 0.5f, 1, s.z * ls.z + 0.7f}, {0, 0, 0, 0.32f}, true));
+  if (hasLamps || !blink) return;
+  for (int side : {-1, 1}) {
+    if (!sideLit(vc.indicators(), side)) continue;
+    for (float end : {-1.0f, 1.0f}) {
+      Vec3 corner{side * s.x * 0.5f, -s.y * 0.18f, end * s.z * 0.5f};
+      Mat4 at = pose * Mat4::translate(corner);
+      Vec3 lampSize{0.3f / std::max(ls.x, 1e-3f), 0.22f / std::max(ls.y, 1e-3f), 0.3f / std::max(ls.z, 1e-3f)};
+      extra.push_back(instance(Shape::Box, at, lampSize, kLampLit, true));
+    }
+  }
+}
+
+VehicleMarks markVehicles(const engine::World& w) {
+  VehicleMarks marks;
   for (engine::VehicleController* vc : w.findAll<engine::VehicleController>()) {
-    const Object& veh = vc->object();
-    if (!veh.activeInHierarchy()) continue;
-    bool blink = vc->blinkOn();
-    // Lamps the vehicle switches itself need nothing from us.
-    bool any = !vc->leftLamps.empty() || !vc->rightLamps.empty();
-    std::vector<const Object*> stack;
-    if (!any) stack.push_back(&veh);
-    while (!stack.empty()) {
-      const Object* o = stack.back();
-      stack.pop_back();
-      if (int side = indicatorSide(*o)) {
-        lamps[o] = {blink && sideLit(vc->indicators(), side)};
-        any = true;
-      }
-      for (auto& c : o->children()) stack.push_back(c.get());
+    if (!vc->object().activeInHierarchy()) continue;
+    const bool blink = vc->blinkOn();
+    const bool hasLamps = findLampsByName(*vc, blink, marks.lamps);
+    markBody(*vc, blink, hasLamps, marks.extra);
+  }
+  return marks;
+}
+
+// What the camera can see: inside the view's six planes and nearer than
+// the fog swallows everything.
+class ViewCull {
+ public:
+  explicit ViewCull(const SceneView& v) : camera_(v.cameraPosition) {
+    // The planes' normals point inward.
+    Mat4 vp = v.projection * v.view;
+    for (int i = 0; i < 6; ++i) {
+      int axis = i / 2;
+      float sign = i % 2 ? -1.0f : 1.0f;
+      for (int c = 0; c < 4; ++c) planes_[i][c] = vp.at(3, c) + sign * vp.at(axis, c);
+      float len = std::sqrt(planes_[i][0] * planes_[i][0] + planes_[i][1] * planes_[i][1] + planes_[i][2] * planes_[i][2]);
+      for (int c = 0; c < 4; ++c) planes_[i][c] /= std::max(len, 1e-9f);
     }
-    const Object* bodyObj = nullptr;
-    const engine::MeshRenderer* body = bodyOf(veh, bodyObj);
-    if (!body) continue;
-    Mat4 pose = poseOf(*bodyObj) * Mat4::translate(body->offset);
-    Vec3 s = body->size;
-    // A soft shadow on the road under the body.
-    Vec3 bottom = pose.point({0, -s.y * 0.5f, 0});
-    Vec3 ls = bodyObj->lossyScale();
-    float yaw = bodyObj->eulerAngles().y;
-    Mat4 shadowPose = Mat4::translate({bottom.x, bottom.y + 0.03f, bottom.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
-    extra.push_back(instance(Shape::Plane, shadowPose, {s.x * ls.x + 0.5f, 1, s.z * ls.z + 0.7f}, {0, 0, 0, 0.32f}, true));
-    if (!any && blink) {
-      for (int side : {-1, 1}) {
-        if (!sideLit(vc->indicators(), side)) continue;
-        for (float end : {-1.0f, 1.0f}) {
-          Vec3 corner{side * s.x * 0.5f, -s.y * 0.18f, end * s.z * 0.5f};
-          Mat4 at = pose * Mat4::translate(corner);
-          Vec3 lampSize{0.3f / std::max(ls.x, 1e-3f), 0.22f / std::max(ls.y, 1e-3f), 0.3f / std::max(ls.z, 1e-3f)};
-          extra.push_back(instance(Shape::Box, at, lampSize, kLampLit, true));
-        }
-      }
-    }
+    seen_ = std::min(v.farClip, 2.2f / fogDensityFor(v.farClip));
   }
 
-  // The view's six planes (inward normals), for leaving out what cannot be seen.
-  Mat4 vp = v.projection * v.view;
-  float planes[6][4];
-  for (int i = 0; i < 6; ++i) {
-    int axis = i / 2;
-    float sign = i % 2 ? -1.0f : 1.0f;
-    float len = 0;
-    for (int c = 0; c < 4; ++c) planes[i][c] = vp.at(3, c) + sign * vp.at(axis, c);
-    len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
-    for (int c = 0; c < 4; ++c) planes[i][c] /= std::max(len, 1e-9f);
-  }
-  // Past this the fog has swallowed everything.
-  const float fogDensity = fogDensityFor(v.farClip);
-  const float seen = std::min(v.farClip, 2.2f / fogDensity);
-  constexpr float kCoarseBelow = 0.05f;  // radius over distance
-  auto add = [&](MeshInstance m) {
+  // Sets the instance's distance and detail; false when it cannot be seen.
+  bool keep(MeshInstance& m) const {
     Vec3 p{m.model.at(0, 3), m.model.at(1, 3), m.model.at(2, 3)};
     float radius = 0.5f * std::sqrt(m.model.at(0, 0) * m.model.at(0, 0) + m.model.at(1, 0) * m.model.at(1, 0) +
                                     m.model.at(2, 0) * m.model.at(2, 0) + m.model.at(0, 1) * m.model.at(0, 1) +
                                     m.model.at(1, 1) * m.model.at(1, 1) + m.model.at(2, 1) * m.model.at(2, 1) +
                                     m.model.at(0, 2) * m.model.at(0, 2) + m.model.at(1, 2) * m.model.at(1, 2) +
                                     m.model.at(2, 2) * m.model.at(2, 2));
-    m.distance = (p - v.cameraPosition).length();
-    if (m.distance - radius > seen) return;
+    m.distance = (p - camera_).length();
+    if (m.distance - radius > seen_) return false;
     // Round things a few dozen pixels across look the same with fewer faces.
     m.coarse = radius < kCoarseBelow * m.distance;
-    for (auto& pl : planes)
-      if (pl[0] * p.x + pl[1] * p.y + pl[2] * p.z + pl[3] < -radius) return;
-    (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
-  };
+    for (auto& pl : planes_)
+      if (pl[0] * p.x + pl[1] * p.y + pl[2] * p.z + pl[3] < -radius) return false;
+    return true;
+  }
 
-  bool anyMesh = false;
+ private:
+  static constexpr float kCoarseBelow = 0.05f;  // radius over distance
+  float planes_[6][4];
+  Vec3 camera_;
+  float seen_;  // past this the fog has swallowed everything
+};
+
+void addIfSeen(SceneView& v, const ViewCull& cull, MeshInstance m) {
+  if (cull.keep(m)) (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
+}
+
+// Every active mesh of the scene, indicator lamps lit or dimmed. The
+// lowest point the meshes reach, or nothing when there is no mesh.
+std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps, const ViewCull& cull, SceneView& v) {
+  std::optional<float> lowest;
   w.forEachObject([&](Object& o) {
     if (!o.activeInHierarchy() || o.get<engine::UiRect>()) return;
     auto meshes = o.getAll<engine::MeshRenderer>();
@@ -202,7 +244,6 @@ SceneView gatherScene(const engine::World& w, float aspect) {
     auto lamp = lamps.find(&o);
     for (auto* m : meshes) {
       if (m->color.a <= 0.001f) continue;
-      anyMesh = true;
       Color c = m->color;
       bool emissive = m->emissive;
       if (lamp != lamps.end()) {
@@ -217,27 +258,43 @@ SceneView gatherScene(const engine::World& w, float aspect) {
       Mat4 at = pose * Mat4::translate(m->offset);
       MeshInstance inst = instance(shapeFrom(m->shape), at, m->size, c, emissive);
       Vec3 bottom = inst.model.point({0, inst.shape == Shape::Plane ? 0.0f : -0.5f, 0});
-      lowest = std::min(lowest, bottom.y);
-      add(inst);
+      lowest = std::min(lowest.value_or(1e9f), bottom.y);
+      addIfSeen(v, cull, inst);
     }
   });
-  if (anyMesh) {
-    // The land out to the horizon, just under the lowest thing in the scene.
-    float y = std::min(-0.1f, lowest - 0.1f);
-    if (lowest > -50.0f) {
-      Vec3 c = v.cameraPosition;
-      MeshInstance ground = instance(Shape::Plane, Mat4::translate({std::round(c.x / 100) * 100, y, std::round(c.z / 100) * 100}),
-                                     {8000, 1, 8000}, kGround, false);
-      ground.distance = 1e9f;  // under everything: drawn last
-      v.opaque.push_back(ground);
-    }
+  return lowest;
+}
+
+// The land out to the horizon, just under the lowest thing in the scene.
+void addGround(SceneView& v, float lowest) {
+  float y = std::min(-0.1f, lowest - 0.1f);
+  if (lowest > -50.0f) {
+    Vec3 c = v.cameraPosition;
+    MeshInstance ground = instance(Shape::Plane, Mat4::translate({std::round(c.x / 100) * 100, y, std::round(c.z / 100) * 100}),
+                                   {8000, 1, 8000}, kGround, false);
+    ground.distance = 1e9f;  // under everything: drawn last
+    v.opaque.push_back(ground);
   }
-  for (auto& m : extra) add(m);
+}
+
+void sortForDrawing(SceneView& v) {
   // Near things first, so that what they hide is never shaded.
   std::sort(v.opaque.begin(), v.opaque.end(),
             [](const MeshInstance& a, const MeshInstance& b) { return a.distance < b.distance; });
   std::sort(v.transparent.begin(), v.transparent.end(),
             [](const MeshInstance& a, const MeshInstance& b) { return a.distance > b.distance; });
+}
+
+}  // namespace
+
+SceneView gatherScene(const engine::World& w, float aspect) {
+  SceneView v;
+  if (!placeCamera(w, aspect, v)) return v;
+  VehicleMarks marks = markVehicles(w);
+  const ViewCull cull(v);
+  if (std::optional<float> lowest = addSceneMeshes(w, marks.lamps, cull, v)) addGround(v, *lowest);
+  for (auto& m : marks.extra) addIfSeen(v, cull, m);
+  sortForDrawing(v);
   return v;
 }
 
