@@ -36,9 +36,9 @@ void showAdBanners() {
 void stepCameraView(int32_t& shown, engine::Array<engine::ObjectRef>& images, bool logWrap) {
   shown += 1;
   if (shown == kCameraViews) {
-    shown = 0;
+    shown = kFirstCameraView;
     images[kCameraViews - 1]->setActive(false);
-    images[0]->setActive(true);
+    images[kFirstCameraView]->setActive(true);
     if (logWrap) world().log().write("in if = " + std::to_string(shown));
   }
   for (int i = 0; i < kCameraViews; ++i) images[i]->setActive(false);

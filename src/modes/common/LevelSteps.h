@@ -45,6 +45,8 @@ void showAdBanners();
 // The camera-view indicator: one of four images shows the chase camera's
 // view (CameraViewSwitch follows it).
 inline constexpr int kCameraViews = 4;
+// The view a level starts in: the first image.
+inline constexpr int kFirstCameraView = 0;
 // The camera button: the next image shows, after the last the first again.
 // `shown` is the controller's field of the image shown. Mode 1 notes the
 // wrap to the first view in the log (logWrap); the other modes do not.

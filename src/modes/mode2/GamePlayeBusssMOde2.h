@@ -21,28 +21,50 @@ class Slider;
 
 namespace game {
 
-class GamePlayeBusssMOde2 : public engine::Behaviour {
+class GamePlayeBusssMOde2 : public engine::BehaviourOf<GamePlayeBusssMOde2> {
  public:
-  // 0 level complete, 1 pause, 2 passengers on board, 3 interim panel after an ad break.
+  // PanelsM2 slots.
+  static constexpr int kComplete = 0;  // the level-complete panel
+  static constexpr int kPause = 1;     // the pause panel
+  static constexpr int kBoarded = 2;   // the passengers are on board
+  static constexpr int kInterim = 3;   // shown after an ad break until the way out ends
   engine::Array<engine::ObjectRef> PanelsM2;
-  engine::Array<engine::ObjectRef> PlayerM2;         // one bus per vehicle
+  // One bus per vehicle. Their children by position (child 2 is the model):
+  static constexpr int kBusFinishView = 0;  // the camera and the confetti of the finish
+  static constexpr int kBusAlighting = 1;   // one child per level: who gets off at the finish
+  static constexpr int kBusSeated = 3;      // the passengers seated while the bus drives
+  static constexpr int kBusBoarding = 4;    // one child per level: who gets on at the stop
+  engine::Array<engine::ObjectRef> PlayerM2;
   engine::Array<engine::ObjectRef> LevelsM2;         // one level object per level
   engine::Array<engine::ObjectRef> PosStartM2;       // per level
   engine::Array<engine::ObjectRef> PosPlayerPassUP;  // per level
   engine::Array<engine::ObjectRef> Pos_playerFinish; // per level
-  // 0 finish celebration, 1 driving controls, 2 the level camera, 3 driving
-  // display, 4 to 7 the third level's intro, 8 the first level's intro title.
+  // DataM2 slots.
+  static constexpr int kWellDone = 0;         // the finish's celebration
+  static constexpr int kDrivingControls = 1;  // the on-screen driving controls
+  static constexpr int kLevelCamera = 2;      // the level's camera
+  static constexpr int kDrivingDisplay = 3;   // the driving display, hidden during an intro
+  static constexpr int kIntroCrowd = 4;       // the third level's intro: its crowd,
+  static constexpr int kIntroView = 5;        // its camera
+  static constexpr int kIntroTraffic = 6;     // and its traffic
+  static constexpr int kIntroOverlay = 7;     // every intro's overlay
+  static constexpr int kIntroTitle = 8;       // the first level's intro title
   engine::Array<engine::ObjectRef> DataM2;
   engine::Array<engine::ObjectRef> PassergerIDel;    // per level: waiting passengers
   engine::Array<engine::ObjectRef> Door_BusM2;       // per vehicle
   engine::Array<engine::ObjectRef> Trigger_Point2;   // per level
   engine::Array<engine::ObjectRef> Indicators_Me;
   engine::Array<engine::ObjectRef> HeadLights_Me;
-  engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // camera-view indicator, one shown
+  engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // the camera-view indicator's images
   engine::Array<engine::ObjectRef> Traffic;          // per level
   engine::Ref<engine::AudioSource> Horn;
-  engine::Array<engine::Ref<engine::Slider>> MusciSlider;  // 0 music, 1 engine sound
-  engine::Array<engine::Ref<engine::CutscenePlayer>> Cut_Scne;  // intros of levels 0 and 1
+  static constexpr int kMusicSlider = 0;
+  static constexpr int kSoundSlider = 1;  // the engine's sound
+  engine::Array<engine::Ref<engine::Slider>> MusciSlider;
+  // The cutscenes of the first two levels' intros.
+  static constexpr int kFirstIntro = 0;
+  static constexpr int kSecondIntro = 1;
+  engine::Array<engine::Ref<engine::CutscenePlayer>> Cut_Scne;
   engine::ObjectRef Before_Loading;
   int32_t p = 0;
   // The pause panel's TILT button: shown only where the device has a motion
@@ -99,6 +121,19 @@ class GamePlayeBusssMOde2 : public engine::Behaviour {
   engine::Camera& levelCamera();
 
   static void bind(engine::ClassBuilder<GamePlayeBusssMOde2>& b);
+
+ private:
+  // The levels with an intro, and how long each runs: the first two play
+  // their cutscene; the third shows its crowd kThirdIntroCrowd in and ends
+  // kThirdIntroRest later (L3_AnimSkip plays it kIntroSkipSpeed times faster).
+  static constexpr int kFirstIntroLevel = 0;
+  static constexpr int kSecondIntroLevel = 1;
+  static constexpr int kThirdIntroLevel = 2;
+  static constexpr double kFirstIntroLength = 9;
+  static constexpr double kSecondIntroLength = 13;
+  static constexpr double kThirdIntroCrowd = 10;
+  static constexpr double kThirdIntroRest = 30;
+  static constexpr float kIntroSkipSpeed = 8;
 };
 
 }  // namespace game

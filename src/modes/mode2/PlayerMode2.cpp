@@ -6,17 +6,18 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "modes/common/LevelSteps.h"
 #include "modes/mode2/GamePlayeBusssMOde2.h"
+#include "state/BusDrag.h"
 #include "state/Keys.h"
 #include "state/SoundManager.h"
 
 namespace game {
 
 using engine::world;
+using G = GamePlayeBusssMOde2;
 
 namespace {
-constexpr float kHeldDrag = 12.0f;
-constexpr float kReleasedDrag = 0.01f;
 
 // A collider that is gone by the time a test comes round matches no tag.
 bool tagged(const engine::Ref<engine::BoxCollider>& c, const char* tag) {
@@ -43,12 +44,12 @@ engine::Sequence PlayerMode2::OnTriggerEnter(engine::Ref<engine::BoxCollider> ot
   if (tagged(other, "Car")) other->object().need<engine::Body>().kinematic = true;
   if (tagged(other, "chek")) {
     engine::Object& chek = other->object();
-    const int sounds = world().store().getInt("All_Sounds");
-    if (sounds == keys::kAllSoundsOn) chek.child(1).need<engine::AudioSource>().setEnabled(true);
-    if (sounds == keys::kAllSoundsOff) chek.child(1).need<engine::AudioSource>().setEnabled(false);
+    const int sounds = world().store().getInt(keys::kAllSounds);
+    if (sounds == keys::kAllSoundsOn) chek.child(kCheckpointPassed).need<engine::AudioSource>().setEnabled(true);
+    if (sounds == keys::kAllSoundsOff) chek.child(kCheckpointPassed).need<engine::AudioSource>().setEnabled(false);
     other->setEnabled(false);
-    chek.child(1).setActive(true);
-    chek.child(0).setActive(false);
+    chek.child(kCheckpointPassed).setActive(true);
+    chek.child(kCheckpointMarker).setActive(false);
   }
   if (tagged(other, "Finish")) co_await Finish(other);
   if (tagged(other, "pas_UP")) co_await PassengerPickup(other);
@@ -57,36 +58,36 @@ engine::Sequence PlayerMode2::OnTriggerEnter(engine::Ref<engine::BoxCollider> ot
 engine::Sequence PlayerMode2::Finish(engine::Ref<engine::BoxCollider> volume) {
   const int level = LevelNo;
   // 1: the bus stops at the finish with its door open.
-  GamePlaysM2->DataM2[1]->setActive(false);
-  SoundManager::instance().PlaymenuSoundoff();
-  ownBody().drag = kHeldDrag;
+  GamePlaysM2->DataM2[G::kDrivingControls]->setActive(false);
+  level::stopMenuMusic();
+  ownBody().drag = drag::kHeld;
   volume->setEnabled(false);
-  volume->object().child(0).setActive(false);
+  volume->object().child(kVolumeMarker).setActive(false);
   door().setBool("open", true);
   door().setEnabled(true);
-  bus().setPosition(GamePlaysM2->Pos_playerFinish[level]->position());
-  bus().setRotation(GamePlaysM2->Pos_playerFinish[level]->rotation());
-  co_await wait(1);
+  engine::Object& atFinish = bus();
+  level::placeAt(atFinish, *GamePlaysM2->Pos_playerFinish[level]);
+  co_await wait(kFinishDoorOpening);
   // 2: the passengers get off.
-  bus().child(1).setActive(true);
-  bus().child(1).child(level).setActive(true);
-  bus().child(0).setActive(true);
-  bus().child(3).setActive(false);
-  co_await wait(10);
+  bus().child(G::kBusAlighting).setActive(true);
+  bus().child(G::kBusAlighting).child(level).setActive(true);
+  bus().child(G::kBusFinishView).setActive(true);
+  bus().child(G::kBusSeated).setActive(false);
+  co_await wait(kAlighting);
   // 3
-  GamePlaysM2->DataM2[0]->setActive(true);
-  co_await wait(3);
-  // 4: the ad break.
+  GamePlaysM2->DataM2[G::kWellDone]->setActive(true);
+  co_await wait(kWellDoneShown);
+  // 4: the finish's own ad break: the overlay goes as the interstitial comes.
   GamePlaysM2->Before_Loading->setActive(true);
   world().ads().hideBannerTop();
-  co_await wait(1.5);
+  co_await wait(level::kAdBreakLead);
   // 5
   GamePlaysM2->Before_Loading->setActive(false);
   world().ads().showBannerTop();
   world().ads().showInterstitial();
-  SoundManager::instance().PlaymenuSoundoff();
+  level::stopMenuMusic();
   GamePlaysM2->levelCamera().setEnabled(true);
-  co_await wait(1);
+  co_await wait(kBeforeComplete);
   // 6
   GamePlaysM2->GameComplete_Mode2();
 }
@@ -94,44 +95,44 @@ engine::Sequence PlayerMode2::Finish(engine::Ref<engine::BoxCollider> volume) {
 engine::Sequence PlayerMode2::PassengerPickup(engine::Ref<engine::BoxCollider> volume) {
   const int level = LevelNo;
   // 1: the bus is held at the stop.
-  volume->object().child(0).setActive(false);
+  volume->object().child(kVolumeMarker).setActive(false);
   volume->setEnabled(false);
-  GamePlaysM2->DataM2[1]->setActive(false);
-  ownBody().drag = kHeldDrag;
+  GamePlaysM2->DataM2[G::kDrivingControls]->setActive(false);
+  ownBody().drag = drag::kHeld;
   GamePlaysM2->Trigger_Point2[level]->setActive(true);
-  bus().setPosition(GamePlaysM2->PosPlayerPassUP[level]->position());
-  bus().setRotation(GamePlaysM2->PosPlayerPassUP[level]->rotation());
-  co_await wait(1);
+  engine::Object& atStop = bus();
+  level::placeAt(atStop, *GamePlaysM2->PosPlayerPassUP[level]);
+  co_await wait(kPickupDoorOpening);
   // 2: the door opens and the passengers board.
   door().setBool("open", true);
-  bus().child(4).setActive(true);
+  bus().child(G::kBusBoarding).setActive(true);
   GamePlaysM2->levelCamera().setEnabled(false);
-  bus().child(4).child(level).setActive(true);
+  bus().child(G::kBusBoarding).child(level).setActive(true);
   GamePlaysM2->PassergerIDel[level]->setActive(false);
-  co_await wait(6);
+  co_await wait(kBoarding);
   // 3
   GamePlaysM2->levelCamera().setEnabled(true);
-  co_await wait(1);
+  co_await wait(kBeforeAdBreak);
   // 4: the ad break.
   GamePlaysM2->Before_Loading->setActive(true);
   world().ads().hideBannerTop();
-  co_await wait(1.5);
+  co_await wait(level::kAdBreakLead);
   // 5
   world().ads().showInterstitial();
-  co_await wait(0.5);
+  co_await wait(level::kAdBreakTail);
   // 6
   GamePlaysM2->Before_Loading->setActive(false);
-  GamePlaysM2->PanelsM2[2]->setActive(true);
-  co_await wait(6);
+  GamePlaysM2->PanelsM2[G::kBoarded]->setActive(true);
+  co_await wait(kBoardedShown);
   // 7: passengers seated, the bus is released and the door closes.
-  GamePlaysM2->PanelsM2[2]->setActive(false);
-  bus().child(3).setActive(true);
-  bus().child(4).setActive(false);
-  GamePlaysM2->DataM2[1]->setActive(true);
-  ownBody().drag = kReleasedDrag;
+  GamePlaysM2->PanelsM2[G::kBoarded]->setActive(false);
+  bus().child(G::kBusSeated).setActive(true);
+  bus().child(G::kBusBoarding).setActive(false);
+  GamePlaysM2->DataM2[G::kDrivingControls]->setActive(true);
+  ownBody().drag = drag::kReleased;
   door().setBool("open", false);
   door().setBool("doorclose", true);
-  co_await wait(5);
+  co_await wait(kDoorClosing);
   // 8
   door().setEnabled(false);
   door().setBool("doorclose", false);

@@ -36,6 +36,29 @@ class PlayerMode2 : public engine::Behaviour {
 
   static void bind(engine::ClassBuilder<PlayerMode2>& b);
 
+  // A checkpoint volume's children: the marker, hidden as the bus passes,
+  // and what shows then, with its chime.
+  static constexpr int kCheckpointMarker = 0;
+  static constexpr int kCheckpointPassed = 1;
+  // The finish and the stop volumes' child kVolumeMarker is their marker,
+  // hidden as the bus arrives.
+  static constexpr int kVolumeMarker = 0;
+  // The finish: the door opens, kFinishDoorOpening later the passengers get
+  // off for kAlighting, the celebration shows kWellDoneShown before the ad
+  // break, and kBeforeComplete after it the level is complete.
+  static constexpr double kFinishDoorOpening = 1;
+  static constexpr double kAlighting = 10;
+  static constexpr double kWellDoneShown = 3;
+  static constexpr double kBeforeComplete = 1;
+  // The pickup: the bus stands kPickupDoorOpening before the door opens, the
+  // passengers board for kBoarding, kBeforeAdBreak later the ad break, then
+  // the boarded panel shows kBoardedShown and the door takes kDoorClosing.
+  static constexpr double kPickupDoorOpening = 1;
+  static constexpr double kBoarding = 6;
+  static constexpr double kBeforeAdBreak = 1;
+  static constexpr double kBoardedShown = 6;
+  static constexpr double kDoorClosing = 5;
+
  private:
   engine::Body& ownBody();
   engine::Object& bus();
