@@ -39,84 +39,135 @@ engine::Sequence Player_M3::showFor(ObjectRef image, double seconds) {
   image->setActive(false);
 }
 
+const Player_M3::TagReaction Player_M3::kReactions[] = {
+    {kTagFinalRulesCheck, &Player_M3::finalRulesCheck},
+    {kTagFinalLevelAlert, &Player_M3::finalLevelAlert},
+    {kTagFinalFinish, &Player_M3::finalFinishVolume},
+    {kTagFinish, &Player_M3::finishVolume},
+    {kTagFail, &Player_M3::failVolume},
+    {kTagPedestrians, &Player_M3::pedestrians},
+    {kTagLevel4Alert, &Player_M3::level4Alert},
+    {kTagLevel3Alert, &Player_M3::level3Alert},
+    {kTagRightTurnAlert, &Player_M3::rightTurnAlert},
+    {kTagLeftTurnAlert, &Player_M3::leftTurnAlert},
+    {kTagMarker, &Player_M3::marker},
+    {kTagSignal, &Player_M3::signalTurnsRed},
+    {kTagRedLightCheck, &Player_M3::redLightCheck},
+    {kTagFinalRedLightCheck, &Player_M3::finalRedLightCheck},
+    {kTagRightIndicatorCheck, &Player_M3::rightIndicatorCheck},
+    {kTagLeftIndicatorCheck, &Player_M3::leftIndicatorCheck},
+};
+
 engine::Sequence Player_M3::contact(engine::Ref<BoxCollider> volume) {
   volume->setEnabled(false);
-  ObjectRef trigger = &volume->object();
-  const std::string tag = trigger->tag();
-  const int level = GamePlay_M3::LevelNo;
+  Contact c{volume, &volume->object(), GamePlay_M3::LevelNo};
+  const std::string tag = c.trigger->tag();
+  for (const TagReaction& r : kReactions)
+    if (tag == r.tag) {
+      co_await (this->*r.reaction)(c);
+      break;
+    }
+}
 
-  if (tag == "rule_Chek_L5Final") {
-    if (store().getInt("chek_L5") != 8) co_await showFor(GameM3->Others_M3[12], 2);
-    else world().log().write("ok");
-  } else if (tag == "triger_L5") {
-    co_await showFor(GameM3->Ins_Triger[4], 3);
-  } else if (tag == "FinisL5") {
-    co_await finishL5(trigger);
-  } else if (tag == "Finish") {
-    co_await finish(trigger);
-  } else if (tag == "fail") {
-    GameM3->Fail_GameM3();
-  } else if (tag == "manwalkL4") {
-    if (level == 3 || level == 4) {
-      const int first = level == 3 ? 5 : 7;
-      for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<Animator>().setBool("walk", true);
-      for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<engine::WaypointFollower>().setEnabled(true);
-    }
-  } else if (tag == "trig_alretL4") {
-    co_await showFor(GameM3->Ins_Triger[3], 3);
-  } else if (tag == "trig_alretL3") {
-    co_await showFor(GameM3->Ins_Triger[2], 3);
-  } else if (tag == "trig_alret") {
-    co_await showFor(GameM3->Ins_Triger[0], 3);
-  } else if (tag == "trig_alretLeft") {
-    co_await showFor(GameM3->Ins_Triger[1], 3);
-  } else if (tag == "chek") {
-    trigger->child(0).setActive(true);
-    trigger->child(1).setActive(false);
-  } else if (tag == "signal") {
-    if (level == 2 || level == 3) {
-      GameM3->Others_M3[10]->setActive(false);
-      GameM3->Others_M3[4]->need<Animator>().setBool("signalon", true);
-      co_await wait(6);
-      GameM3->Others_M3[4]->need<Animator>().setBool("signalon", false);
-      GameM3->Others_M3[10]->setActive(true);
-    } else if (level == 4) {
-      GameM3->Others_M3[9]->need<Animator>().setBool("signalon", true);
-      co_await wait(6);
-      GameM3->Others_M3[9]->need<Animator>().setBool("signalon", false);
-    }
-  } else if (tag == "rulechek3" || tag == "rulechek5") {
-    // Both red-light checks feed the summary's two red-light pictures.
-    const int light = tag == "rulechek3" ? 4 : 9;
-    if (GameM3->Others_M3[light]->need<Animator>().getBool("signalon")) {
-      On_Rule_Not_Followed();
-      R3 = 6;
-      R4 = 7;
-    } else {
-      On_RuleFollowed();
-      R3 = 2;
-      R4 = 3;
-    }
-  } else if (tag == "Rule_Chek") {
-    if (store().getInt("Right_Indicator") == 3) {
-      On_RuleFollowed();
-      R1 = 0;
-    } else {
-      On_Rule_Not_Followed();
-      R1 = 4;
-    }
-    volume->setEnabled(false);
-  } else if (tag == "Rule_ChekL2") {
-    volume->setEnabled(false);
-    if (store().getInt("Left_Indicator") == 3) {
-      On_RuleFollowed();
-      R2 = 1;
-    } else {
-      On_Rule_Not_Followed();
-      R2 = 5;
-    }
+// --- the alerts: an image shown for a while ---
+
+engine::Sequence Player_M3::rightTurnAlert(Contact) { return showFor(GameM3->Ins_Triger[0], 3); }
+engine::Sequence Player_M3::leftTurnAlert(Contact) { return showFor(GameM3->Ins_Triger[1], 3); }
+engine::Sequence Player_M3::level3Alert(Contact) { return showFor(GameM3->Ins_Triger[2], 3); }
+engine::Sequence Player_M3::level4Alert(Contact) { return showFor(GameM3->Ins_Triger[3], 3); }
+engine::Sequence Player_M3::finalLevelAlert(Contact) { return showFor(GameM3->Ins_Triger[4], 3); }
+
+// --- the rules: each check records its verdict and the summary's pick ---
+
+engine::Sequence Player_M3::rightIndicatorCheck(Contact) {
+  if (store().getInt("Right_Indicator") == 3) {
+    On_RuleFollowed();
+    R1 = 0;
+  } else {
+    On_Rule_Not_Followed();
+    R1 = 4;
+  }
+  return {};
+}
+
+engine::Sequence Player_M3::leftIndicatorCheck(Contact) {
+  if (store().getInt("Left_Indicator") == 3) {
+    On_RuleFollowed();
+    R2 = 1;
+  } else {
+    On_Rule_Not_Followed();
+    R2 = 5;
+  }
+  return {};
+}
+
+engine::Sequence Player_M3::signalTurnsRed(Contact c) {
+  if (c.level == 2 || c.level == 3) {
+    GameM3->Others_M3[10]->setActive(false);
+    GameM3->Others_M3[4]->need<Animator>().setBool("signalon", true);
+    co_await wait(6);
+    GameM3->Others_M3[4]->need<Animator>().setBool("signalon", false);
+    GameM3->Others_M3[10]->setActive(true);
+  } else if (c.level == 4) {
+    GameM3->Others_M3[9]->need<Animator>().setBool("signalon", true);
+    co_await wait(6);
+    GameM3->Others_M3[9]->need<Animator>().setBool("signalon", false);
   }
 }
+
+engine::Sequence Player_M3::redLightCheck(Contact) {
+  judgeRedLight(4);
+  return {};
+}
+
+engine::Sequence Player_M3::finalRedLightCheck(Contact) {
+  judgeRedLight(9);
+  return {};
+}
+
+void Player_M3::judgeRedLight(int light) {
+  // Both red-light checks feed the summary's two red-light pictures.
+  if (GameM3->Others_M3[light]->need<Animator>().getBool("signalon")) {
+    On_Rule_Not_Followed();
+    R3 = 6;
+    R4 = 7;
+  } else {
+    On_RuleFollowed();
+    R3 = 2;
+    R4 = 3;
+  }
+}
+
+engine::Sequence Player_M3::finalRulesCheck(Contact) {
+  if (store().getInt("chek_L5") != 8) return showFor(GameM3->Others_M3[12], 2);
+  world().log().write("ok");
+  return {};
+}
+
+// --- the road ---
+
+engine::Sequence Player_M3::pedestrians(Contact c) {
+  if (c.level == 3 || c.level == 4) {
+    const int first = c.level == 3 ? 5 : 7;
+    for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<Animator>().setBool("walk", true);
+    for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<engine::WaypointFollower>().setEnabled(true);
+  }
+  return {};
+}
+
+engine::Sequence Player_M3::marker(Contact c) {
+  c.trigger->child(0).setActive(true);
+  c.trigger->child(1).setActive(false);
+  return {};
+}
+
+engine::Sequence Player_M3::failVolume(Contact) {
+  GameM3->Fail_GameM3();
+  return {};
+}
+
+engine::Sequence Player_M3::finishVolume(Contact c) { return finish(c.trigger); }
+engine::Sequence Player_M3::finalFinishVolume(Contact c) { return finishL5(c.trigger); }
 
 void Player_M3::beginFinish() {
   SoundManager::instance().PlaymenuSoundoff();

@@ -18,6 +18,24 @@ namespace game {
 
 class Player_M3 : public engine::Behaviour {
  public:
+  // The tags of the volumes the bus reacts to, as the levels' scenes tag them.
+  static constexpr const char* kTagRightTurnAlert = "trig_alret";
+  static constexpr const char* kTagLeftTurnAlert = "trig_alretLeft";
+  static constexpr const char* kTagLevel3Alert = "trig_alretL3";
+  static constexpr const char* kTagLevel4Alert = "trig_alretL4";
+  static constexpr const char* kTagFinalLevelAlert = "triger_L5";
+  static constexpr const char* kTagRightIndicatorCheck = "Rule_Chek";
+  static constexpr const char* kTagLeftIndicatorCheck = "Rule_ChekL2";
+  static constexpr const char* kTagSignal = "signal";  // the red light ahead comes on
+  static constexpr const char* kTagRedLightCheck = "rulechek3";
+  static constexpr const char* kTagFinalRedLightCheck = "rulechek5";
+  static constexpr const char* kTagPedestrians = "manwalkL4";  // they start across the road
+  static constexpr const char* kTagMarker = "chek";
+  static constexpr const char* kTagFail = "fail";
+  static constexpr const char* kTagFinish = "Finish";
+  static constexpr const char* kTagFinalRulesCheck = "rule_Chek_L5Final";
+  static constexpr const char* kTagFinalFinish = "FinisL5";
+
   engine::Ref<GamePlay_M3> GameM3;
   bool ok = false;      // while true the bus glides onto the level's finish pose
   int32_t png_icr = 0;  // verdict image of the levels after the fourth
@@ -41,7 +59,43 @@ class Player_M3 : public engine::Behaviour {
   static void bind(engine::ClassBuilder<Player_M3>& b);
 
  private:
+  // A volume met: it is disabled at once, so that it acts once, and its tag
+  // picks the reaction.
   engine::Sequence contact(engine::Ref<engine::BoxCollider> volume);
+
+  // What a reaction is given: the volume, its object and the level played
+  // when the bus met it. Reactions that take no time return no sequence.
+  struct Contact {
+    engine::Ref<engine::BoxCollider> volume;
+    engine::ObjectRef trigger;
+    int level;
+  };
+  using Reaction = engine::Sequence (Player_M3::*)(Contact);
+  struct TagReaction {
+    const char* tag;
+    Reaction reaction;
+  };
+  static const TagReaction kReactions[];
+
+  engine::Sequence rightTurnAlert(Contact);
+  engine::Sequence leftTurnAlert(Contact);
+  engine::Sequence level3Alert(Contact);
+  engine::Sequence level4Alert(Contact);
+  engine::Sequence finalLevelAlert(Contact);
+  engine::Sequence rightIndicatorCheck(Contact);
+  engine::Sequence leftIndicatorCheck(Contact);
+  engine::Sequence signalTurnsRed(Contact c);
+  engine::Sequence redLightCheck(Contact);
+  engine::Sequence finalRedLightCheck(Contact);
+  engine::Sequence pedestrians(Contact c);
+  engine::Sequence marker(Contact c);
+  engine::Sequence failVolume(Contact);
+  engine::Sequence finishVolume(Contact c);
+  engine::Sequence finalRulesCheck(Contact);
+  engine::Sequence finalFinishVolume(Contact c);
+  // Both red-light checks: the light at Others_M3[light] is on or not.
+  void judgeRedLight(int light);
+
   engine::Sequence finish(engine::ObjectRef volume);
   engine::Sequence finishL5(engine::ObjectRef volume);
   engine::Sequence showFor(engine::ObjectRef image, double seconds);
