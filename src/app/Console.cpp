@@ -222,6 +222,105 @@ bool checkIndex(const engine::FieldInfo& f, const Component& c, const Target& t,
   return true;
 }
 
+// #Tag or @Name, with its trailing "/k" steps taken into `steps`.
+Object* findNamed(World& w, std::string_view ref, std::vector<int>& steps, std::string& error) {
+  std::string name(ref.substr(1));
+  steps = takeTrailingSteps(name);
+  if (name.empty()) {
+    error = "bad reference '" + std::string(ref) + "'";
+    return nullptr;
+  }
+  Object* o = nullptr;
+  if (ref[0] == '#') {
+    o = w.findActiveWithTag(name);
+    if (!o) error = "no active object tagged '" + name + "'";
+  } else {
+    o = w.findByName(name);
+    if (!o) error = "no object named '" + name + "'";
+  }
+  return o;
+}
+
+// The object of Class or Class[k], or the one its field holds.
+Object* objectOfTarget(const World& w, const Target& t, std::string& error) {
+  Component* c = findInstance(w, t, error);
+  if (!c) return nullptr;
+  if (t.member.empty()) return &c->object();
+  const engine::FieldInfo* f = findField(*c, t, error);
+  if (!f) return nullptr;
+  if (t.hasIndex) {
+    if (!checkIndex(*f, *c, t, error)) return nullptr;
+    Object* o = f->elementObject(*c, t.index);
+    if (!o) {
+      // Either not an array of objects, or that element is empty.
+      Target whole = t;
+      whole.hasIndex = false;
+      bool refs = f->type().find("object") != std::string::npos || f->type().find("component") != std::string::npos;
+      error = refs ? describe(t) + " is null" : describe(whole) + " does not hold objects";
+    }
+    return o;
+  }
+  if (f->isArray()) {
+    error = describe(t) + " is an array; name an element as " + describe(t) + "[i]";
+    return nullptr;
+  }
+  if (!f->isReference()) {
+    error = describe(t) + " is not an object reference";
+    return nullptr;
+  }
+  Object* o = f->objectOf(*c);
+  if (!o) error = describe(t) + " is null";
+  return o;
+}
+
+// Child k of child j of ... of `o`.
+Object* followSteps(Object& o, const std::vector<int>& steps, std::string& error) {
+  Object* at = &o;
+  for (int k : steps) {
+    Object* child = at->childOrNull(k);
+    if (!child) {
+      error = "object '" + at->name() + "' has no child " + std::to_string(k) + " (it has " +
+              std::to_string(at->childCount()) + ")";
+      return nullptr;
+    }
+    at = child;
+  }
+  return at;
+}
+
+// The argument operation `name` takes, from the word given for it (null: none).
+bool operationArg(const engine::OpInfo& op, const std::string& name, const std::string* word, engine::OpArg& a,
+                  std::string& error) {
+  switch (op.arg) {
+    case engine::ArgKind::None:
+      if (word) error = name + " takes no argument";
+      return !word;
+    case engine::ArgKind::Int: {
+      if (!word) {
+        error = name + " takes an integer argument";
+        return false;
+      }
+      long long v = 0;
+      if (!parseInt64(*word, v) || v < INT32_MIN || v > INT32_MAX) {
+        error = name + " takes an integer, got '" + *word + "'";
+        return false;
+      }
+      a.kind = engine::ArgKind::Int;
+      a.i = static_cast<int32_t>(v);
+      return true;
+    }
+    case engine::ArgKind::String:
+      if (!word) {
+        error = name + " takes a string argument";
+        return false;
+      }
+      a.kind = engine::ArgKind::String;
+      a.s = *word;
+      return true;
+  }
+  return true;
+}
+
 // The debug log's newest runtime error among `lines` after `from`, without its "error: ".
 std::string lastErrorSince(const engine::DebugLog& log, size_t from) {
   const auto& all = log.all();
@@ -328,72 +427,17 @@ Object* Console::resolve(std::string_view ref, std::string& error) const {
     error = "empty reference";
     return nullptr;
   }
-  Object* o = nullptr;
   std::vector<int> steps;
+  Object* o = nullptr;
   if (ref[0] == '#' || ref[0] == '@') {
-    std::string name(ref.substr(1));
-    steps = takeTrailingSteps(name);
-    if (name.empty()) {
-      error = "bad reference '" + std::string(ref) + "'";
-      return nullptr;
-    }
-    if (ref[0] == '#') {
-      o = world_.findActiveWithTag(name);
-      if (!o) error = "no active object tagged '" + name + "'";
-    } else {
-      o = world_.findByName(name);
-      if (!o) error = "no object named '" + name + "'";
-    }
-    if (!o) return nullptr;
+    o = findNamed(world_, ref, steps, error);
   } else {
     Target t;
     size_t pos = 0;
     if (!parseTarget(ref, pos, t, error) || !parseSteps(ref, pos, steps, error)) return nullptr;
-    Component* c = findInstance(world_, t, error);
-    if (!c) return nullptr;
-    if (t.member.empty()) {
-      o = &c->object();
-    } else {
-      const engine::FieldInfo* f = findField(*c, t, error);
-      if (!f) return nullptr;
-      if (t.hasIndex) {
-        if (!checkIndex(*f, *c, t, error)) return nullptr;
-        o = f->elementObject(*c, t.index);
-        if (!o) {
-          // Either not an array of objects, or that element is empty.
-          Target whole = t;
-          whole.hasIndex = false;
-          bool refs = f->type().find("object") != std::string::npos || f->type().find("component") != std::string::npos;
-          error = refs ? describe(t) + " is null" : describe(whole) + " does not hold objects";
-          return nullptr;
-        }
-      } else {
-        if (f->isArray()) {
-          error = describe(t) + " is an array; name an element as " + describe(t) + "[i]";
-          return nullptr;
-        }
-        if (!f->isReference()) {
-          error = describe(t) + " is not an object reference";
-          return nullptr;
-        }
-        o = f->objectOf(*c);
-        if (!o) {
-          error = describe(t) + " is null";
-          return nullptr;
-        }
-      }
-    }
+    o = objectOfTarget(world_, t, error);
   }
-  for (int k : steps) {
-    Object* child = o->childOrNull(k);
-    if (!child) {
-      error = "object '" + o->name() + "' has no child " + std::to_string(k) + " (it has " +
-              std::to_string(o->childCount()) + ")";
-      return nullptr;
-    }
-    o = child;
-  }
-  return o;
+  return o ? followSteps(*o, steps, error) : nullptr;
 }
 
 std::optional<std::string> Console::execute(std::string_view line) {
@@ -552,24 +596,7 @@ Console::Reply Console::call(Args args) {
   const engine::OpInfo* op = c->classInfo().op(t.member);
   if (!op) return bad(t.cls + " has no operation '" + t.member + "'");
   engine::OpArg a;
-  switch (op->arg) {
-    case engine::ArgKind::None:
-      if (arg) return bad(t.member + " takes no argument");
-      break;
-    case engine::ArgKind::Int: {
-      if (!arg) return bad(t.member + " takes an integer argument");
-      long long v = 0;
-      if (!parseInt64(*arg, v) || v < INT32_MIN || v > INT32_MAX) return bad(t.member + " takes an integer, got '" + *arg + "'");
-      a.kind = engine::ArgKind::Int;
-      a.i = static_cast<int32_t>(v);
-      break;
-    }
-    case engine::ArgKind::String:
-      if (!arg) return bad(t.member + " takes a string argument");
-      a.kind = engine::ArgKind::String;
-      a.s = *arg;
-      break;
-  }
+  if (!operationArg(*op, t.member, arg, a, error)) return bad(error);
   if (!world_.callOperation(*c, t.member, a)) return bad(world_.lastError());
   return good();
 }
@@ -764,15 +791,7 @@ Console::Reply Console::type(Object& o, Args args) {
   return reportingErrors([&] { f->type(text); });
 }
 
-Console::Reply Console::touch(Args args) {
-  std::string error;
-  Object* a = resolve(args[0], error);
-  if (!a) return bad(error);
-  Object* v = resolve(args[1], error);
-  if (!v) return bad(error);
-  std::string why = world_.physics().touch(world_, *a, *v);
-  return why.empty() ? good() : bad(why);
-}
+Console::Reply Console::touch(Args args) { return contact(args, true); }
 
 Console::Reply Console::rect(Object& o, Args) {
   auto* r = o.get<engine::UiRect>();
@@ -783,15 +802,7 @@ Console::Reply Console::rect(Object& o, Args) {
               codec::format(box.h));
 }
 
-Console::Reply Console::leave(Args args) {
-  std::string error;
-  Object* a = resolve(args[0], error);
-  if (!a) return bad(error);
-  Object* v = resolve(args[1], error);
-  if (!v) return bad(error);
-  std::string why = world_.physics().leave(world_, *a, *v);
-  return why.empty() ? good() : bad(why);
-}
+Console::Reply Console::leave(Args args) { return contact(args, false); }
 
 Console::Reply Console::audio(Object& o, Args) { return audioOf(o); }
 
@@ -829,7 +840,18 @@ Console::Reply Console::quit(Args) {
   return good();
 }
 
-// ------------------------------------------------------------------ answers
+// ------------------------------------------------------------------ shared by commands
+
+// touch (start) or leave: REF and VOLUME resolved in that order.
+Console::Reply Console::contact(Args args, bool start) {
+  std::string error;
+  Object* a = resolve(args[0], error);
+  if (!a) return bad(error);
+  Object* v = resolve(args[1], error);
+  if (!v) return bad(error);
+  std::string why = start ? world_.physics().touch(world_, *a, *v) : world_.physics().leave(world_, *a, *v);
+  return why.empty() ? good() : bad(why);
+}
 
 Console::Reply Console::audioOf(Object& o) {
   auto* a = o.get<engine::AudioSource>();

@@ -137,6 +137,7 @@ class Console {
   Reply quit(Args);
 
   Reply runFrames(long long frames);
+  Reply contact(Args args, bool start);
   static Reply audioOf(engine::Object& o);
   static Reply missing(const engine::Object& o, const char* what);
   // Runs `fn` and turns a runtime error it logged into an error answer.
