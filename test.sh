@@ -13,7 +13,10 @@ scripts/deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DBUSGAME_SANITIZE=ON -DBUSGAME_TESTS=ON -DBUSGAME_CLIENT=ON
+# Warnings are errors in our own code (googletest's are its own); the tests
+# include the layer checks (tests/layers), which compile forbidden includes.
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DBUSGAME_SANITIZE=ON -DBUSGAME_TESTS=ON -DBUSGAME_CLIENT=ON \
+  -DBUSGAME_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}

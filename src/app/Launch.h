@@ -13,11 +13,11 @@ namespace game {
 inline constexpr const char* kGameName = "busgame";
 
 struct LaunchOptions {
-  std::filesystem::path store;    // empty: the player's own store
+  std::filesystem::path store{};  // empty: the player's own store
   bool memoryStore = false;       // keep the store in memory (tests and benchmarks)
-  std::filesystem::path content;  // empty: the installed content
+  std::filesystem::path content{};  // empty: the installed content
   double fps = 60;
-  std::string scene;              // start at this scene (after the launch scene's first frame)
+  std::string scene{};            // start at this scene (after the launch scene's first frame)
   bool adsNetwork = true;
   bool headless = true;
 };

@@ -556,7 +556,9 @@ TEST_F(ConsoleTest, AWrongNumberOfWordsAnswersTheUsage) {
     };
     const std::string answer = "error usage: " + std::string(c.usage);
     EXPECT_EQ(ask(line(most + 1)), answer);
-    if (least > 0) EXPECT_EQ(ask(line(least - 1)), answer);
+    if (least > 0) {
+      EXPECT_EQ(ask(line(least - 1)), answer);
+    }
   }
   EXPECT_FALSE(console->finished());
   expectAnswers({{"bogus", "error unknown command 'bogus'"},

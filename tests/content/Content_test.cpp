@@ -81,8 +81,9 @@ TEST(Content, EveryPerVehicleArrayHasOneElementPerGarageVehicle) {
     for (Object* o : w->objects())
       for (auto& c : o->components())
         for (auto& f : c->classInfo().fields)
-          if (f->need().perCount.name == vehicles)
+          if (f->need().perCount.name == vehicles) {
             EXPECT_EQ(f->length(*c), count) << name << ": " << c->className() << "." << f->name();
+          }
   }
 }
 

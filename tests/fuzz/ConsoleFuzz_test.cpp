@@ -345,7 +345,9 @@ TEST_P(ConsoleFuzz, EveryLineAnswersOneOkOrErrorLine) {
     size_t n = 0;
     for (std::string a; std::getline(answers, a); ++n)
       ASSERT_EQ(badAnswer("x", a), "") << fuzz::printable(batch, 8000);
-    if (!again.finished()) EXPECT_EQ(n, answerable) << fuzz::printable(batch, 8000) << "\nanswered:\n" << out.str();
+    if (!again.finished()) {
+      EXPECT_EQ(n, answerable) << fuzz::printable(batch, 8000) << "\nanswered:\n" << out.str();
+    }
   }
   std::cout << "[ fuzz     ] console at " << scene << ": " << lines << " lines in " << sessions << " sessions, "
             << errors << " errors answered\n";

@@ -16,8 +16,12 @@ TEST(CompletionRecord, WritesSharedAndModeKeysAndSaturates) {
   s.setInt("TotalCash_Purple", -20);
   for (int i = 1; i <= 12; ++i) {
     game::recordCompletion(s, game::keys::kMode1, 2);
-    if (i == 10) EXPECT_EQ(s.getInt("Total_Mode_CompltM2"), 100);
-    if (i == 11) EXPECT_EQ(s.getFloat("fillM2"), 1.1000001f);
+    if (i == 10) {
+      EXPECT_EQ(s.getInt("Total_Mode_CompltM2"), 100);
+    }
+    if (i == 11) {
+      EXPECT_EQ(s.getFloat("fillM2"), 1.1000001f);
+    }
   }
   EXPECT_EQ(s.getInt("main"), 6);
   EXPECT_EQ(s.getInt("Level2"), 1);

@@ -137,14 +137,14 @@ struct StaticField {
 };
 
 struct ClassInfo {
-  std::string name;
-  std::string kind;  // short name of a built-in kind ("camera", "audio"...), else empty
+  std::string name{};
+  std::string kind{};  // short name of a built-in kind ("camera", "audio"...), else empty
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;
-  std::vector<std::unique_ptr<FieldInfo>> fields;
-  std::vector<OpInfo> ops;
-  std::vector<StaticField> statics;
-  std::vector<std::function<void(const Component&, Validator&)>> checks;
+  std::function<std::unique_ptr<Component>()> create{};
+  std::vector<std::unique_ptr<FieldInfo>> fields{};
+  std::vector<OpInfo> ops{};
+  std::vector<StaticField> statics{};
+  std::vector<std::function<void(const Component&, Validator&)>> checks{};
   // Which per-frame hooks the class has of its own: the loop skips the others.
   bool hasUpdate = true, hasFixedUpdate = true, hasLateUpdate = true;
 

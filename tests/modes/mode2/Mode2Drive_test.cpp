@@ -73,8 +73,9 @@ TEST_F(Mode2Test, AutopilotDrivesEveryLevelThroughItsVolumesPastMovingTraffic) {
         t.worstOff = std::max(t.worstOff, offLoop(p, t.loop));
         ASSERT_FALSE(t.car->need<engine::Body>().kinematic) << "touched " << t.car->path();
       }
-      if (f % 15 == 0)
+      if (f % 15 == 0) {
         for (auto* s : solids) ASSERT_FALSE(w->physics().inContact(bus(), *s)) << "touched " << s->path();
+      }
     }
     ASSERT_TRUE(completed) << pilot.state() << " at point " << pilot.nextPoint() << ", bus at " << bus().position().x
                            << " " << bus().position().z;

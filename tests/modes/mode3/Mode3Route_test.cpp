@@ -17,7 +17,7 @@ using mode3_test::Mode3;
 
 namespace {
 
-struct RouteDriver {
+struct ScriptedDriver {
   engine::World& w;
   const engine::RoutePath& route;
   engine::Object& bus;
@@ -26,7 +26,7 @@ struct RouteDriver {
   bool stop = true;      // false: drive through the waits
   int next = 1;
   double standing = -1;  // seconds left standing at `next`, -1 while driving
-  std::string problem;
+  std::string problem{};
 
   float headingDeg(Vec3 d) const { return std::atan2(d.x, d.z) * engine::kRadToDeg; }
 
@@ -124,7 +124,7 @@ Drive drive(int level, bool indicate, bool stop) {
   m.run(1.6);
   engine::ui::click(w, m.gm->Inst_Panel[level]->child(0));
   m.run(0.9);
-  RouteDriver driver{w, *route, m.bus(), m.bus().need<engine::VehicleController>()};
+  ScriptedDriver driver{w, *route, m.bus(), m.bus().need<engine::VehicleController>()};
   driver.indicate = indicate;
   driver.stop = stop;
   w.onInput = [&] { driver.tick(); };

@@ -122,7 +122,9 @@ TEST_P(Mode3Traffic, CarsDriveTheirLanesAndTheBusCompletesTheLevelWithoutTouchin
     atLight += t.stoppedAtLight;
   }
   // The car ahead of the bus in the level with a red light waits at it.
-  if (level == 2) EXPECT_EQ(atLight, 1);
+  if (level == 2) {
+    EXPECT_EQ(atLight, 1);
+  }
   EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
   ap.detach();
 }

@@ -82,7 +82,9 @@ TEST(Player_M3, RedLightStopVersusRun) {
     const int light = c.level == 4 ? 9 : 4;
     m.touch("signal");
     EXPECT_TRUE(m.other(light).need<Animator>().getBool("signalon"));
-    if (light == 4) EXPECT_FALSE(m.other(10).activeSelf());
+    if (light == 4) {
+      EXPECT_FALSE(m.other(10).activeSelf());
+    }
     m.run(c.waitAfterSignal);
     m.touch(c.check);
     EXPECT_EQ(m.store().getInt("chek"), c.followed ? 4 : 5);
@@ -123,7 +125,9 @@ TEST(Player_M3, SignalAndPedestriansActOnlyInTheirLevels) {
     m.run(2);
     const bool moved = (m.other(level == 4 ? 7 : 5).position() - before).length() > 2.5f;
     EXPECT_EQ(moved, level >= 3);
-    if (level >= 3) EXPECT_TRUE(m.other(level == 4 ? 8 : 6).need<Animator>().getBool("walk"));
+    if (level >= 3) {
+      EXPECT_TRUE(m.other(level == 4 ? 8 : 6).need<Animator>().getBool("walk"));
+    }
     EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
   }
 }
