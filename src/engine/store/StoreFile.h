@@ -50,7 +50,6 @@ class StoreFile {
   // file's keys. On failure `error` says why and block() tells what kind of
   // failure it was; a later call tries again.
   bool open(const std::function<void(ValueMap)>& adopt, std::string& error);
-  bool isOpen() const { return open_; }
 
   // A read-only look at the file while it cannot be opened for writing, so
   // that the saved progress shows. Nothing is moved, created or written.
@@ -66,10 +65,10 @@ class StoreFile {
   std::string failureInWords() const;
   // The process named in the lock file, as " (process N)"; empty when unknown.
   std::string holderInWords() const;
-  const std::filesystem::path& path() const { return path_; }
-  void log(const std::string& message) const { logTo(logger_, message); }
 
  private:
+  void log(const std::string& message) const { logTo(logger_, message); }
+
   // Why an open attempt did not give a usable store.
   enum class OpenFailure {
     none,
