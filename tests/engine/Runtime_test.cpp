@@ -65,6 +65,15 @@ class Probe : public Behaviour {
 };
 ENGINE_REGISTER_AS(Probe, "RuntimeProbe")
 
+// Starts loading another scene as it wakes: a scene that hands on at once.
+class LoadsOnWake : public Behaviour {
+ public:
+  std::string next;
+  void awake() override { world().loadSceneAsync(next); }
+  static void bind(ClassBuilder<LoadsOnWake>& b) { b.field("next", &LoadsOnWake::next); }
+};
+ENGINE_REGISTER_AS(LoadsOnWake, "RuntimeLoadsOnWake")
+
 const char* kScene = R"({
   "name": "A",
   "objects": [
@@ -274,6 +283,62 @@ TEST_F(RuntimeTest, AsyncLoadWaitsAtExactlyPointNineUntilAllowed) {
   w.frame();
   EXPECT_EQ(w.activeSceneName(), "B");
   EXPECT_TRUE(op->isDone());
+}
+
+// Headless, a load takes the same frames everywhere: 0.3, 0.6, then 0.9 and
+// allowed at that frame's end, applied at the next.
+TEST_F(RuntimeTest, AsyncLoadAllowedFromTheStartIsAppliedAtTheFourthFramesEnd) {
+  sw.scene("A", kScene);
+  sw.scene("B", R"({"objects": [{"name": "Other"}]})");
+  World& w = sw.start("A");
+  auto op = w.loadSceneAsync("B");
+  std::vector<float> seen;
+  for (int i = 0; i < 3; ++i) {
+    w.frame();
+    seen.push_back(op->progress());
+  }
+  EXPECT_EQ(seen, (std::vector<float>{0.3f, 0.6f, 0.9f})) << w.lastLoadError();
+  EXPECT_EQ(w.activeSceneName(), "A");
+  w.frame();
+  EXPECT_EQ(w.activeSceneName(), "B");
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(op->progress(), 1.0f);
+  EXPECT_FALSE(w.pendingAsync());
+}
+
+TEST_F(RuntimeTest, AsyncLoadWhoseActivationIsWithdrawnWaitsAgainAFullFrame) {
+  sw.scene("A", kScene);
+  sw.scene("B", R"({"objects": [{"name": "Other"}]})");
+  World& w = sw.start("A");
+  auto op = w.loadSceneAsync("B");
+  for (int i = 0; i < 3; ++i) w.frame();
+  ASSERT_EQ(op->progress(), 0.9f) << w.lastLoadError();  // allowed at this frame's end
+  op->allowSceneActivation = false;
+  runSeconds(w, 1);
+  EXPECT_EQ(w.activeSceneName(), "A");
+  EXPECT_FALSE(op->isDone());
+  op->allowSceneActivation = true;
+  w.frame();
+  EXPECT_EQ(w.activeSceneName(), "A");
+  w.frame();
+  EXPECT_EQ(w.activeSceneName(), "B");
+}
+
+TEST_F(RuntimeTest, ASceneThatStartsTheNextLoadAsItWakesKeepsThatLoad) {
+  sw.scene("A", kScene);
+  sw.scene("B", R"({"objects": [{"name": "Hand", "components": [{"type": "RuntimeLoadsOnWake", "next": "A"}]}]})");
+  World& w = sw.start("A");
+  auto first = w.loadSceneAsync("B");
+  for (int i = 0; i < 4; ++i) w.frame();
+  ASSERT_EQ(w.activeSceneName(), "B") << w.lastLoadError();
+  EXPECT_TRUE(first->isDone());
+  auto next = w.pendingAsync();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->sceneName(), "A");
+  EXPECT_FALSE(next->isDone());
+  for (int i = 0; i < 4; ++i) w.frame();
+  EXPECT_EQ(w.activeSceneName(), "A");
+  EXPECT_TRUE(next->isDone());
 }
 
 TEST_F(RuntimeTest, ContactsBeginAndEndByOverlapAndByHand) {
