@@ -18,7 +18,7 @@ class Text;
 
 namespace game {
 
-class GamePlay_M3 : public engine::Behaviour {
+class GamePlay_M3 : public engine::BehaviourOf<GamePlay_M3> {
  public:
   // The garage's vehicle and this mode's level (LevelSelectionBusSimu_M3.LevelNo).
   static inline int32_t& _index = game::selections::vehicle;
@@ -27,15 +27,52 @@ class GamePlay_M3 : public engine::Behaviour {
   engine::Array<engine::ObjectRef> Players_M3;       // one bus per garage vehicle
   engine::Array<engine::ObjectRef> Pos_StartM3;      // start pose per level
   engine::Array<engine::ObjectRef> Finish_Position;  // finish pose per level
-  engine::Array<engine::ObjectRef> PanelsM3;         // 0 complete, 1 pause, 2 failed, 3 rule-broken notice
-  engine::Array<engine::ObjectRef> Inst_Panel;       // instruction panel per level
-  engine::Array<engine::ObjectRef> Ins_Triger;       // alert images
+  // PanelsM3 slots.
+  static constexpr int kComplete = 0;    // the level-complete panel
+  static constexpr int kPause = 1;       // the pause panel
+  static constexpr int kFailed = 2;      // the level-failed panel
+  static constexpr int kRuleBroken = 3;  // the notice that a rule was broken, before the fail
+  engine::Array<engine::ObjectRef> PanelsM3;
+  // Instruction panel per level; its child kInstAnimation is animated while
+  // the panel is up.
+  static constexpr int kInstAnimation = 0;
+  engine::Array<engine::ObjectRef> Inst_Panel;
+  // Ins_Triger slots: the alerts the route's volumes show.
+  static constexpr int kRightTurnAlert = 0;
+  static constexpr int kLeftTurnAlert = 1;
+  static constexpr int kLevel3Alert = 2;
+  static constexpr int kLevel4Alert = 3;
+  static constexpr int kFinalLevelAlert = 4;
+  engine::Array<engine::ObjectRef> Ins_Triger;
   engine::Array<engine::ObjectRef> Levels_M3;        // one level object per level
-  engine::Array<engine::ObjectRef> Others_M3;        // cameras, signals, pedestrians, banners
-  engine::Array<engine::ObjectRef> Rules_PNG_M3;     // verdict images and banners
+  // Others_M3 slots (slot 11 holds parked cars nothing switches).
+  static constexpr int kMainCamera = 0;       // the driving camera, off once the finish view takes over
+  static constexpr int kControls = 1;         // the driving controls, hidden at a finish
+  static constexpr int kLevelCleared = 2;     // shown when a finish passes the level
+  static constexpr int kHud = 3;              // the driving display, once the instructions close
+  static constexpr int kSignal = 4;           // the third and fourth levels' signal (animator "signalon")
+  static constexpr int kLevel4Walkers = 5;    // two pedestrians (5 and 6) of the fourth level,
+  static constexpr int kLevel5Walkers = 7;    // and two (7 and 8) of the fifth: animator and waypoints
+  static constexpr int kFinalSignal = 9;      // the fifth level's signal (animator "signalon")
+  static constexpr int kSignalGreen = 10;     // kSignal's green lamp, off while it is red
+  static constexpr int kAllFollowed = 12;     // the final level's "every rule followed"
+  static constexpr int kBrokenSummary = 13;   // the final level's "a rule was broken"
+  static constexpr int kWalkersPerLevel = 2;
+  engine::Array<engine::ObjectRef> Others_M3;
+  // Rules_PNG_M3 slots: a verdict's image among the children of the
+  // followed or broken slot (kVerdictImages each), and its banner.
+  static constexpr int kFollowedImages = 0;
+  static constexpr int kBrokenImages = 1;
+  static constexpr int kFollowedBanner = 2;
+  static constexpr int kBrokenBanner = 3;
+  static constexpr int kVerdictImages = 4;
+  engine::Array<engine::ObjectRef> Rules_PNG_M3;
   engine::Array<engine::ObjectRef> Music_Complet;    // one per garage vehicle
-  engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // camera-view indicator, one image shown
-  engine::Array<engine::ObjectRef> L5_Follow_PNG;    // the final level's summary pictures
+  engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // the camera-view indicator's images
+  // The final level's summary pictures: one per verdict of its four checks
+  // (Player_M3's R1 to R4 pick them), and kNotJudged for a check never met.
+  static constexpr int kNotJudged = 9;
+  engine::Array<engine::ObjectRef> L5_Follow_PNG;
   engine::Ref<engine::AudioSource> Horn;
   engine::Ref<engine::AudioSource> btn_Panel_Int_close;
   int32_t p = 0;  // camera-view image shown, 0..3
@@ -82,9 +119,23 @@ class GamePlay_M3 : public engine::Behaviour {
   static void bind(engine::ClassBuilder<GamePlay_M3>& b);
 
  private:
-  // The ad break's shared steps; the caller has shown Before_Loading.
-  // Then `show` is activated and `hide` (if not -1) deactivated in PanelsM3.
+  // The instruction panel's animation starts this long after the level.
+  static constexpr double kInstAnimationDelay = 1.5;
+  // Closing the instructions: the panel closes, and the driving display
+  // shows, each this long after the step before.
+  static constexpr double kInstClosing = 0.4;
+  // The third level starts with its signal up.
+  static constexpr int kSignalLevel = 2;
+  // The engine's volume with the game sound on: Mode 3's own.
+  static constexpr float kEngineVolume = 0.85f;
+  // No panel to hide after an ad break.
+  static constexpr int kNoPanel = -1;
+
+  // Mode 3's ad break: the common break, then `show` is activated and `hide`
+  // (unless kNoPanel) deactivated in PanelsM3, then the banners.
   engine::Sequence adBreak(int show, int hide);
+  // What Others_M3 holds, from the slot names.
+  static engine::Need othersNeed();
 };
 
 }  // namespace game
