@@ -188,7 +188,10 @@ void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
                  .elementChildren_(kBrokenImages, kVerdictImages))
       .field("Music_Complet", &GamePlay_M3::Music_Complet, need().per(game::content::kGarageVehicles))
       .field("Cam_NUMBR_PNG", &GamePlay_M3::Cam_NUMBR_PNG, need().len(level::kCameraViews))
-      .field("L5_Follow_PNG", &GamePlay_M3::L5_Follow_PNG, need().slots({kNotJudged}))
+      .field("L5_Follow_PNG", &GamePlay_M3::L5_Follow_PNG,
+             need().slots({kRightFollowedPicture, kLeftFollowedPicture, kRedFollowedPicture,
+                           kRedAgainFollowedPicture, kRightBrokenPicture, kLeftBrokenPicture, kRedBrokenPicture,
+                           kRedAgainBrokenPicture, kNotJudged}))
       .field("Horn", &GamePlay_M3::Horn)
       .field("btn_Panel_Int_close", &GamePlay_M3::btn_Panel_Int_close)
       .field("p", &GamePlay_M3::p)

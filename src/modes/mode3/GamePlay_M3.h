@@ -71,6 +71,14 @@ class GamePlay_M3 : public engine::BehaviourOf<GamePlay_M3> {
   engine::Array<engine::ObjectRef> Cam_NUMBR_PNG;    // the camera-view indicator's images
   // The final level's summary pictures: one per verdict of its four checks
   // (Player_M3's R1 to R4 pick them), and kNotJudged for a check never met.
+  static constexpr int kRightFollowedPicture = 0;
+  static constexpr int kLeftFollowedPicture = 1;
+  static constexpr int kRedFollowedPicture = 2;
+  static constexpr int kRedAgainFollowedPicture = 3;
+  static constexpr int kRightBrokenPicture = 4;
+  static constexpr int kLeftBrokenPicture = 5;
+  static constexpr int kRedBrokenPicture = 6;
+  static constexpr int kRedAgainBrokenPicture = 7;
   static constexpr int kNotJudged = 9;
   engine::Array<engine::ObjectRef> L5_Follow_PNG;
   engine::Ref<engine::AudioSource> Horn;

@@ -8,7 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "sim/vehicle/WaypointFollower.h"
-#include "state/SoundManager.h"
+#include "modes/common/LevelSteps.h"
+#include "state/BusDrag.h"
+#include "state/Keys.h"
 
 namespace game {
 
@@ -17,6 +19,7 @@ using engine::BoxCollider;
 using engine::Object;
 using engine::ObjectRef;
 using engine::world;
+using G = GamePlay_M3;
 
 namespace {
 engine::Store& store() { return world().store(); }
@@ -24,9 +27,9 @@ engine::Store& store() { return world().store(); }
 
 void Player_M3::start() {
   png_icr = 0;
-  store().setInt("chek_L5", 7);
+  store().setInt(keys::kAnyBroken, keys::kNoneBroken);
   // A verdict left from an earlier level or run must not decide this one.
-  store().setInt("chek", 0);
+  store().setInt(keys::kVerdict, keys::kNoVerdict);
 }
 
 void Player_M3::onTriggerEnter(BoxCollider& other) {
@@ -71,57 +74,57 @@ engine::Sequence Player_M3::contact(engine::Ref<BoxCollider> volume) {
 
 // --- the alerts: an image shown for a while ---
 
-engine::Sequence Player_M3::rightTurnAlert(Contact) { return showFor(GameM3->Ins_Triger[0], 3); }
-engine::Sequence Player_M3::leftTurnAlert(Contact) { return showFor(GameM3->Ins_Triger[1], 3); }
-engine::Sequence Player_M3::level3Alert(Contact) { return showFor(GameM3->Ins_Triger[2], 3); }
-engine::Sequence Player_M3::level4Alert(Contact) { return showFor(GameM3->Ins_Triger[3], 3); }
-engine::Sequence Player_M3::finalLevelAlert(Contact) { return showFor(GameM3->Ins_Triger[4], 3); }
+engine::Sequence Player_M3::rightTurnAlert(Contact) { return showFor(GameM3->Ins_Triger[G::kRightTurnAlert], kAlertShown); }
+engine::Sequence Player_M3::leftTurnAlert(Contact) { return showFor(GameM3->Ins_Triger[G::kLeftTurnAlert], kAlertShown); }
+engine::Sequence Player_M3::level3Alert(Contact) { return showFor(GameM3->Ins_Triger[G::kLevel3Alert], kAlertShown); }
+engine::Sequence Player_M3::level4Alert(Contact) { return showFor(GameM3->Ins_Triger[G::kLevel4Alert], kAlertShown); }
+engine::Sequence Player_M3::finalLevelAlert(Contact) { return showFor(GameM3->Ins_Triger[G::kFinalLevelAlert], kAlertShown); }
 
 // --- the rules: each check records its verdict and the summary's pick ---
 
 engine::Sequence Player_M3::rightIndicatorCheck(Contact) {
-  if (store().getInt("Right_Indicator") == 3) {
+  if (store().getInt(keys::kRightIndicator) == keys::kIndicatorOn) {
     On_RuleFollowed();
-    R1 = 0;
+    R1 = G::kRightFollowedPicture;
   } else {
     On_Rule_Not_Followed();
-    R1 = 4;
+    R1 = G::kRightBrokenPicture;
   }
   return {};
 }
 
 engine::Sequence Player_M3::leftIndicatorCheck(Contact) {
-  if (store().getInt("Left_Indicator") == 3) {
+  if (store().getInt(keys::kLeftIndicator) == keys::kIndicatorOn) {
     On_RuleFollowed();
-    R2 = 1;
+    R2 = G::kLeftFollowedPicture;
   } else {
     On_Rule_Not_Followed();
-    R2 = 5;
+    R2 = G::kLeftBrokenPicture;
   }
   return {};
 }
 
 engine::Sequence Player_M3::signalTurnsRed(Contact c) {
   if (c.level == 2 || c.level == 3) {
-    GameM3->Others_M3[10]->setActive(false);
-    GameM3->Others_M3[4]->need<Animator>().setBool("signalon", true);
-    co_await wait(6);
-    GameM3->Others_M3[4]->need<Animator>().setBool("signalon", false);
-    GameM3->Others_M3[10]->setActive(true);
+    GameM3->Others_M3[G::kSignalGreen]->setActive(false);
+    GameM3->Others_M3[G::kSignal]->need<Animator>().setBool("signalon", true);
+    co_await wait(kRedLight);
+    GameM3->Others_M3[G::kSignal]->need<Animator>().setBool("signalon", false);
+    GameM3->Others_M3[G::kSignalGreen]->setActive(true);
   } else if (c.level == 4) {
-    GameM3->Others_M3[9]->need<Animator>().setBool("signalon", true);
-    co_await wait(6);
-    GameM3->Others_M3[9]->need<Animator>().setBool("signalon", false);
+    GameM3->Others_M3[G::kFinalSignal]->need<Animator>().setBool("signalon", true);
+    co_await wait(kRedLight);
+    GameM3->Others_M3[G::kFinalSignal]->need<Animator>().setBool("signalon", false);
   }
 }
 
 engine::Sequence Player_M3::redLightCheck(Contact) {
-  judgeRedLight(4);
+  judgeRedLight(G::kSignal);
   return {};
 }
 
 engine::Sequence Player_M3::finalRedLightCheck(Contact) {
-  judgeRedLight(9);
+  judgeRedLight(G::kFinalSignal);
   return {};
 }
 
@@ -129,17 +132,18 @@ void Player_M3::judgeRedLight(int light) {
   // Both red-light checks feed the summary's two red-light pictures.
   if (GameM3->Others_M3[light]->need<Animator>().getBool("signalon")) {
     On_Rule_Not_Followed();
-    R3 = 6;
-    R4 = 7;
+    R3 = G::kRedBrokenPicture;
+    R4 = G::kRedAgainBrokenPicture;
   } else {
     On_RuleFollowed();
-    R3 = 2;
-    R4 = 3;
+    R3 = G::kRedFollowedPicture;
+    R4 = G::kRedAgainFollowedPicture;
   }
 }
 
 engine::Sequence Player_M3::finalRulesCheck(Contact) {
-  if (store().getInt("chek_L5") != 8) return showFor(GameM3->Others_M3[12], 2);
+  if (store().getInt(keys::kAnyBroken) != keys::kOneBroken)
+    return showFor(GameM3->Others_M3[G::kAllFollowed], kAllFollowedShown);
   world().log().write("ok");
   return {};
 }
@@ -148,7 +152,7 @@ engine::Sequence Player_M3::finalRulesCheck(Contact) {
 
 engine::Sequence Player_M3::pedestrians(Contact c) {
   if (c.level == 3 || c.level == 4) {
-    const int first = c.level == 3 ? 5 : 7;
+    const int first = c.level == 3 ? G::kLevel4Walkers : G::kLevel5Walkers;
     for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<Animator>().setBool("walk", true);
     for (int i : {first, first + 1}) GameM3->Others_M3[i]->need<engine::WaypointFollower>().setEnabled(true);
   }
@@ -156,8 +160,8 @@ engine::Sequence Player_M3::pedestrians(Contact c) {
 }
 
 engine::Sequence Player_M3::marker(Contact c) {
-  c.trigger->child(0).setActive(true);
-  c.trigger->child(1).setActive(false);
+  c.trigger->child(kMarkerPassed).setActive(true);
+  c.trigger->child(kMarkerAhead).setActive(false);
   return {};
 }
 
@@ -170,74 +174,77 @@ engine::Sequence Player_M3::finishVolume(Contact c) { return finish(c.trigger); 
 engine::Sequence Player_M3::finalFinishVolume(Contact c) { return finishL5(c.trigger); }
 
 void Player_M3::beginFinish() {
-  SoundManager::instance().PlaymenuSoundoff();
-  GameM3->Others_M3[1]->setActive(false);
-  GameM3->vehicle().need<engine::Body>().drag = 12;
+  level::stopMenuMusic();
+  GameM3->Others_M3[G::kControls]->setActive(false);
+  GameM3->vehicle().need<engine::Body>().drag = drag::kHeld;
 }
 
 void Player_M3::endGlide() {
-  GameM3->Others_M3[0]->need<engine::Camera>().setEnabled(false);
-  GameM3->vehicle().child(0).setActive(true);
+  GameM3->Others_M3[G::kMainCamera]->need<engine::Camera>().setEnabled(false);
+  GameM3->vehicle().child(kBusFinishView).setActive(true);
   ok = false;
 }
 
 engine::Sequence Player_M3::finish(ObjectRef volume) {
   beginFinish();
-  volume->child(0).setActive(false);
+  volume->child(kVolumeMarker).setActive(false);
   ok = true;
-  co_await wait(1);
+  co_await wait(kGlide);
   endGlide();
   // The outcome is settled here, once: a verdict that arrives later is still
   // shown but changes nothing. A level that judged nothing counts as passed.
-  co_await settle(store().getInt("chek") == 5);
+  co_await settle(store().getInt(keys::kVerdict) == keys::kRuleBroken);
 }
 
 engine::Sequence Player_M3::finishL5(ObjectRef volume) {
   beginFinish();
   startSequence("Delay_L5_Finish_PNG", Delay_L5_Finish_PNG());
-  volume->child(0).setActive(false);
+  volume->child(kVolumeMarker).setActive(false);
   ok = true;
-  co_await wait(4);
+  co_await wait(kFinalGlide);
   endGlide();
-  co_await settle(store().getInt("chek_L5") == 8);
+  co_await settle(store().getInt(keys::kAnyBroken) == keys::kOneBroken);
 }
 
 engine::Sequence Player_M3::settle(bool failed) {
-  (failed ? GameM3->PanelsM3[3] : GameM3->Others_M3[2])->setActive(true);
-  co_await wait(3);
+  (failed ? GameM3->PanelsM3[G::kRuleBroken] : GameM3->Others_M3[G::kLevelCleared])->setActive(true);
+  co_await wait(kOutcomeShown);
   if (failed) GameM3->Fail_GameM3();
   else GameM3->GameComplete_Mode3();
 }
 
 engine::Sequence Player_M3::Delay_L5_Finish_PNG() {
   for (int pick : {R1, R2, R3, R4}) GameM3->L5_Follow_PNG[pick]->setActive(true);
-  co_await showFor(GameM3->Others_M3[store().getInt("chek_L5") == 8 ? 13 : 12], 4);
+  const bool broken = store().getInt(keys::kAnyBroken) == keys::kOneBroken;
+  co_await showFor(GameM3->Others_M3[broken ? G::kBrokenSummary : G::kAllFollowed], kSummaryShown);
 }
 
-int Player_M3::imageIndex() const { return GamePlay_M3::LevelNo <= 3 ? GamePlay_M3::LevelNo : png_icr; }
+int Player_M3::imageIndex() const {
+  return GamePlay_M3::LevelNo < G::kVerdictImages ? GamePlay_M3::LevelNo : png_icr;
+}
 
 void Player_M3::On_RuleFollowed() {
-  store().setInt("chek", 4);
-  GameM3->Rules_PNG_M3[0]->child(imageIndex()).setActive(true);
-  GameM3->Rules_PNG_M3[2]->setActive(true);
-  invoke("Rless_PNG_False", 1.5);
+  store().setInt(keys::kVerdict, keys::kRuleFollowed);
+  GameM3->Rules_PNG_M3[G::kFollowedImages]->child(imageIndex()).setActive(true);
+  GameM3->Rules_PNG_M3[G::kFollowedBanner]->setActive(true);
+  invoke(&Player_M3::Rless_PNG_False, kVerdictShown);
 }
 
 void Player_M3::On_Rule_Not_Followed() {
-  store().setInt("chek", 5);
-  store().setInt("chek_L5", 8);
-  GameM3->Rules_PNG_M3[1]->child(imageIndex()).setActive(true);
-  GameM3->Rules_PNG_M3[3]->setActive(true);
-  invoke("Rless_PNG_False", 1.5);
+  store().setInt(keys::kVerdict, keys::kRuleBroken);
+  store().setInt(keys::kAnyBroken, keys::kOneBroken);
+  GameM3->Rules_PNG_M3[G::kBrokenImages]->child(imageIndex()).setActive(true);
+  GameM3->Rules_PNG_M3[G::kBrokenBanner]->setActive(true);
+  invoke(&Player_M3::Rless_PNG_False, kVerdictShown);
 }
 
 void Player_M3::Rless_PNG_False() {
   const int k = imageIndex();
-  GameM3->Rules_PNG_M3[0]->child(k).setActive(false);
-  GameM3->Rules_PNG_M3[1]->child(k).setActive(false);
-  GameM3->Rules_PNG_M3[2]->setActive(false);
-  GameM3->Rules_PNG_M3[3]->setActive(false);
-  if (GamePlay_M3::LevelNo > 3) {
+  GameM3->Rules_PNG_M3[G::kFollowedImages]->child(k).setActive(false);
+  GameM3->Rules_PNG_M3[G::kBrokenImages]->child(k).setActive(false);
+  GameM3->Rules_PNG_M3[G::kFollowedBanner]->setActive(false);
+  GameM3->Rules_PNG_M3[G::kBrokenBanner]->setActive(false);
+  if (GamePlay_M3::LevelNo >= G::kVerdictImages) {
     png_icr += 1;
     world().log().write("PNg_Icr_Value = = " + std::to_string(png_icr));
   }
@@ -250,9 +257,9 @@ void Player_M3::update() {
   Object& bus = GameM3->vehicle();
   const Object& target = *GameM3->Finish_Position[GamePlay_M3::LevelNo];
   const float dt = world().deltaTime();
-  const float t = engine::clamp01(dt * 3);
+  const float t = engine::clamp01(dt * kGlideRate);
   bus.setPosition(bus.position() + (target.position() - bus.position()) * t);
-  bus.setRotation(engine::slerp(bus.rotation(), target.rotation(), dt * 3));
+  bus.setRotation(engine::slerp(bus.rotation(), target.rotation(), dt * kGlideRate));
 }
 
 void Player_M3::bind(engine::ClassBuilder<Player_M3>& b) {

@@ -16,7 +16,7 @@ class BoxCollider;
 
 namespace game {
 
-class Player_M3 : public engine::Behaviour {
+class Player_M3 : public engine::BehaviourOf<Player_M3> {
  public:
   // The tags of the volumes the bus reacts to, as the levels' scenes tag them.
   static constexpr const char* kTagRightTurnAlert = "trig_alret";
@@ -39,10 +39,11 @@ class Player_M3 : public engine::Behaviour {
   engine::Ref<GamePlay_M3> GameM3;
   bool ok = false;      // while true the bus glides onto the level's finish pose
   int32_t png_icr = 0;  // verdict image of the levels after the fourth
-  int32_t R1 = 9;       // summary pick of the right-indicator check: 0 followed, 4 broken
-  int32_t R2 = 9;       // left indicator: 1 followed, 5 broken
-  int32_t R3 = 9;       // red light: 2 followed, 6 broken
-  int32_t R4 = 9;       // red light again: 3 followed, 7 broken
+  // The final level's summary picks (GamePlay_M3's L5_Follow_PNG slots).
+  int32_t R1 = GamePlay_M3::kNotJudged;  // the right-indicator check
+  int32_t R2 = GamePlay_M3::kNotJudged;  // the left indicator
+  int32_t R3 = GamePlay_M3::kNotJudged;  // the red light
+  int32_t R4 = GamePlay_M3::kNotJudged;  // the red light again
 
   void start() override;
   void update() override;
@@ -59,6 +60,31 @@ class Player_M3 : public engine::Behaviour {
   static void bind(engine::ClassBuilder<Player_M3>& b);
 
  private:
+  // An alert shows this long; a signal stays red this long; the final
+  // level's "every rule followed" shows this long at its rules check.
+  static constexpr double kAlertShown = 3;
+  static constexpr double kRedLight = 6;
+  static constexpr double kAllFollowedShown = 2;
+  // A verdict's image and banner show this long.
+  static constexpr double kVerdictShown = 1.5;
+  // A finish: the bus glides onto the finish pose for kGlide (kFinalGlide at
+  // the final level's), closing kGlideRate of the way a second; the outcome
+  // shows kOutcomeShown before the level ends; the final level's summary
+  // shows kSummaryShown.
+  static constexpr double kGlide = 1;
+  static constexpr double kFinalGlide = 4;
+  static constexpr float kGlideRate = 3;
+  static constexpr double kOutcomeShown = 3;
+  static constexpr double kSummaryShown = 4;
+  // A marker volume's children: what shows once the bus passed, and what
+  // showed before.
+  static constexpr int kMarkerPassed = 0;
+  static constexpr int kMarkerAhead = 1;
+  // A finish volume's marker, hidden as the bus arrives; the bus's finish
+  // view, shown once the glide is over.
+  static constexpr int kVolumeMarker = 0;
+  static constexpr int kBusFinishView = 0;
+
   // A volume met: it is disabled at once, so that it acts once, and its tag
   // picks the reaction.
   engine::Sequence contact(engine::Ref<engine::BoxCollider> volume);
