@@ -16,7 +16,7 @@ JOBS=${JOBS:-$(nproc)}
 # Warnings are errors in our own code (googletest's are its own); the tests
 # include the layer checks (tests/layers), which compile forbidden includes.
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DBUSGAME_SANITIZE=ON -DBUSGAME_TESTS=ON -DBUSGAME_CLIENT=ON \
-  -DBUSGAME_WERROR=ON
+  -DBUSGAME_WERROR=ON -DBUSGAME_TEST_SHARDS="${BUSGAME_TEST_SHARDS:-16}"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
@@ -29,6 +29,7 @@ if [ "${BUSGAME_SKIP_WEB:-}" = "1" ]; then
   exit 0
 fi
 
-# The phone page, and the browser that tests it.
+# The phone page, and the browser that tests it, warnings errors there too.
+export BUSGAME_WERROR=ON
 scripts/build_web.sh build-web/site
 scripts/web_tests.sh
