@@ -33,11 +33,11 @@ void CameraViewSwitch::update() {
 }
 
 void CameraViewSwitch::bind(engine::ClassBuilder<CameraViewSwitch>& b) {
-  b.field("indicator", &CameraViewSwitch::indicator, engine::need().len(4))
+  b.field("indicator", &CameraViewSwitch::indicator, engine::need().len(kViews))
       .field("follow", &CameraViewSwitch::follow)
-      .field("locationOffsets", &CameraViewSwitch::locationOffsets, engine::need().len(4))
-      .field("rotationOffsets", &CameraViewSwitch::rotationOffsets, engine::need().len(4))
-      .field("smoothSpeeds", &CameraViewSwitch::smoothSpeeds, engine::need().len(4))
+      .field("locationOffsets", &CameraViewSwitch::locationOffsets, engine::need().len(kViews))
+      .field("rotationOffsets", &CameraViewSwitch::rotationOffsets, engine::need().len(kViews))
+      .field("smoothSpeeds", &CameraViewSwitch::smoothSpeeds, engine::need().len(kViews))
       .field("fieldOfViews", &CameraViewSwitch::fieldOfViews)
       .field("view", &CameraViewSwitch::view);
 }

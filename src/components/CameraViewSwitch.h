@@ -14,6 +14,8 @@ namespace game {
 
 class CameraViewSwitch : public engine::Behaviour {
  public:
+  static constexpr int kViews = 4;  // behind, far behind, high, cockpit
+
   engine::Array<engine::ObjectRef> indicator;   // the view images; the first one shown picks the view
   engine::Ref<targetfollow> follow;             // the gameplay camera's follower
   engine::Array<engine::Vec3> locationOffsets;  // per view, in the vehicle's frame

@@ -14,7 +14,7 @@ void Get_coins::start() {
 
 void Get_coins::update() {
   std::string coins = std::to_string(engine::world().store().getInt(keys::kCoins));
-  for (int i = 0; i < 4; ++i) totalCoins[i]->text = coins;
+  for (int i = 0; i < kCoinLabels; ++i) totalCoins[i]->text = coins;
 }
 
 void Get_coins::Clim() {
@@ -28,7 +28,7 @@ void Get_coins::Clim() {
 }
 
 void Get_coins::bind(engine::ClassBuilder<Get_coins>& b) {
-  b.field("totalCoins", &Get_coins::totalCoins, engine::need().len(4))
+  b.field("totalCoins", &Get_coins::totalCoins, engine::need().len(kCoinLabels))
       .field("Count", &Get_coins::Count)
       .op("Clim", &Get_coins::Clim);
 }

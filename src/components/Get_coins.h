@@ -15,7 +15,8 @@ class Get_coins : public engine::Behaviour {
   static constexpr int32_t kRungs = 7;
   static constexpr int32_t kCoinsPerRung = 50;
 
-  engine::Array<engine::Ref<engine::Text>> totalCoins;  // labels 0 to 3 show "TotalCash"
+  static constexpr int kCoinLabels = 4;
+  engine::Array<engine::Ref<engine::Text>> totalCoins;  // kCoinLabels labels show "TotalCash"
   int32_t Count = 0;  // the rung the next claim pays, 1 to 7; 0 once exhausted
 
   void start() override;

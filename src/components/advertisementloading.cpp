@@ -4,7 +4,7 @@
 
 namespace game {
 
-void advertisementloading::onEnable() { invoke("adDelay", kDelay); }
+void advertisementloading::onEnable() { invoke(&advertisementloading::adDelay, kDelay); }
 
 void advertisementloading::start() { engine::world().setTimeScale(1); }
 

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class advertisementloading : public engine::Behaviour {
+class advertisementloading : public engine::BehaviourOf<advertisementloading> {
  public:
   static constexpr double kDelay = 1.0;
 

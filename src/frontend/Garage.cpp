@@ -61,21 +61,21 @@ void Garage::Buy() {
   int32_t p = VehiclePrice[_index];
   if (!owned(_index)) {
     if (store.getInt(keys::kCoins) < p) {
-      Panel[0]->setActive(true);
+      Panel[kNotEnoughCoins]->setActive(true);
     } else {
       store.addInt(keys::kCoins, -static_cast<int64_t>(p));
       store.addInt(keys::kDiamonds, -kDiamondPrice);
       store.addInt(keys::kPurpleGems, -kPurplePrice);
       store.setInt(keys::indexed(keys::kVehicleOwnedPrefix, _index), keys::kVehicleOwned);
-      Panel[1]->setActive(true);
+      Panel[kPurchased]->setActive(true);
     }
   }
   SetVehicle();
 }
 
 void Garage::Ok() {
-  Panel[0]->setActive(false);
-  Panel[1]->setActive(false);
+  Panel[kNotEnoughCoins]->setActive(false);
+  Panel[kPurchased]->setActive(false);
 }
 
 void Garage::SelectVehicle() {
@@ -95,7 +95,7 @@ void Garage::Back() { engine::world().loadScene(scenes::kMainMenuScene); }
 void Garage::bind(engine::ClassBuilder<Garage>& b) {
   b.field("Vehicle", &Garage::Vehicle, engine::need().len(1).per(game::content::kGarageVehicles))
       .field("VehiclePrice", &Garage::VehiclePrice, engine::need().levels("Vehicle"))
-      .field("Panel", &Garage::Panel, engine::need().len(2))
+      .field("Panel", &Garage::Panel, engine::need().slots({kNotEnoughCoins, kPurchased}))
       .field("buyButton", &Garage::buyButton)
       .field("selectButton", &Garage::selectButton)
       .field("totalCoins", &Garage::totalCoins)

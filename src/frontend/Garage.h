@@ -18,7 +18,9 @@ class Garage : public engine::Behaviour {
 
   engine::Array<engine::ObjectRef> Vehicle;  // one model per vehicle
   engine::Array<int32_t> VehiclePrice;       // coins, same order
-  engine::Array<engine::ObjectRef> Panel;    // 0: not enough coins, 1: purchase done
+  static constexpr int kNotEnoughCoins = 0;  // Panel: the price is more than the coins
+  static constexpr int kPurchased = 1;       // Panel: the purchase is done
+  engine::Array<engine::ObjectRef> Panel;
   engine::ObjectRef buyButton;
   engine::ObjectRef selectButton;
   engine::Ref<engine::Text> totalCoins;

@@ -49,11 +49,14 @@ class LevelList : public engine::Behaviour {
   void Back() { engine::world().loadScene(scenes::kModeSelection); }
 
  protected:
-  // The waiting overlay with its interstitial, then the loading screen.
+  // The waiting overlay is up kBreakLead before the interstitial and
+  // kBreakTail after it, then the loading screen.
+  static constexpr double kBreakLead = 1.5;
+  static constexpr double kBreakTail = 0.5;
   engine::Sequence loadingBreak() {
-    co_await wait(1.5);
+    co_await wait(kBreakLead);
     engine::world().ads().showInterstitial();
-    co_await wait(0.5);
+    co_await wait(kBreakTail);
     overlay()->setActive(false);
     LoadingPanel->setActive(true);
     engine::world().ads().showRectBottomLeft();

@@ -21,7 +21,7 @@ float loadingProgress(float operationProgress);
 std::string percentLabel(float progress);
 
 template <class Self>
-class LoadingScreen : public engine::Behaviour {
+class LoadingScreen : public engine::BehaviourOf<Self> {
  public:
   std::string SceneName;
   float delay = 0;
@@ -31,15 +31,18 @@ class LoadingScreen : public engine::Behaviour {
   // Last computed progress, 0..1.
   float progress = 0;
 
-  void start() override { invoke("LoadingEnable", delay); }
+  // A level that cannot be loaded says so this long before the main menu.
+  static constexpr double kFailureShown = 2;
+
+  void start() override { this->invoke(&LoadingScreen::LoadingEnable, delay); }
 
   void LoadingEnable() {
-    startSequence("AsynchronousLoad", AsynchronousLoad());
-    cancelInvoke();
+    this->startSequence("AsynchronousLoad", AsynchronousLoad());
+    this->cancelInvoke();
   }
 
   engine::Sequence AsynchronousLoad() {
-    co_await nextFrame();
+    co_await engine::nextFrame();
     std::shared_ptr<engine::AsyncOperation> op = engine::world().loadSceneAsync(SceneName);
     op->allowSceneActivation = false;
     while (!op->isDone()) {
@@ -48,7 +51,7 @@ class LoadingScreen : public engine::Behaviour {
         // screen for good: say so and go back to the main menu.
         precentage_lbl->text = "Could not load";
         engine::world().log().error("loading screen: scene '" + SceneName + "' could not be loaded");
-        co_await wait(2);
+        co_await engine::wait(kFailureShown);
         engine::world().loadScene(scenes::kMain);
         co_return;
       }
@@ -56,7 +59,7 @@ class LoadingScreen : public engine::Behaviour {
       precentage_lbl->text = percentLabel(progress);
       loadingImg->setFillAmount(progress);
       if (op->progress() == 0.9f) op->allowSceneActivation = true;
-      co_await nextFrame();
+      co_await engine::nextFrame();
     }
   }
 

@@ -7,7 +7,7 @@ namespace game {
 
 void Loadinggameplay::start() {
   engine::world().setTimeScale(1);
-  invoke("Loaod", 7);
+  invoke(&Loadinggameplay::Loaod, kShown);
 }
 
 void Loadinggameplay::Loaod() {

@@ -5,8 +5,11 @@
 
 namespace game {
 
-class Loadinggameplay : public engine::Behaviour {
+class Loadinggameplay : public engine::BehaviourOf<Loadinggameplay> {
  public:
+  // The screen shows this long before the load.
+  static constexpr double kShown = 7;
+
   engine::ObjectRef loadpanel;  // hidden just before the load
 
   void start() override;

@@ -17,12 +17,12 @@ void showInt(engine::Text& label, const char* key) { label.text = std::to_string
 void MianBus::awake() {
   auto& store = world().store();
   if (store.getInt(keys::kProfile) == keys::kProfileSaved) {
-    show(8, false);
-    show(0, true);
+    show(kNameEntry, false);
+    show(kMainPanel, true);
   }
   if (store.getInt(keys::kNameEntry) == keys::kNameSaved) {
-    show(8, false);
-    show(0, true);
+    show(kNameEntry, false);
+    show(kMainPanel, true);
   }
 }
 
@@ -31,8 +31,8 @@ void MianBus::start() {
   auto& store = w.store();
   w.setTimeScale(1);
   showInt(*totalCoins, keys::kCoins);
-  show(0, true);
-  for (int i = 0; i < 4; ++i) {
+  show(kMainPanel, true);
+  for (int i = 0; i < kBalanceLabels; ++i) {
     showInt(*coins2[i], keys::kPurpleGems);
     showInt(*coins3[i], keys::kDiamonds);
   }
@@ -72,75 +72,75 @@ void MianBus::click() { Click->play(); }
 // --- panels ---
 
 void MianBus::Play() {
-  show(3, true);
-  show(0, false);
+  show(kGaragePanel, true);
+  show(kMainPanel, false);
   Buses->setActive(true);
   click();
 }
 
 void MianBus::Garage_Back() {
-  show(3, false);
-  show(0, true);
+  show(kGaragePanel, false);
+  show(kMainPanel, true);
   Buses->setActive(false);
   click();
 }
 
 void MianBus::Mode_Panel() {
-  show(4, true);
-  show(3, false);
+  show(kModePanel, true);
+  show(kGaragePanel, false);
   Buses->setActive(false);
   click();
 }
 
 void MianBus::Mode_Back() {
-  show(4, false);
-  show(3, true);
+  show(kModePanel, false);
+  show(kGaragePanel, true);
   Buses->setActive(true);
   click();
 }
 
 void MianBus::openMode(int mode) {
-  show(4, false);
-  show(5, true);
+  show(kModePanel, false);
+  show(kLevelPanel, true);
   Level_panelnew[mode]->setActive(true);
   Mode_btn_true[mode]->setActive(true);
   Mode_btn_false[mode]->setActive(false);
-  for (int other = 0; other < 3; ++other)
+  for (int other = 0; other < kModes; ++other)
     if (other != mode) Mode_btn_false[other]->setActive(true);
   click();
 }
 
-void MianBus::Mode1() { openMode(0); }
+void MianBus::Mode1() { openMode(0); }  // the modes in the tabs' order
 void MianBus::Mode2() { openMode(1); }
 void MianBus::Mode3() { openMode(2); }
 
 void MianBus::Level_panel() {
-  show(5, true);
-  show(4, false);
+  show(kLevelPanel, true);
+  show(kModePanel, false);
   click();
 }
 
 void MianBus::LevelM2_panel() {
-  show(6, true);
-  show(4, false);
+  show(kSecondLevelPanel, true);
+  show(kModePanel, false);
   click();
 }
 
 void MianBus::Level_Back() {
-  show(5, false);
-  show(4, true);
+  show(kLevelPanel, false);
+  show(kModePanel, true);
   Hide_ALL();
   click();
 }
 
 void MianBus::LevelM2_Back() {
-  show(6, false);
-  show(4, true);
+  show(kSecondLevelPanel, false);
+  show(kModePanel, true);
   click();
 }
 
 void MianBus::Hide_ALL() {
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kModes; ++k) {
     Mode_btn_false[k]->setActive(false);
     Mode_btn_true[k]->setActive(false);
     Level_panelnew[k]->setActive(false);
@@ -148,27 +148,27 @@ void MianBus::Hide_ALL() {
 }
 
 void MianBus::Settingpanel() {
-  show(2, true);
-  show(0, false);
+  show(kSettingsPanel, true);
+  show(kMainPanel, false);
   click();
   world().ads().showRectBottomLeft();
 }
 
 void MianBus::Exitpanel() {
-  show(1, true);
-  show(0, false);
+  show(kExitPanel, true);
+  show(kMainPanel, false);
   click();
   world().ads().showRectBottomLeft();
 }
 
 void MianBus::Back_Pnale() {
-  show(0, true);
-  for (int p = 1; p <= 5; ++p) show(p, false);
+  show(kMainPanel, true);
+  for (int p = kExitPanel; p <= kLevelPanel; ++p) show(p, false);
   click();
   world().ads().hideRectBottomLeft();
 }
 
-void MianBus::AVTR_Panel() { show(7, true); }
+void MianBus::AVTR_Panel() { show(kAvatarPanel, true); }
 
 // --- links and quitting ---
 
@@ -224,22 +224,22 @@ void MianBus::showTrafficSetting() {
 // --- profile choosers ---
 
 void MianBus::Avtr_panel_tru() {
-  show(9, true);
+  show(kAvatarChooser, true);
   profiler = true;
 }
 
 void MianBus::Avtr_panel_Fal() {
-  show(9, false);
+  show(kAvatarChooser, false);
   profiler = false;
 }
 
 void MianBus::Flag_panel_tru() {
-  show(10, true);
+  show(kFlagChooser, true);
   profiler = true;
 }
 
 void MianBus::Falg_panel_Fal() {
-  show(10, false);
+  show(kFlagChooser, false);
   profiler = false;
 }
 
@@ -280,14 +280,16 @@ void MianBus::flag(int v) { world().store().setInt(keys::kFlag, v); }
 
 void MianBus::bind(engine::ClassBuilder<MianBus>& b) {
   using engine::need;
-  b.field("Panels", &MianBus::Panels, need().len(11))
-      .field("Level_panelnew", &MianBus::Level_panelnew, need().len(3))
-      .field("Mode_btn_true", &MianBus::Mode_btn_true, need().len(3))
-      .field("Mode_btn_false", &MianBus::Mode_btn_false, need().len(3))
+  b.field("Panels", &MianBus::Panels,
+          need().slots({kMainPanel, kExitPanel, kSettingsPanel, kGaragePanel, kModePanel, kLevelPanel,
+                        kSecondLevelPanel, kAvatarPanel, kNameEntry, kAvatarChooser, kFlagChooser}))
+      .field("Level_panelnew", &MianBus::Level_panelnew, need().len(kModes))
+      .field("Mode_btn_true", &MianBus::Mode_btn_true, need().len(kModes))
+      .field("Mode_btn_false", &MianBus::Mode_btn_false, need().len(kModes))
       .field("Buses", &MianBus::Buses)
       .field("totalCoins", &MianBus::totalCoins)
-      .field("coins2", &MianBus::coins2, need().len(4))
-      .field("coins3", &MianBus::coins3, need().len(4))
+      .field("coins2", &MianBus::coins2, need().len(kBalanceLabels))
+      .field("coins3", &MianBus::coins3, need().len(kBalanceLabels))
       .field("Txt_mode_compl1", &MianBus::Txt_mode_compl1)
       .field("Txt_mode_compl2", &MianBus::Txt_mode_compl2)
       .field("Txt_mode_compl3", &MianBus::Txt_mode_compl3)

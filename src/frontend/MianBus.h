@@ -15,14 +15,27 @@ class MianBus : public engine::Behaviour {
  public:
   static constexpr int kAvatars = 6;
   static constexpr int kFlags = 12;
+  static constexpr int kModes = 3;
+  // The balance labels of each gem, one on every panel that shows it.
+  static constexpr int kBalanceLabels = 4;
 
-  // Panels by position: 0 main, 1 exit, 2 settings, 3 garage, 4 mode choice,
-  // 5 level lists, 6 second level panel, 7 avatar panel, 8 name entry,
-  // 9 avatar chooser, 10 flag chooser.
+  // Panels slots.
+  static constexpr int kMainPanel = 0;
+  static constexpr int kExitPanel = 1;
+  static constexpr int kSettingsPanel = 2;
+  static constexpr int kGaragePanel = 3;
+  static constexpr int kModePanel = 4;         // the mode choice
+  static constexpr int kLevelPanel = 5;        // the level lists
+  static constexpr int kSecondLevelPanel = 6;
+  static constexpr int kAvatarPanel = 7;
+  static constexpr int kNameEntry = 8;
+  static constexpr int kAvatarChooser = 9;
+  static constexpr int kFlagChooser = 10;
   engine::Array<engine::ObjectRef> Panels;
-  engine::Array<engine::ObjectRef> Level_panelnew;  // the three modes' level lists
-  engine::Array<engine::ObjectRef> Mode_btn_true;   // selected look of the mode tabs
-  engine::Array<engine::ObjectRef> Mode_btn_false;  // unselected look of the mode tabs
+  // Per mode (kModes): its level list and the selected and unselected look of its tab.
+  engine::Array<engine::ObjectRef> Level_panelnew;
+  engine::Array<engine::ObjectRef> Mode_btn_true;
+  engine::Array<engine::ObjectRef> Mode_btn_false;
   engine::ObjectRef Buses;                          // the vehicle display of the garage
   engine::Ref<engine::Text> totalCoins;
   engine::Array<engine::Ref<engine::Text>> coins2;  // purple balance

@@ -17,7 +17,7 @@ void PP::start() {
     return;
   }
   PP_Panel->setActive(false);
-  invoke("Delay", 2);
+  invoke(&PP::Delay, kAcceptedShown);
 }
 
 void PP::Delay() { engine::world().loadScene(scenes::kSplash); }

@@ -8,8 +8,11 @@
 
 namespace game {
 
-class PP : public engine::Behaviour {
+class PP : public engine::BehaviourOf<PP> {
  public:
+  // With the policy accepted, the consent passes on to the splash this long after it starts.
+  static constexpr double kAcceptedShown = 2;
+
   engine::ObjectRef PP_Panel;  // the policy panel: accept button and policy link
 
   void start() override;

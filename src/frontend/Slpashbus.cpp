@@ -11,7 +11,7 @@ void Slpashbus::start() {
   w.setTimeScale(1);
   w.store().setFloat(keys::kMusicVolume, keys::kVolumeFull);
   w.store().setFloat(keys::kSoundVolume, keys::kVolumeFull);
-  invoke("Loaod", 5);
+  invoke(&Slpashbus::Loaod, kShown);
   w.ads().showBannerTop();
 }
 

@@ -5,8 +5,11 @@
 
 namespace game {
 
-class Slpashbus : public engine::Behaviour {
+class Slpashbus : public engine::BehaviourOf<Slpashbus> {
  public:
+  // The splash shows this long before the main menu.
+  static constexpr double kShown = 5;
+
   void start() override;
   void Loaod();
 

@@ -10,7 +10,7 @@ void Slpashbus2::start() {
 }
 
 engine::Sequence Slpashbus2::Loaod() {
-  co_await wait(4);
+  co_await wait(kShown);
   engine::world().loadScene(kNextScene);
 }
 

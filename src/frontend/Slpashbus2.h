@@ -8,6 +8,8 @@ namespace game {
 class Slpashbus2 : public engine::Behaviour {
  public:
   static constexpr int kNextScene = 2;
+  // The splash shows this long before the next scene.
+  static constexpr double kShown = 4;
 
   void start() override;
   engine::Sequence Loaod();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "components/CameraViewSwitch.h"
 #include "engine/core/Object.h"
 #include "engine/scene/World.h"
 #include "state/Keys.h"
@@ -10,6 +11,9 @@
 namespace game::level {
 
 using engine::world;
+
+// The indicator steps through the views the chase camera has.
+static_assert(kCameraViews == CameraViewSwitch::kViews);
 
 void beginAdBreak(engine::Behaviour& self, engine::ObjectRef& overlay, const char* name, engine::Sequence steps) {
   overlay->setActive(true);

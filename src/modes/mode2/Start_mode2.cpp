@@ -9,7 +9,7 @@ void Start_mode2::start() {
   auto& w = engine::world();
   w.setTimeScale(1);
   LoadingPanel->setActive(true);
-  invoke("delayStart", 4);
+  invoke(&Start_mode2::delayStart, kLoadingShown);
   w.instantiate(myPrefab, {0, 0, 0}, engine::Quat{});
 }
 

@@ -8,10 +8,12 @@
 
 namespace game {
 
-class Start_mode2 : public engine::Behaviour {
+class Start_mode2 : public engine::BehaviourOf<Start_mode2> {
  public:
   engine::Prefab myPrefab;
   engine::ObjectRef LoadingPanel;
+  // How long the loading panel stays over the scene's start.
+  static constexpr double kLoadingShown = 4;
 
   void start() override;
   void delayStart();
