@@ -6,6 +6,8 @@
 #
 #   scripts/build_web.sh [OUT]
 #
+# BUSGAME_WERROR=ON makes warnings errors in the game's own code (test.sh).
+#
 # Installs what it needs (Debian's emscripten and the rest, through
 # scripts/web_deps.sh), builds the libraries from Debian's sources into
 # build-web/prefix once, and works offline after that.
@@ -50,13 +52,14 @@ for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
 done
 
 # The app icon is drawn by a small native tool of ours.
-step cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON
+WERROR=-DBUSGAME_WERROR=${BUSGAME_WERROR:-OFF}
+step cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DBUSGAME_TESTS=OFF -DBUSGAME_CLIENT=ON "$WERROR"
 step cmake --build build-web/host -j "$JOBS" --target app_icon
 
 # Only the prefix's libraries: the host's SDL headers must not leak in.
 export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig:$PREFIX/share/pkgconfig
 export PKG_CONFIG_PATH=
-step emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DBUSGAME_CLIENT=ON -DBUSGAME_WEB_FONTS="$FONTS" \
+step emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DBUSGAME_CLIENT=ON -DBUSGAME_WEB_FONTS="$FONTS" "$WERROR" \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
 step cmake --build build-web/wasm -j "$JOBS" --target busgame
 

@@ -5,6 +5,7 @@
 #    in CMakeLists.txt);
 #  - the phone page in Debian's chromium, driven by playwright-core (pinned
 #    in package-lock.json).
+# BUSGAME_WERROR=ON makes warnings errors in the game's own code (test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -26,6 +27,7 @@ log=$ROOT/build-web/tests.log
 export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig:$PREFIX/share/pkgconfig
 export PKG_CONFIG_PATH=
 if ! { emcmake cmake -S . -B build-web/tests -DCMAKE_BUILD_TYPE=Release -DBUSGAME_CLIENT=OFF -DBUSGAME_TESTS=ON \
+         -DBUSGAME_WERROR="${BUSGAME_WERROR:-OFF}" \
          -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" &&
        cmake --build build-web/tests -j "$JOBS" --target unit_tests; } >>"$log" 2>&1; then
   echo "web_tests: the WebAssembly unit tests did not build" >&2

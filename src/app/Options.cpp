@@ -238,7 +238,10 @@ std::vector<std::string_view> namesIn(std::string_view list) {
 std::string listed(const std::vector<std::string_view>& names, std::string_view last) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " " + std::string(last) + " " : ", ";
+    // Appended piece by piece: GCC 12 at -O2 takes " " + std::string for an
+    // overlapping copy (-Wrestrict) where there is none.
+    if (i > 0 && i + 1 == names.size()) out.append(" ").append(last).append(" ");
+    else if (i > 0) out += ", ";
     out += names[i];
   }
   return out;
@@ -352,13 +355,19 @@ std::string usage() {
       "\n"
       "Drive the bus: the game in a window, or without one for tests and tools.\n"
       "\n";
+  // A line break and the indent of the text column.
+  std::string breakLine(1, '\n');
+  breakLine.append(kColumn, ' ');
   for (const Option& opt : kOptions) {
     if (opt.name.empty()) continue;
     std::string head = "  " + std::string(opt.name);
-    if (!opt.value.empty()) head += " " + std::string(opt.value);
+    if (!opt.value.empty()) head.append(" ").append(opt.value);
     out += head;
-    out += head.size() + 2 > kColumn ? "\n" + std::string(kColumn, ' ') : std::string(kColumn - head.size(), ' ');
-    for (char c : opt.help) out += c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, c);
+    out += head.size() + 2 > kColumn ? breakLine : std::string(kColumn - head.size(), ' ');
+    for (char c : opt.help) {
+      if (c == '\n') out += breakLine;
+      else out += c;
+    }
     out += '\n';
   }
   out +=

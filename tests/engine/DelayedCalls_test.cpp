@@ -39,7 +39,8 @@ struct NotABehaviour {
   void Ring() {}
 };
 
-void freeRing() {}
+// Only its type is asked for.
+[[maybe_unused]] void freeRing() {}
 
 // What a member-named delayed call accepts, checked by the compiler.
 template <class B, class Target>

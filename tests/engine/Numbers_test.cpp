@@ -21,7 +21,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 uint32_t bits(float v) { return engine::bitCast<uint32_t>(v); }
-uint64_t bits(double v) { return engine::bitCast<uint64_t>(v); }
+// Used only where the standard library prints floating point itself (the
+// comparisons below); the browser's library does not.
+[[maybe_unused]] uint64_t bits(double v) { return engine::bitCast<uint64_t>(v); }
 float floatFromBits(uint32_t b) { return engine::bitCast<float>(b); }
 
 // Collects mismatches of a large sweep and reports the first few: one

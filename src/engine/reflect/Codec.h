@@ -86,7 +86,14 @@ struct Codec {
   static void load(V& v, const nlohmann::json& j, LoadContext& ctx, const char* f) { codec::load(v, j, ctx, f); }
   static std::string format(const V& v) {
     if constexpr (requires { codec::format(v); }) return codec::format(v);
-    else return "<" + typeName() + ">";
+    else {
+      // Built by appending: GCC 12 at -O2 takes "<" + std::string&& for an
+      // overlapping copy (-Wrestrict) where there is none.
+      std::string out = "<";
+      out += typeName();
+      out += '>';
+      return out;
+    }
   }
   static bool parse(V& v, std::string_view t) {
     if constexpr (requires { codec::parse(v, t); }) return codec::parse(v, t);

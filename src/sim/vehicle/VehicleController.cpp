@@ -11,7 +11,6 @@
 namespace engine {
 
 namespace {
-constexpr float kGravity = 9.81f;
 
 // A force along `dir` that slows `along` (the speed that way) by at most
 // `decel` m/s^2 without reversing it within one step.
