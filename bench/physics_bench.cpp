@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/LevelRunner.h"
 #include "app/Launch.h"
+#include "app/LevelRunner.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -19,8 +19,8 @@
 #include "modes/RouteDriving.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/traffic/TrafficLane.h"
-#include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/CarMover.h"
+#include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/VehicleController.h"
 
 using namespace engine;

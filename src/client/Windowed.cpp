@@ -37,8 +37,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
-#include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/RouteDriver.h"
 
 #ifdef __EMSCRIPTEN__
 // The phone's motion sensor. The page keeps the latest real orientation

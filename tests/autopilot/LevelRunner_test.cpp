@@ -9,8 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/LevelRunner.h"
 #include "app/Launch.h"
+#include "app/LevelRunner.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
