@@ -52,13 +52,13 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
   }
   const std::string key = completionKey(r.mode, run.level);
   // The level's start reads the traffic setting.
-  if (run.traffic) w->store().setInt("Traffic_OK", keys::kTrafficOn);
+  if (run.traffic) w->store().setInt(keys::kTraffic, keys::kTrafficOn);
   // A level completed before is told by the third currency every completion
   // pays (the store's progress is never reset here).
   engine::Store& store = w->store();
-  const bool before = store.getInt(key) == 1;
-  const int32_t diamonds = store.getInt("TotalCash_Diomnd");
-  auto done = [&] { return store.getInt(key) == 1 && (!before || store.getInt("TotalCash_Diomnd") > diamonds); };
+  const bool before = store.getInt(key) == keys::kUnlocked;
+  const int32_t diamonds = store.getInt(keys::kDiamonds);
+  auto done = [&] { return store.getInt(key) == keys::kUnlocked && (!before || store.getInt(keys::kDiamonds) > diamonds); };
   w->setTimeScale(1);
   w->loadScene(run.scene);
   if (!runUntilLoaded(*w, run.scene)) {
