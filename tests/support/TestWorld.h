@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers for tests: a temporary folder, a world over content written
-// by the test itself, and running scaled seconds at the fixed frame time.
+// by the test itself, running scaled seconds at the fixed frame time, and
+// what the world's advertising calls and log said since the last look.
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/scene/World.h"
 
@@ -59,6 +62,24 @@ struct SceneWorld {
 inline void runSeconds(engine::World& w, double seconds) {
   long frames = std::lround(seconds / w.fixedFrameTime());
   for (long i = 0; i < frames; ++i) w.frame();
+}
+
+// Items as one comma-separated line, the way advertising calls are compared:
+// "hide_banner_top,interstitial".
+inline std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (auto& c : items) out += (out.empty() ? "" : ",") + c;
+  return out;
+}
+
+// The advertising calls the world made since the last look, comma-separated.
+inline std::string takeAds(engine::World& w) { return joined(w.ads().takeCalls()); }
+
+// The log lines written since the last look, each with its newline.
+inline std::string takeLog(engine::World& w) {
+  std::string out;
+  for (auto& l : w.log().take()) out += l + "\n";
+  return out;
 }
 
 }  // namespace testing_support
