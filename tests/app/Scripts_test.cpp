@@ -11,34 +11,25 @@
 //   error GamePlayeBusss has no operation
 //
 // "#!" lines (before the first command) give busgame more options;
-// {scripts} stands for the tests/scripts folder. "#! needs PP Garage" names
-// game classes the transcript's scenes use: a build without them (a narrowed
-// BUSGAME_GAME_DIRS) skips it. With --console among them
+// {scripts} stands for the tests/scripts folder. With --console among them
 // the commands go to standard input and the console goes on after errors;
 // otherwise the run stops at the first error, so an expected error may only
 // be the last answer (the run then exits 1). Expected answers: `ok ~` is any
 // ok; a line starting with `error` matches an error that starts with it;
 // anything else must match exactly.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "app/Console.h"
-#include "engine/reflect/Reflect.h"
+#include "support/Process.h"
 #include "support/TestWorld.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using testing_support::readFile;
 using testing_support::TempDir;
 
 namespace {
@@ -50,52 +41,24 @@ struct RunResult {
   std::string out, err;
 };
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs busgame with `args`, standard input from `stdinFile` (or nothing).
 RunResult runBusgame(const std::vector<std::string>& args, const TempDir& dir, const fs::path& stdinFile = {}) {
   RunResult r;
-  fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+  const fs::path errFile = dir / "stderr.txt";
   std::vector<std::string> full{BUSGAME_BINARY};
   full.insert(full.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : full) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  std::string in = stdinFile.empty() ? std::string("/dev/null") : stdinFile.string();
-  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    r.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
+  testing_support::ProcessOptions o;
+  o.input = stdinFile;
+  o.errors = errFile;
+  testing_support::Process game(full, o);
+  if (!game.problem().empty()) {
+    r.err = game.problem();
     return r;
   }
-  // A hung run must not hang the test: end it after a generous limit.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-  int ws = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &ws, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &ws, 0);
-      r.err = "busgame did not finish within 5 minutes and was killed\n";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
-  r.out = readFile(outFile);
+  // A hung run must not hang the test: it is ended after a generous limit.
+  r.status = game.wait(std::chrono::minutes(5));
+  r.out = game.output();
+  if (game.timedOut()) r.err = "busgame did not finish within 5 minutes and was killed\n";
   r.err += readFile(errFile);
   return r;
 }
@@ -114,7 +77,6 @@ struct Step {
 
 struct Transcript {
   std::vector<std::string> args;
-  std::vector<std::string> needs;
   std::vector<Step> steps;
   bool console = false;
 };
@@ -146,10 +108,6 @@ bool parseTranscript(const fs::path& file, Transcript& t, std::string& error) {
       if (!game::splitWords(opts, words, error)) {
         error = where() + error;
         return false;
-      }
-      if (!words.empty() && words[0] == "needs") {
-        t.needs.insert(t.needs.end(), words.begin() + 1, words.end());
-        continue;
       }
       for (auto& w : words) {
         if (w == "--console") t.console = true;
@@ -228,8 +186,6 @@ TEST_P(Scripts, AnswersMatchTheTranscript) {
   Transcript t;
   std::string error;
   ASSERT_TRUE(parseTranscript(file, t, error)) << error;
-  for (auto& cls : t.needs)
-    if (!engine::Registry::instance().find(cls)) GTEST_SKIP() << "needs class " << cls << ", which this build leaves out";
 
   TempDir dir;
   fs::path commands = dir / "commands.txt";
@@ -385,8 +341,7 @@ TEST_F(Busgame, StartingAtASceneThatCannotLoadSaysWhichFileAndWhy) {
 
 TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
   RunResult r = runBusgame({"--soak", "2"}, dir);
-  if (r.err.find("unknown component type") != std::string::npos) GTEST_SKIP() << "this build leaves out the game's classes";
-  EXPECT_EQ(r.out.rfind("completed 1 0 in ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("completed 1 0 in ", 0), 0u) << r.out << r.err;
   EXPECT_NE(r.out.find("\nsoak played="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" log_errors=0 "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not completed"), std::string::npos) << r.out;
@@ -403,7 +358,6 @@ TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
 TEST_F(Busgame, AutopilotDrivesTheStartedLevelToItsEnd) {
   const std::string store = (dir / "auto.db").string();
   RunResult r = runBusgame({"--headless", "--autopilot", "--scene", "Mode1", "--quit-after", "240", "--store", store}, dir);
-  if (r.err.find("unknown component type") != std::string::npos) GTEST_SKIP() << "this build leaves out the game's classes";
   ASSERT_EQ(r.status, 0) << r.err;
   fs::path f = dir / "check.txt";
   std::ofstream(f) << "pref UnlockLevel0\npref TotalCash\n";

@@ -2,27 +2,16 @@
 // (commands on its standard input, one answer line each on its output).
 // The first game holds the save; the second says the game is already
 // running, shows the saved progress and saves nothing while the first runs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "engine/reflect/Reflect.h"
 #include "engine/store/Store.h"
+#include "support/Process.h"
 #include "support/TestWorld.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -31,73 +20,35 @@ namespace {
 
 class Game {
  public:
-  Game(const fs::path& store, const fs::path& errFile) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args{BUSGAME_BINARY, "--headless", "--console", "--store", store.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-    err_ = errFile;
-  }
-  ~Game() {
-    if (to_ >= 0) close(to_);
-    if (from_ >= 0) close(from_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  Game(const fs::path& store, const fs::path& errFile)
+      : process_({BUSGAME_BINARY, "--headless", "--console", "--store", store.string()}, options(errFile)),
+        err_(errFile) {}
 
   // The answer to one command; a game that does not answer within a
   // generous limit answers "(no answer)".
   std::string ask(const std::string& command) {
-    const std::string line = command + "\n";
-    if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "(cannot write)";
-    std::string answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd p{from_, POLLIN, 0};
-      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return "(no answer)";
-      char ch;
-      if (read(from_, &ch, 1) != 1) return "(no answer)";
-      if (ch == '\n') return answer;
-      answer += ch;
-    }
+    if (!process_.send(command + "\n")) return "(cannot write)";
+    return process_.lineWith("", std::chrono::minutes(2)).value_or("(no answer)");
   }
 
   // Ends the console (the store is committed) and gives the exit status.
   int quit() {
-    close(to_);
-    to_ = -1;
-    int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    process_.closeInput();
+    return process_.wait(std::chrono::minutes(2));
   }
 
-  std::string errors() const {
-    std::ifstream in(err_);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string errors() const { return testing_support::readFile(err_); }
 
  private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
+  // Commands on its standard input; its errors in a file of their own.
+  static testing_support::ProcessOptions options(const fs::path& errFile) {
+    testing_support::ProcessOptions o;
+    o.sendInput = true;
+    o.errors = errFile;
+    return o;
+  }
+
+  testing_support::Process process_;
   fs::path err_;
 };
 
@@ -110,8 +61,6 @@ void completeLevel(Game& g) {
 class SharedSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* cls : {"GamePlayeBusss", "PlayerBusSim", "LevelSelectionBusSimu"})
-      if (!engine::Registry::instance().find(cls)) GTEST_SKIP() << "needs class " << cls << ", which this build leaves out";
     oldPipe_ = std::signal(SIGPIPE, SIG_IGN);  // a game that died answers "(cannot write)" instead
     engine::Store s(store);
     s.setInt("TotalCash", 1821);

@@ -19,6 +19,7 @@
 #include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/VehicleController.h"
 #include "state/Selections.h"
+#include "support/Completion.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -151,40 +152,31 @@ struct LevelCase {
 
 std::string modeScene(int mode) { return "Mode" + std::to_string(mode); }
 
-// The levels a mode scene has (one route per level); -1 when the scene is
-// not there, or its classes are not built into this test program (a build
-// of some folders only; `checkClasses` false leaves that out).
-int routesIn(const std::string& scene, std::string* why = nullptr, bool checkClasses = true) {
+// The levels a mode scene has (one route per level); with none, -1 when the
+// scene is not there or cannot be read, and `why` says which.
+int routesIn(const std::string& scene, std::string* why = nullptr) {
   auto file = game::defaultContentDir() / "scenes" / (scene + ".json");
   std::ifstream in(file);
   if (!in) {
-    if (why) *why = scene + " is not there yet";
+    if (why) *why = "no scene " + file.string();
     return -1;
   }
   auto j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) {  // being written right now
-    if (why) *why = scene + " cannot be read as a scene yet";
+  if (!j.is_object()) {
+    if (why) *why = file.string() + " cannot be read as a scene";
     return -1;
   }
   int n = 0;
-  std::string missing;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
     if (!o.is_object()) return;
-    for (auto& c : o.value("components", nlohmann::json::array())) {
-      if (!c.is_object()) continue;
-      std::string type = c.value("type", "");
-      if (type == "RoutePath") ++n;
-      if (checkClasses && missing.empty() && !engine::Registry::instance().find(type)) missing = type;
-    }
+    for (auto& c : o.value("components", nlohmann::json::array()))
+      if (c.is_object() && c.value("type", "") == "RoutePath") ++n;
     for (auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
   };
   for (auto& o : j.value("objects", nlohmann::json::array())) walk(o);
   if (j.contains("templates") && j["templates"].is_object())
     for (auto& [name, t] : j["templates"].items()) walk(t);
-  if (!missing.empty()) {
-    if (why) *why = scene + " needs class " + missing + ", not built here";
-    return -1;
-  }
+  if (n == 0 && why) *why = scene + " has no level routes (RoutePath)";
   return n;
 }
 
@@ -194,9 +186,8 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   const LevelCase c = GetParam();
   const std::string scene = modeScene(c.mode);
   std::string why;
-  int levels = routesIn(scene, &why);
-  if (levels < 0) GTEST_SKIP() << why;
-  if (c.level >= levels) GTEST_SKIP() << scene << " has " << levels << " levels";
+  const int levels = routesIn(scene, &why);
+  ASSERT_GT(levels, c.level) << (levels > 0 ? scene + " has " + std::to_string(levels) + " levels" : why);
   game::selections::reset();
   game::LevelRun run;
   run.scene = scene;
@@ -212,20 +203,17 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
       << r.line();
   // The completion record, as a player's completion writes it.
   EXPECT_EQ(w.store().getInt(game::completionKey(c.mode, c.level)), 1);
-  EXPECT_EQ(w.store().getInt("Level" + std::to_string(c.level)), 1);
-  EXPECT_GE(w.store().getInt("TotalCash"), 500);
-  EXPECT_EQ(w.store().getInt("TotalCash_Diomnd"), 100);
-  EXPECT_EQ(w.store().getInt("main"), 6);
+  testing_support::expectCompletionRecord(w.store(), testing_support::modeRecord(c.mode), c.level, 1);
   EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
   game::selections::reset();
 }
 
-// Every level of every mode scene there is (a scene that cannot be read
-// gets one case, which says why it is skipped).
+// Every level of every mode scene (a scene without levels gets one case,
+// which fails saying why).
 std::vector<LevelCase> allLevels() {
   std::vector<LevelCase> v;
   for (int mode = 1; mode <= 3; ++mode)
-    for (int level = 0, levels = std::max(1, routesIn(modeScene(mode), nullptr, false)); level < levels; ++level)
+    for (int level = 0, levels = std::max(1, routesIn(modeScene(mode))); level < levels; ++level)
       for (bool traffic : {false, true}) v.push_back({mode, level, traffic});
   return v;
 }
@@ -238,8 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
 
 TEST(LevelRun, SoakPlaysLevelAfterLevelInOneWorld) {
   std::string why;
-  for (const char* m : {"Mode1", "Mode2", "Mode3"})
-    if (routesIn(m, &why) < 1) GTEST_SKIP() << why;
+  for (const char* m : {"Mode1", "Mode2", "Mode3"}) ASSERT_GE(routesIn(m, &why), 1) << why;
   game::LaunchOptions lo;
   lo.memoryStore = true;
   std::vector<std::string> lines;
@@ -255,7 +242,7 @@ TEST(LevelRun, SoakPlaysLevelAfterLevelInOneWorld) {
 
 TEST(LevelRun, SaysWhyWhenTheLevelIsNotCompletedInTime) {
   std::string why;
-  if (routesIn("Mode1", &why) < 1) GTEST_SKIP() << why;
+  ASSERT_GE(routesIn("Mode1", &why), 1) << why;
   game::LevelRun run;
   run.scene = "Mode1";
   run.limit = 5;

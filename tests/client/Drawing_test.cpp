@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "client/Font.h"
 #include "client/Icons.h"
@@ -153,13 +152,11 @@ TEST_F(SceneDrawTest, MirroredThingsAndThingsSmallOnScreenAreMarked) {
   EXPECT_TRUE(boxIn(client::gatherScene(*w, 1)).coarse);
 }
 
-bool fontAvailable() { return std::filesystem::exists(client::Font::defaultPath(false)); }
-
 TEST(FontTest, WrapsShrinksAndAlignsInsideTheBox) {
-  if (!fontAvailable()) GTEST_SKIP() << "no DejaVu font installed";
   client::Font f;
   std::string err;
-  ASSERT_TRUE(f.load(client::Font::defaultPath(false), client::Font::defaultPath(true), err)) << err;
+  ASSERT_TRUE(f.load(client::Font::defaultPath(false), client::Font::defaultPath(true), err))
+      << err << " (the game's fonts are Debian's fonts-dejavu-core, which scripts/deps.sh installs)";
   float one = f.measure("Bus", 40);
   EXPECT_NEAR(f.measure("Bus", 80), 2 * one, 0.5f);
   EXPECT_GT(f.measure("Bus Bus", 40), 2 * one);

@@ -3,13 +3,12 @@
 // normal speed when that one first starts.
 #include <gtest/gtest.h>
 
-#include "app/Launch.h"
 #include "components/AdsLoadingIntersetial.h"
 #include "components/adintersetialrect.h"
 #include "components/advertisementloading.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/ui/Ui.h"
 #include "state/Selections.h"
+#include "support/GameStart.h"
 #include "support/TestWorld.h"
 
 using testing_support::runSeconds;
@@ -155,11 +154,9 @@ TEST(AdPanels, ReadyAdvertIsShownWhenThePanelOpens) {
 
 // The main menu's panels that bring adverts, as a player opens them.
 TEST(AdPanels, MainMenuModeChoiceAndProfileBringAnAdvert) {
-  if (!engine::Registry::instance().find("MianBus")) GTEST_SKIP() << "main menu classes not in this build";
   game::selections::reset();
-  std::string error;
-  auto w = game::launch({.memoryStore = true, .scene = "Main"}, error);
-  ASSERT_TRUE(w) << error;
+  auto w = testing_support::startAt("Main");
+  ASSERT_TRUE(w);
   auto click = [&](const char* id) { return engine::ui::click(*w, *w->findById(id)); };
   auto calls = [&] { return w->ads().takeCalls(); };
   using Calls = std::vector<std::string>;

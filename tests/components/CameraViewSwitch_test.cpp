@@ -3,25 +3,21 @@
 // camera button steps the indicator.
 #include <gtest/gtest.h>
 
-#include "app/Launch.h"
 #include "components/CameraViewSwitch.h"
 #include "components/targetfollow.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiAction.h"
 #include "state/Selections.h"
+#include "support/GameStart.h"
+#include "support/Near.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
+using testing_support::expectNear;
 using testing_support::SceneWorld;
 
 namespace {
-
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 const char* kScene = R"({"objects": [
   {"id": "bus0", "pos": [0, 0, 0]},
@@ -68,8 +64,8 @@ struct CameraViewSwitchTest : ::testing::Test {
   void expectView(int k) {
     SCOPED_TRACE("view " + std::to_string(k));
     EXPECT_EQ(views->view, k);
-    expectNear(follow->locationOffset, kViews[k].loc);
-    expectNear(follow->rotationOffset, kViews[k].rot);
+    expectNear(follow->locationOffset, kViews[k].loc, 1e-4f);
+    expectNear(follow->rotationOffset, kViews[k].rot, 1e-4f);
     EXPECT_FLOAT_EQ(follow->smoothSpeed, kViews[k].smooth);
     EXPECT_FLOAT_EQ(cam->fieldOfView, kViews[k].fov);
   }
@@ -114,9 +110,8 @@ class LevelCameraViews : public ::testing::TestWithParam<const char*> {};
 TEST_P(LevelCameraViews, TheCameraButtonStepsTheChaseCameraThroughItsFourViews) {
   const std::string scene = GetParam();
   game::selections::reset();
-  std::string err;
-  auto w = game::launch({.memoryStore = true, .scene = scene}, err);
-  if (!w) GTEST_SKIP() << err;  // the launch scene is not in this build
+  auto w = testing_support::startAt(scene);
+  ASSERT_TRUE(w);
   w->frame();
   auto* views = w->findFirst<game::CameraViewSwitch>();
   ASSERT_NE(views, nullptr);
@@ -138,7 +133,7 @@ TEST_P(LevelCameraViews, TheCameraButtonStepsTheChaseCameraThroughItsFourViews) 
   // Four different views, and the fourth press is back at the first.
   for (int a = 0; a < 4; ++a)
     for (int b = a + 1; b < 4; ++b) EXPECT_GT((seen[a] - seen[b]).length(), 1.0f) << a << " " << b;
-  expectNear(seen[4], seen[0]);
+  expectNear(seen[4], seen[0], 1e-4f);
   EXPECT_EQ(w->log().errorCount(), 0u) << w->lastError();
   game::selections::reset();
 }

@@ -3,14 +3,13 @@
 // follows "All_Sounds".
 #include <gtest/gtest.h>
 
-#include "app/Launch.h"
 #include "components/Chakpoint.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
-#include "engine/reflect/Reflect.h"
 #include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "state/Selections.h"
+#include "support/GameStart.h"
 #include "support/TestWorld.h"
 
 using testing_support::SceneWorld;
@@ -141,13 +140,11 @@ TEST(Chakpoint, SceneMustGiveTheEffectItsSound) {
 class Mode1Route : public ::testing::TestWithParam<int> {};
 
 TEST_P(Mode1Route, DrivingTheLevelPassesEveryCheckpointOnItsRoute) {
-  if (!engine::Registry::instance().find("GamePlayeBusss")) GTEST_SKIP() << "Mode 1 classes not in this build";
   const int level = GetParam();
   game::selections::reset();
   game::selections::levelMode1 = level;
-  std::string err;
-  auto w = game::launch({.memoryStore = true, .scene = "Mode1"}, err);
-  ASSERT_TRUE(w) << err;
+  auto w = testing_support::startAt("Mode1");
+  ASSERT_TRUE(w);
   w->store().setInt("All_Sounds", 3);
   testing_support::runSeconds(*w, 3.2);  // the level's route objects are out
 

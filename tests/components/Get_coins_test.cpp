@@ -5,12 +5,11 @@
 #include <climits>
 #include <memory>
 
-#include "app/Launch.h"
 #include "components/Get_coins.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
 #include "state/Selections.h"
+#include "support/GameStart.h"
 #include "support/TestWorld.h"
 
 using testing_support::TempDir;
@@ -148,11 +147,9 @@ TEST(Get_coins, SceneMustGiveFourLabels) {
 
 // The coin reward panel of the main menu, as a player meets it.
 TEST(Get_coins, MainMenuRewardPanelPaysAndEveryCoinLabelFollows) {
-  if (!engine::Registry::instance().find("MianBus")) GTEST_SKIP() << "main menu classes not in this build";
   game::selections::reset();
-  std::string error;
-  auto w = game::launch({.memoryStore = true, .scene = "Main"}, error);
-  ASSERT_TRUE(w) << error;
+  auto w = testing_support::startAt("Main");
+  ASSERT_TRUE(w);
   auto click = [&](const char* id) { return engine::ui::click(*w, *w->findById(id)); };
   auto text = [&](const char* id) { return w->findById(id)->get<engine::Text>()->text; };
   w->findById("namePanel")->setActive(false);  // a player name has been given

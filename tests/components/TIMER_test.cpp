@@ -2,11 +2,11 @@
 // "mm:ss", keeps its sum exact over long drives, and can be stopped and reset.
 #include <gtest/gtest.h>
 
-#include "app/Launch.h"
 #include "components/TIMER.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Widgets.h"
 #include "state/Selections.h"
+#include "support/GameStart.h"
 #include "support/TestWorld.h"
 
 using testing_support::runSeconds;
@@ -142,11 +142,9 @@ class LevelClock : public ::testing::TestWithParam<LevelScene> {};
 
 TEST_P(LevelClock, DrivingDisplayShowsTheTimeSinceTheLevelStarted) {
   const LevelScene p = GetParam();
-  if (!engine::Registry::instance().find(p.controller)) GTEST_SKIP() << p.scene << " classes not in this build";
   game::selections::reset();
-  std::string err;
-  auto w = game::launch({.memoryStore = true, .scene = p.scene}, err);
-  ASSERT_TRUE(w) << err;
+  auto w = testing_support::startAt(p.scene);
+  ASSERT_TRUE(w);
 
   auto clocks = w->findAll<game::TIMER>();
   ASSERT_EQ(clocks.size(), 1u);
@@ -187,11 +185,9 @@ INSTANTIATE_TEST_SUITE_P(TIMER, LevelClock,
                          [](const ::testing::TestParamInfo<LevelScene>& i) { return std::string(i.param.scene); });
 
 TEST(TIMER, Mode1ClockStandsStillWhileTheLevelIsPaused) {
-  if (!engine::Registry::instance().find("GamePlayeBusss")) GTEST_SKIP() << "Mode 1 classes not in this build";
   game::selections::reset();
-  std::string err;
-  auto w = game::launch({.memoryStore = true, .scene = "Mode1"}, err);
-  ASSERT_TRUE(w) << err;
+  auto w = testing_support::startAt("Mode1");
+  ASSERT_TRUE(w);
   game::TIMER& clock = *w->findFirst<game::TIMER>();
   testing_support::runSeconds(*w, 10);
   for (auto* b : w->findAll<engine::Behaviour>()) {

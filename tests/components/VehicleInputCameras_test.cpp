@@ -11,9 +11,11 @@
 #include "engine/physics/Body.h"
 #include "sim/vehicle/CarMover.h"
 #include "state/Selections.h"
+#include "support/Near.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
+using testing_support::expectNear;
 using testing_support::SceneWorld;
 
 namespace {
@@ -24,12 +26,6 @@ float yawDelta(float a, float b) {
   if (d > 180) d -= 360;
   if (d <= -180) d += 360;
   return d;
-}
-
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
 }
 
 // Three buses; the camera follows the garage's one.

@@ -5,10 +5,10 @@
 // the launch.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Launch.h"
 #include "engine/scene/World.h"
@@ -16,29 +16,20 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
 #include "state/Selections.h"
+#include "support/Content.h"
 #include "support/TestWorld.h"
 
 namespace frontend_test {
 
-inline const char* const kFrontEndScenes[] = {"Consent", "Splash", "Main", "ModeSelectionBus", "MainMenuScene",
-                                              "GamePlayBus"};
+inline const std::vector<std::string> kFrontEndScenes = {"Consent", "Splash", "Main", "ModeSelectionBus",
+                                                       "MainMenuScene", "GamePlayBus"};
 
 struct FrontEnd {
-  testing_support::TempDir dir;
+  testing_support::ContentCopy dir{kFrontEndScenes};
   std::unique_ptr<engine::World> world;
 
   FrontEnd() {
-    namespace fs = std::filesystem;
-    fs::path content = BUSGAME_CONTENT_DIR;
-    fs::create_directories(dir / "scenes");
-    fs::create_directories(dir / "audio");
-    fs::copy_file(content / "game.json", dir / "game.json");
-    fs::copy_file(content / "audio" / "clips.json", dir / "audio" / "clips.json");
-    for (const char* s : kFrontEndScenes)
-      fs::copy_file(content / "scenes" / (std::string(s) + ".json"), dir / "scenes" / (std::string(s) + ".json"));
-    for (const char* s : {"Mode1", "Mode2", "Mode3"})
-      dir.write(std::string("scenes/") + s + ".json",
-                std::string(R"({"name": ")") + s + R"(", "objects": [{"name": "StandIn)" + s + R"("}]})");
+    for (const char* s : {"Mode1", "Mode2", "Mode3"}) dir.standIn(s);
     game::selections::reset();
   }
 
@@ -54,6 +45,15 @@ struct FrontEnd {
     world = game::launch({.store = dir / "store.db", .content = dir.path(), .scene = scene}, error);
     if (!world) throw std::runtime_error("launch failed: " + error);
     return *world;
+  }
+  // The main menu of a player who has saved a name (it opens without the
+  // name entry), with `fill`'s keys written before, as by earlier runs.
+  engine::World& launchMenu(const std::function<void(engine::Store&)>& fill = {}) {
+    prefs([&](engine::Store& s) {
+      s.setInt("PF_Panel", 10);
+      if (fill) fill(s);
+    });
+    return launch("Main");
   }
 
   engine::World& w() { return *world; }
@@ -91,11 +91,8 @@ struct FrontEnd {
   }
   void seconds(double s) { testing_support::runSeconds(*world, s); }
   std::string scene() const { return world->activeSceneName(); }
-  std::string ads() {
-    std::string out;
-    for (auto& c : world->ads().takeCalls()) out += (out.empty() ? "" : ",") + c;
-    return out;
-  }
+  // Advertising calls made since the last look, comma-separated.
+  std::string ads() { return testing_support::takeAds(*world); }
 };
 
 }  // namespace frontend_test

@@ -16,11 +16,7 @@ struct GarageScreen : FrontEnd {
   // Opens the garage from the main menu as a player does; its start runs in
   // the next frame.
   Garage& open(const std::function<void(engine::Store&)>& fill = {}) {
-    prefs([&](engine::Store& s) {
-      s.setInt("PF_Panel", 10);
-      if (fill) fill(s);
-    });
-    launch("Main");
+    launchMenu(fill);
     EXPECT_EQ(click("playButton"), "");
     frames(1);
     return find<Garage>();
@@ -39,8 +35,7 @@ struct GarageScreen : FrontEnd {
 
 TEST(Garage, FirstStartShowsVehicleZeroOwnedAndIsNotRepeatedOnReopening) {
   GarageScreen gs;
-  gs.prefs([](engine::Store& s) { s.setInt("PF_Panel", 10); });
-  gs.launch("Main");
+  gs.launchMenu();
   Garage::_index = 2;  // left from an earlier visit of the menu
   gs.click("playButton");
   gs.frames(1);

@@ -18,11 +18,7 @@ namespace {
 struct Lists : FrontEnd {
   // Opens mode m's list (0-based) from the mode choice; its start runs in the next frame.
   void openMode(int m, const std::function<void(engine::Store&)>& fill = {}) {
-    prefs([&](engine::Store& s) {
-      s.setInt("PF_Panel", 10);
-      if (fill) fill(s);
-    });
-    launch("Main");
+    launchMenu(fill);
     auto& menu = find<game::MianBus>();
     call(menu, "Play");
     call(menu, "Mode_Panel");

@@ -85,8 +85,7 @@ TEST(MainMenu, SavedProfileSkipsTheNameEntryPanel) {
 
 TEST(MainMenu, PanelSwitchingIsStateless) {
   Menu m;
-  m.prefs([](engine::Store& s) { s.setInt("PF_Panel", 10); });
-  m.launch("Main");
+  m.launchMenu();
   game::MianBus& mb = m.menu();
   EXPECT_EQ(m.panels(), "10000000000");
   EXPECT_FALSE(mb.Buses->activeSelf());
@@ -175,8 +174,7 @@ TEST(MainMenu, SoundSwitchesAndListenerVolumeLastingAcrossScenes) {
 
 TEST(MainMenu, TrafficSettingIsOffUntilTurnedOn) {
   Menu m;
-  m.prefs([](engine::Store& s) { s.setInt("PF_Panel", 10); });
-  m.launch("Main");
+  m.launchMenu();
   EXPECT_FALSE(m.store().hasKey("Traffic_OK"));
   EXPECT_FALSE(m.activeSelf("trafficOn"));
   EXPECT_TRUE(m.activeSelf("trafficOff"));

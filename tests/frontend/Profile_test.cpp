@@ -60,12 +60,10 @@ TEST(Profile, NameIsSavedOnceTypedAndTheNameEntryIsSkippedAfterwards) {
 
 TEST(Profile, AvatarAndFlagFollowTheStoreOnlyWhileAChooserIsOpen) {
   Profile p;
-  p.prefs([](engine::Store& s) {
-    s.setInt("PF_Panel", 10);
+  p.launchMenu([](engine::Store& s) {
     s.setInt("avtr", 5);
     s.setInt("flag", 7);
   });
-  p.launch("Main");
   game::MianBus& mb = p.menu();
   p.frames(3);
   // Nothing applies the stored choice at start: the scene's defaults show.
@@ -123,8 +121,7 @@ TEST(Profile, AvatarAndFlagFollowTheStoreOnlyWhileAChooserIsOpen) {
 
 TEST(Profile, EveryAvatarAndFlagButtonWritesItsValue) {
   Profile p;
-  p.prefs([](engine::Store& s) { s.setInt("PF_Panel", 10); });
-  p.launch("Main");
+  p.launchMenu();
   game::MianBus& mb = p.menu();
   const char* avatars[] = {"avtr1", "avtr2", "avtr3", "avtr4", "avtr5", "avtr6"};
   for (int v = 0; v < 6; ++v) {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 
 #include "app/Launch.h"
 #include "state/Scenes.h"
@@ -235,13 +234,6 @@ class SceneMutator {
   std::mt19937_64 rng_;
 };
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Cases per scene: the large scenes take longer to read, build and run.
 int budget(const std::string& scene) {
   const size_t bytes = fs::file_size(game::defaultContentDir() / "scenes" / (scene + ".json"));
@@ -256,7 +248,7 @@ TEST_P(SceneFuzz, MutatedScenesLoadAndRunOrAreRefusedNamingTheFile) {
   testing_support::TempDir dir;
   fs::copy(source, dir.path(), fs::copy_options::recursive);
   const fs::path file = dir / ("scenes/" + scene + ".json");
-  const json original = json::parse(readFile(source / "scenes" / (scene + ".json")));
+  const json original = json::parse(testing_support::readFile(source / "scenes" / (scene + ".json")));
   const uint64_t seed = fuzz::seed();
   fuzz::watch();
   const int n = fuzz::cases(budget(scene));

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "state/CompletionRecord.h"
 #include "state/SoundManager.h"
+#include "support/Completion.h"
+#include "support/Content.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -23,14 +25,7 @@ TEST(CompletionRecord, WritesSharedAndModeKeysAndSaturates) {
       EXPECT_EQ(s.getFloat("fillM2"), 1.1000001f);
     }
   }
-  EXPECT_EQ(s.getInt("main"), 6);
-  EXPECT_EQ(s.getInt("Level2"), 1);
-  EXPECT_EQ(s.getInt("UnlockLevel2"), 1);
-  EXPECT_EQ(s.getInt("TotalCash"), 12 * 500);
-  EXPECT_EQ(s.getInt("TotalCash_Diomnd"), 12 * 100);
-  EXPECT_EQ(s.getInt("TotalCash_Purple"), 12 * 100 - 20);
-  EXPECT_EQ(s.getInt("Total_Mode_CompltM2"), 100);
-  EXPECT_EQ(s.getFloat("fillM2"), 1.1000001f);
+  testing_support::expectCompletionRecord(s, testing_support::kMode1Record, 2, 12, {.purple = -20});
   // Other modes' keys stay untouched; a balance at the top is clamped, not wrapped.
   EXPECT_FALSE(s.hasKey("UnlockLevelM22"));
   EXPECT_FALSE(s.hasKey("fillM1"));
@@ -42,9 +37,7 @@ TEST(CompletionRecord, WritesSharedAndModeKeysAndSaturates) {
 }
 
 namespace {
-const char* kSoundScene = R"({"objects": [
-  {"name": "SoundManager", "components": [{"type": "SoundManager"}, {"type": "AudioSource", "clip": "menuSound", "loop": true}],
-   "children": [{"name": "Effects", "components": [{"type": "AudioSource"}]}]}]})";
+const std::string kSoundScene = std::string(R"({"objects": [)") + testing_support::kSoundManagerObject + "]}";
 }
 
 class SoundManagerTest : public ::testing::Test {

@@ -25,6 +25,9 @@ class TempDir {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
+  // One owner removes the folder.
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& s) const { return path_ / s; }
   void write(const std::string& rel, const std::string& text) const {
@@ -36,6 +39,14 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A file's whole text ("" when it cannot be read).
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // A world over scenes written into a temporary content folder.
 struct SceneWorld {

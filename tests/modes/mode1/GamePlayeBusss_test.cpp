@@ -9,6 +9,7 @@
 #include "sim/vehicle/DrivingControls.h"
 #include "sim/vehicle/VehicleController.h"
 #include "modes/mode1/Mode1World.h"
+#include "support/Completion.h"
 
 using engine::Camera;
 using mode1_test::Mode1World;
@@ -226,12 +227,7 @@ TEST(Mode1Complete, EveryCompletionPaysWhileCounterAndFillSaturate) {
       EXPECT_EQ(s.getFloat("fillM2"), 1.1000001f);
     }
   }
-  EXPECT_EQ(s.getFloat("fillM2"), 1.1000001f);
-  EXPECT_EQ(s.getInt("TotalCash_Diomnd"), 1200);
-  EXPECT_EQ(s.getInt("TotalCash_Purple"), 1200);
-  EXPECT_EQ(s.getInt("main"), 6);
-  EXPECT_EQ(s.getInt("Level2"), 1);
-  EXPECT_EQ(s.getInt("UnlockLevel2"), 1);
+  testing_support::expectCompletionRecord(s, testing_support::kMode1Record, 2, 12);
   EXPECT_FALSE(s.hasKey("UnlockLevel3"));
   EXPECT_TRUE(m.panel(1).activeSelf());
   EXPECT_EQ(m.w().requestedTimeScale(), 0.0f);

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "modes/mode1/Mode1World.h"
+#include "support/Completion.h"
 
 using engine::Animator;
 using engine::Camera;
@@ -229,10 +230,7 @@ TEST_P(Finish, LevelCompletePanelFifteenSecondsAfterTheContactMusicOffAtEight) {
          EXPECT_TRUE(cameraOn(m));
          EXPECT_TRUE(m.panel(1).activeSelf());
          EXPECT_EQ(m.w().requestedTimeScale(), 0.0f);
-         EXPECT_EQ(store.getInt("TotalCash"), 500);
-         EXPECT_EQ(store.getInt("UnlockLevel" + std::to_string(n)), 1);
-         EXPECT_EQ(store.getInt("Total_Mode_CompltM2"), 10);
-         EXPECT_FLOAT_EQ(store.getFloat("fillM2"), 0.1f);
+         testing_support::expectCompletionRecord(store, testing_support::kMode1Record, n, 1);
          // The bus is never released.
          EXPECT_EQ(drag(m), 12.0f);
          EXPECT_FALSE(m.asset(6).activeSelf());

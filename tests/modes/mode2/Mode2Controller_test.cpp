@@ -9,15 +9,10 @@
 #include "sim/vehicle/RoutePath.h"
 #include "sim/vehicle/VehicleController.h"
 #include "modes/mode2/Mode2Fixture.h"
+#include "support/Completion.h"
 
 using namespace mode2_test;
 using engine::Object;
-
-namespace {
-
-bool near(engine::Vec3 a, engine::Vec3 b) { return (a - b).length() < 1e-3f; }
-
-}  // namespace
 
 TEST_F(Mode2Test, EveryLevelAndVehicleStartsAtItsStart) {
   for (int level = 0; level < 4; ++level) {
@@ -279,20 +274,12 @@ TEST_F(Mode2Test, CompletionPaysRecordsAndShowsThePanelWithoutTouchingTime) {
   EXPECT_TRUE(panel(0).activeSelf());
   EXPECT_EQ(ads, std::vector<std::string>{"rect_bottom_left"});
   EXPECT_EQ(w->requestedTimeScale(), 8.0f);
-  EXPECT_EQ(s.getInt("main"), 6);
-  EXPECT_EQ(s.getInt("Level2"), 1);
-  EXPECT_EQ(s.getInt("UnlockLevelM22"), 1);
   EXPECT_EQ(s.getInt("TotalCash"), 540);
-  EXPECT_EQ(s.getInt("TotalCash_Diomnd"), 100);
-  EXPECT_EQ(s.getInt("TotalCash_Purple"), 100);
-  EXPECT_EQ(s.getInt("Total_Mode_Complt_M10"), 10);
-  EXPECT_EQ(s.getFloat("fillM1"), 0.1f);
+  testing_support::expectCompletionRecord(s, testing_support::kMode2Record, 2, 1, {.cash = 40});
   // Completing the same level again pays again, up to the counters' tops.
   for (int i = 2; i <= 12; ++i) call("GameComplete_Mode2");
   EXPECT_EQ(s.getInt("TotalCash"), 40 + 12 * 500);
-  EXPECT_EQ(s.getInt("TotalCash_Diomnd"), 1200);
-  EXPECT_EQ(s.getInt("Total_Mode_Complt_M10"), 100);
-  EXPECT_EQ(s.getFloat("fillM1"), 1.1000001f);
+  testing_support::expectCompletionRecord(s, testing_support::kMode2Record, 2, 12, {.cash = 40});
   EXPECT_FALSE(s.hasKey("UnlockLevel2"));  // Mode 1's unlock stays as it was
 }
 

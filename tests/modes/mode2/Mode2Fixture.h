@@ -26,6 +26,7 @@
 #include "modes/mode2/PlayerMode2.h"
 #include "state/Selections.h"
 #include "state/SoundManager.h"
+#include "support/Content.h"
 #include "support/TestWorld.h"
 
 namespace mode2_test {
@@ -34,25 +35,18 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 // Content folder shared by every test of the suite.
 inline const std::filesystem::path& contentDir() {
-  static testing_support::TempDir dir;
+  static testing_support::ContentCopy content({"Mode2"});
   static bool ready = false;
   if (!ready) {
-    namespace fs = std::filesystem;
-    const fs::path real = BUSGAME_CONTENT_DIR;
-    fs::create_directories(dir / "scenes");
-    fs::create_directories(dir / "audio");
-    fs::copy_file(real / "game.json", dir / "game.json");
-    fs::copy_file(real / "audio" / "clips.json", dir / "audio" / "clips.json");
-    fs::copy_file(real / "scenes" / "Mode2.json", dir / "scenes" / "Mode2.json");
-    dir.write("scenes/Consent.json", R"({"name": "Consent", "objects": [
-      {"name": "SoundManager", "components": [{"type": "AudioSource", "clip": "menuSound", "loop": true},
-                                              {"type": "SoundManager"}],
-       "children": [{"name": "Effects", "components": [{"type": "AudioSource"}]}]}]})");
-    dir.write("scenes/Main.json", R"({"name": "Main", "objects": [{"name": "Menu"}]})");
+    content.standIn("Consent", std::string("[") + testing_support::kSoundManagerObject + "]");
+    content.standIn("Main");
     ready = true;
   }
-  return dir.path();
+  return content.path();
 }
+
+// Two positions or directions the same to a millimetre.
+inline bool near(engine::Vec3 a, engine::Vec3 b) { return (a - b).length() < 1e-3f; }
 
 class Mode2Test : public ::testing::Test {
  public:

@@ -11,8 +11,6 @@ using engine::Object;
 
 namespace {
 
-bool near(engine::Vec3 a, engine::Vec3 b) { return (a - b).length() < 1e-3f; }
-
 // A step that comes at `t` seconds after the contact: false one frame
 // before, true from then on.
 struct Step {

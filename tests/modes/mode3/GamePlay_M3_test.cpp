@@ -11,20 +11,13 @@
 #include "engine/ui/Widgets.h"
 #include "sim/vehicle/DrivingControls.h"
 #include "sim/vehicle/VehicleController.h"
+#include "support/Completion.h"
 
 using engine::Animator;
 using engine::Body;
 using mode3_test::Mode3;
 
-namespace {
-
-std::string joined(const std::vector<std::string>& calls) {
-  std::string out;
-  for (auto& c : calls) out += (out.empty() ? "" : ",") + c;
-  return out;
-}
-
-}  // namespace
+using testing_support::takeAds;
 
 TEST(GamePlay_M3, LevelStartPlacesTheBusResetsTheIndicatorsAndOpensTheInstructions) {
   for (int level : {0, 3}) {
@@ -55,7 +48,7 @@ TEST(GamePlay_M3, LevelStartPlacesTheBusResetsTheIndicatorsAndOpensTheInstructio
     EXPECT_FALSE(m.bus().need<Body>().kinematic);
     for (int other : {0, 1}) EXPECT_FALSE(m.gm->Players_M3[other]->activeSelf());
     for (int l = 0; l < m.gm->Levels_M3.length(); ++l) EXPECT_EQ(m.gm->Levels_M3[l]->activeSelf(), l == level);
-    EXPECT_EQ(joined(m.w().ads().takeCalls()), "hide_rect_bottom_left");
+    EXPECT_EQ(takeAds(m.w()), "hide_rect_bottom_left");
 
     // 1.5 s in, the close button's animator comes on; closing runs 0.8 s.
     engine::Object& panel = *m.gm->Inst_Panel[level];
@@ -85,15 +78,15 @@ TEST(GamePlay_M3, PauseHoldsOnlyTheBusWhileTimeRuns) {
   ASSERT_EQ(m.op(*m.gm, "Pause_M3"), "");
   EXPECT_TRUE(m.bus().need<Body>().kinematic);
   EXPECT_TRUE(m.gm->Before_Loading->activeSelf());
-  EXPECT_EQ(joined(m.w().ads().takeCalls()), "hide_banner_top");
+  EXPECT_EQ(takeAds(m.w()), "hide_banner_top");
   engine::Vec3 held = m.bus().position();
   m.run(1.5);
-  EXPECT_EQ(joined(m.w().ads().takeCalls()), "interstitial");
+  EXPECT_EQ(takeAds(m.w()), "interstitial");
   EXPECT_FALSE(m.gm->PanelsM3[1]->activeSelf());
   m.run(0.5);
   EXPECT_TRUE(m.gm->PanelsM3[1]->activeSelf());
   EXPECT_FALSE(m.gm->Before_Loading->activeSelf());
-  EXPECT_EQ(joined(m.w().ads().takeCalls()), "banner_top,rect_bottom_left");
+  EXPECT_EQ(takeAds(m.w()), "banner_top,rect_bottom_left");
   EXPECT_EQ(m.w().timeScale(), 1.0f);
   EXPECT_EQ(m.bus().position(), held);
   // The light went on counting: 6 s after the volume it is green again.
@@ -103,7 +96,7 @@ TEST(GamePlay_M3, PauseHoldsOnlyTheBusWhileTimeRuns) {
   ASSERT_EQ(m.op(*m.gm, "Resume_M3"), "");
   EXPECT_FALSE(m.bus().need<Body>().kinematic);
   EXPECT_FALSE(m.gm->PanelsM3[1]->activeSelf());
-  EXPECT_EQ(joined(m.w().ads().takeCalls()), "hide_rect_bottom_left");
+  EXPECT_EQ(takeAds(m.w()), "hide_rect_bottom_left");
   m.bus().need<engine::VehicleController>().setInputs(1, 0, 0);
   m.run(1);
   EXPECT_GT(m.bus().position().z, held.z + 0.5f);  // it drives again
@@ -123,14 +116,14 @@ TEST(GamePlay_M3, FailAndCompletionOpenTheirPanelsAfterTheAdBreak) {
     m.w().ads().takeCalls();
     ASSERT_EQ(m.op(*m.gm, c.op), "") << c.op;
     EXPECT_TRUE(m.gm->Before_Loading->activeSelf());
-    EXPECT_EQ(joined(m.w().ads().takeCalls()), c.adsAtOnce) << c.op;
+    EXPECT_EQ(takeAds(m.w()), c.adsAtOnce) << c.op;
     m.run(1.5);
-    EXPECT_EQ(joined(m.w().ads().takeCalls()), "interstitial");
+    EXPECT_EQ(takeAds(m.w()), "interstitial");
     EXPECT_FALSE(m.gm->PanelsM3[c.panel]->activeSelf());
     m.run(0.5);
     EXPECT_TRUE(m.gm->PanelsM3[c.panel]->activeSelf()) << c.op;
     EXPECT_FALSE(m.gm->Before_Loading->activeSelf());
-    EXPECT_EQ(joined(m.w().ads().takeCalls()), "banner_top,rect_bottom_left");
+    EXPECT_EQ(takeAds(m.w()), "banner_top,rect_bottom_left");
     bool failed = c.panel == 2;
     EXPECT_EQ(m.gm->PanelsM3[3]->activeSelf(), !failed) << "the failed panel hides the notice";
     EXPECT_FLOAT_EQ(m.bus().need<Body>().drag, failed ? 12.0f : 0.01f);
@@ -144,13 +137,7 @@ TEST(GamePlay_M3, RepeatedCompletionsPayAgainAndSaturateTheProgress) {
   Mode3 m(4);
   ASSERT_TRUE(m.world);
   for (int i = 0; i < 12; ++i) ASSERT_EQ(m.op(*m.gm, "GameComplete_Mode3"), "");
-  EXPECT_EQ(m.store().getInt("TotalCash"), 6000);
-  EXPECT_EQ(m.store().getInt("TotalCash_Diomnd"), 1200);
-  EXPECT_EQ(m.store().getInt("TotalCash_Purple"), 1200);
-  EXPECT_EQ(m.store().getInt("Total_Mode_Complt_M13"), 100);
-  EXPECT_NEAR(m.store().getFloat("fillM3"), 1.1f, 1e-5);
-  EXPECT_EQ(m.store().getInt("UnlockLevelM34"), 1);
-  EXPECT_EQ(m.store().getInt("main"), 6);
+  testing_support::expectCompletionRecord(m.store(), testing_support::kMode3Record, 4, 12);
 }
 
 TEST(GamePlay_M3, NextRaisesTheLevelAndRestartsTheMusicTwice) {
@@ -177,7 +164,7 @@ TEST(GamePlay_M3, NextRaisesTheLevelAndRestartsTheMusicTwice) {
   m.w().ads().takeCalls();
   ASSERT_EQ(m.w().callOperation(*gm, "Next", {}), true);
   EXPECT_EQ(game::selections::levelMode3, 4);
-  EXPECT_EQ(joined(m.w().ads().takeCalls()), "hide_rect_bottom_left");
+  EXPECT_EQ(takeAds(m.w()), "hide_rect_bottom_left");
   EXPECT_TRUE(m.w().loadPending());
   m.w().frame();
   const bool wentHome = m.w().activeSceneName() == "Main" ||
@@ -247,5 +234,5 @@ TEST(GamePlay_M3, SoundSwitchesActOnTheBusAndTheHornOnly) {
 
   m.w().ads().takeCalls();
   ASSERT_EQ(m.op(*m.gm, "Reward_Video_Main"), "");
-  EXPECT_EQ(joined(m.w().ads().takeCalls()), "interstitial");
+  EXPECT_EQ(takeAds(m.w()), "interstitial");
 }

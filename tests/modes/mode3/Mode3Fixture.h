@@ -1,12 +1,12 @@
 #pragma once
-// A world in the traffic-rules scene with the sound manager the launch scenes
-// would have left behind, and small helpers to drive its volumes and panels.
+// A world in the traffic-rules scene, started as the game starts (the launch
+// scene leaves its sound manager behind), and small helpers to drive its
+// volumes and panels.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "app/Launch.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
@@ -15,43 +15,20 @@
 #include "state/Scenes.h"
 #include "state/Selections.h"
 #include "state/SoundManager.h"
+#include "support/GameStart.h"
 #include "support/TestWorld.h"
 
 namespace mode3_test {
 
-// The sound manager as the launch scenes hold it: music on its object,
-// effects on child 0; it keeps itself alive across loads.
-inline void addSoundManager(engine::World& w) {
-  engine::Object& o = w.createObject("SoundManager");
-  o.add<engine::AudioSource>().loop = true;
-  engine::Object& fx = o.addChild(std::make_unique<engine::Object>("Effects"));
-  fx.add<engine::AudioSource>();
-  o.add<game::SoundManager>();
-}
-
 // Opens "Mode3" at `level` with `vehicle`, as the level list would, and runs
-// the first frame so the controller and the bus have started.
+// the first frame so the controller and the bus have started. A scene that
+// does not load is a failure naming what is missing.
 inline std::unique_ptr<engine::World> openMode3(int level, int vehicle = 0) {
   game::selections::reset();
   game::selections::levelMode3 = level;
   game::selections::vehicle = vehicle;
-  std::string err;
-  std::unique_ptr<engine::World> w = game::launch({.memoryStore = true, .scene = "Mode3"}, err);
-  if (!w) {
-    // The launch scene is not part of this build: a world of the game's build
-    // list with the manager made by hand.
-    engine::WorldOptions o;
-    o.buildList = game::buildList();
-    o.contentDir = game::defaultContentDir();
-    w = std::make_unique<engine::World>(std::move(o));
-    addSoundManager(*w);
-    if (!w->loadSceneNow(game::scenes::kMode3)) {
-      ADD_FAILURE() << w->lastLoadError();
-      return nullptr;
-    }
-    w->frame();
-  }
-  if (!game::SoundManager::Instance) addSoundManager(*w);
+  std::unique_ptr<engine::World> w = testing_support::startAt(game::scenes::kMode3);
+  if (!w) return nullptr;
   w->frame();  // the bus, activated by the controller's start, starts now
   return w;
 }
