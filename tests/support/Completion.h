@@ -25,7 +25,9 @@ inline constexpr ModeRecord kMode1Record{"UnlockLevel", "Total_Mode_CompltM2", "
 inline constexpr ModeRecord kMode2Record{"UnlockLevelM2", "Total_Mode_Complt_M10", "fillM1"};
 inline constexpr ModeRecord kMode3Record{"UnlockLevelM3", "Total_Mode_Complt_M13", "fillM3"};
 // Mode 1, 2 or 3's part.
-inline const ModeRecord& modeRecord(int mode) { return mode == 1 ? kMode1Record : mode == 2 ? kMode2Record : kMode3Record; }
+inline const ModeRecord& modeRecord(int mode) {
+  return mode == 1 ? kMode1Record : mode == 2 ? kMode2Record : kMode3Record;
+}
 
 // The balances before the first completion.
 struct Balances {
