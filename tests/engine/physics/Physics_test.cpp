@@ -298,8 +298,7 @@ TEST_F(PhysicsWorld, BodiesAndBoxesThatAreNotNumbersInRangeNeverReachBox2D) {
     w->log().take();
     c.spoil(o);
     runSeconds(*w, 1.5);  // a scale is looked at again within 64 steps
-    std::string log;
-    for (auto& line : w->log().take()) log += line + "\n";
+    const std::string log = testing_support::takeLog(*w);
     if (c.logged) {
       EXPECT_NE(log.find("physics: object '" + std::string(c.name) + "'"), std::string::npos) << log;
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
