@@ -183,9 +183,13 @@ class WindowedGame {
     // The windowed game loads the display's OpenGL driver and session-bus
     // client, which keep allocations until exit that the leak checker cannot
     // always name; leaks in the game's own code are caught by the headless
-    // tests, which run in-process with the checker on.
+    // tests, which run in-process with the checker on. The session bus is
+    // one that is not there: with none named, the bus client starts one by
+    // forking a helper while the game's start-up threads run, and under the
+    // sanitizers that helper can hang before it runs, and the game with it.
     env_ = environmentWith({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy", "BUSGAME_MUTE=1",
-                            "BUSGAME_TRACE_INPUT=1", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+                            "BUSGAME_TRACE_INPUT=1", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-session-bus").string()});
     std::vector<std::string> args{BUSGAME_BINARY, "--stats"};
     args.insert(args.end(), options.begin(), options.end());
     testing_support::ProcessOptions o;
