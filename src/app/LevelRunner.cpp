@@ -68,6 +68,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
   }
   engine::RouteDriver ap(*w);
   ap.pressWhenShown = routeDriverPresses();
+  if (run.throttleOnly) ap.style = engine::RouteDriver::Style::ThrottleOnly;
   ap.attach();
   const double start = w->time();
   // Frames with the clock stopped (a panel that waits for a press) count

@@ -19,6 +19,7 @@ struct LevelRun {
   int vehicle = 0;
   bool traffic = false;         // the level's traffic shown ("Traffic_OK" 6)
   double limit = 600;           // game seconds before giving up
+  bool throttleOnly = false;    // the pedal held, the wheel straight (RouteDriver::Style::ThrottleOnly)
   LaunchOptions launch;         // store, content, fps...
 };
 

@@ -224,6 +224,44 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
                                   (i.param.traffic ? "_Traffic" : "");
                          });
 
+// A player who only holds the pedal, the wheel straight, finishes no level:
+// every route turns off the street it starts in. The limit is longer than
+// any level takes the autopilot, stops and ending included.
+constexpr double kStraightAheadLimit = 150;
+
+class StraightAhead : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(StraightAhead, DoesNotFinishTheLevel) {
+  const LevelCase c = GetParam();
+  const std::string scene = modeScene(c.mode);
+  std::string why;
+  ASSERT_GT(routesIn(scene, &why), c.level) << why;
+  game::selections::reset();
+  game::LevelRun run;
+  run.scene = scene;
+  run.level = c.level;
+  run.throttleOnly = true;
+  run.limit = kStraightAheadLimit;
+  run.launch.memoryStore = true;
+  game::LevelResult r = game::driveLevel(run);
+  ASSERT_TRUE(r.world) << r.reason;
+  EXPECT_FALSE(r.completed) << scene << " level " << c.level << " was finished with the wheel straight: " << r.line();
+  EXPECT_EQ(r.world->log().errorCount(), 0u) << r.world->lastError();
+  game::selections::reset();
+}
+
+std::vector<LevelCase> everyLevelOnce() {
+  std::vector<LevelCase> v;
+  for (const LevelCase& c : allLevels())
+    if (!c.traffic) v.push_back(c);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StraightAhead, ::testing::ValuesIn(everyLevelOnce()),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                           return "Mode" + std::to_string(i.param.mode) + "_Level" + std::to_string(i.param.level);
+                         });
+
 TEST(LevelRun, SoakPlaysLevelAfterLevelInOneWorld) {
   std::string why;
   for (const char* m : {"Mode1", "Mode2", "Mode3"}) ASSERT_GE(routesIn(m, &why), 1) << why;

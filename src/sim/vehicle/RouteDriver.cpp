@@ -284,6 +284,11 @@ void RouteDriver::tick() {
   }
   const float dt = world_.deltaTime();
   if (dt <= 0) return;  // time stands still: nothing to do
+  if (style == Style::ThrottleOnly) {
+    state_ = State::Driving;
+    output(1.0f, 0.0f);
+    return;
+  }
   const Sight s = look(dt);
   reachPoints(s);
   state_ = choose(s);

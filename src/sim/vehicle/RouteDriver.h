@@ -64,6 +64,12 @@ class RouteDriver {
   double routeTime() const { return routeTime_; }
   // The operations whose buttons it presses when shown (the game's; none by default).
   std::vector<std::string> pressWhenShown;
+  // How it drives. ThrottleOnly is the player who only holds the pedal: the
+  // wheel stays straight and nothing is braked for, while the buttons that
+  // come up are still pressed; a level that such a player finishes needs no
+  // steering, which no level should allow.
+  enum class Style { FollowRoute, ThrottleOnly };
+  Style style = Style::FollowRoute;
   // Buttons pressed so far (object names), for logs and tests.
   const std::vector<std::string>& pressed() const { return pressed_; }
 
