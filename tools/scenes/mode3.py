@@ -2,7 +2,7 @@
 """Writes content/scenes/Mode3.json: the traffic-rules city, its five levels,
 the three buses, the traffic lights, the pedestrians and the level UI.
 
-Run from the repository root:  python3 tests/modes/mode3/make_mode3_scene.py
+    python3 tools/scenes/mode3.py [--out DIR]   # default: content/scenes
 
 Layout (metres, Y up): avenues run along Z ("north"), streets along X
 ("east"). Roads are 14 m wide with one 3.5 m lane each way; buses drive on
@@ -10,10 +10,18 @@ the right, so a northbound bus keeps to x = avenue + 3.5 and an eastbound one
 to z = street - 3.5. Heading 0 faces +Z, heading 90 faces +X (a right turn
 from north).
 """
-import json
 import math
-import os
 import random
+
+from kit import objects, output
+from kit.objects import obj
+from kit.parts import box, mesh
+from kit.ui import anchored, call, set_active, words
+
+objects.use(objects.MODE3)
+
+# The level controller, which the buttons call.
+C = "controller"
 
 ROAD_W = 14.0
 LANE = 3.5
@@ -35,6 +43,8 @@ ids = set()
 
 
 def uid(base):
+    """An id of its own for a level's volume: the second volume with the
+    same tag in a level gets _2, and so on."""
     i = base
     n = 1
     while i in ids:
@@ -42,41 +52,6 @@ def uid(base):
         i = f"{base}_{n}"
     ids.add(i)
     return i
-
-
-def obj(name, pos=None, rot=None, comps=None, children=None, oid=None, tag=None, active=None, scale=None):
-    o = {"name": name}
-    if oid:
-        ids.add(oid)
-        o["id"] = oid
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["pos"] = [round(v, 3) for v in pos]
-    if rot is not None:
-        o["rot"] = [round(v, 3) for v in rot]
-    if scale is not None:
-        o["scale"] = scale
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(shape, size, color, offset=None, emissive=False):
-    m = {"type": "MeshRenderer", "shape": shape, "size": [round(v, 3) for v in size], "color": color}
-    if offset:
-        m["offset"] = [round(v, 3) for v in offset]
-    if emissive:
-        m["emissive"] = True
-    return m
-
-
-def box(name, pos, size, color, rot=None, emissive=False):
-    return obj(name, pos, rot, [mesh("box", size, color, emissive=emissive)])
 
 
 # ---------------------------------------------------------------- the city
@@ -226,7 +201,7 @@ def city():
     for name, cx in (("StopLineA2", 0.0), ("StopLineD2", -75.0)):
         zebra.append(box(name, (cx + LANE, 0.006, 236.5), (ROAD_W / 2, 0.01, 0.6), WHITE, emissive=True))
     kids.append(obj("Crossings", children=zebra))
-    return obj("City", oid="city", children=kids)
+    return obj("City", id="city", children=kids)
 
 
 def tree(x, z, rnd):
@@ -250,7 +225,7 @@ def traffic_light(name, cx, drum_id, green_id):
     shows green, its back face red."""
     pole_x = cx + ROAD_W / 2 + 1.2
     lamp = lambda n, y, col, em, z, oid=None: obj(n, (0, y, z), None, [mesh("sphere", (0.55, 0.55, 0.2), col,
-                                                                              emissive=em)], oid=oid)
+                                                                              emissive=em)], id=oid)
     front = -0.36
     back = 0.36
     drum = obj("SignalDrum", (cx + LANE - pole_x, 4.6, 0), None,
@@ -265,11 +240,11 @@ def traffic_light(name, cx, drum_id, green_id):
                     lamp("Red", 0.68, "#ff2a2a", True, back),
                     lamp("AmberOff", 0.0, "#4a3a10", False, back),
                     lamp("GreenOff", -0.68, "#123d1c", False, back)])],
-               oid=drum_id)
+               id=drum_id)
     # What traffic and the autopilot stop for: a traffic light on the stop
     # line of the northbound lane, red while the drum's "signalon" is.
     stop = obj("TrafficStop", (cx + LANE - pole_x, 0, 0.5), None,
-               [{"type": "TrafficLight", "cycle": False, "width": LANE}], oid=drum_id + "Stop")
+               [{"type": "TrafficLight", "cycle": False, "width": LANE}], id=drum_id + "Stop")
     return obj(name, (pole_x, 0, 236.0), None, [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0)),
                                                 {"type": "SignalTrafficLights", "signal": drum_id,
                                                  "param": "signalon", "lights": [drum_id + "Stop"]}],
@@ -288,7 +263,7 @@ def pedestrian(name, oid, start, end, shirt):
                 mesh("cylinder", (0.5, 1.1, 0.4), shirt, offset=(0, 1.05, 0))],
                [obj("Legs", None, None, [mesh("box", (0.4, 0.55, 0.25), "#2c3e50", offset=(0, 0.28, 0))]),
                 obj("Head", (0, 1.8, 0), None, [mesh("sphere", (0.32, 0.34, 0.32), "#e0b08a")])],
-               oid=oid)
+               id=oid)
 
 
 # ------------------------------------------------------------------ levels
@@ -348,7 +323,7 @@ def volume(tag, pos, across_x, level, children=None, name=None):
     size = [ROAD_W / 2, 3, 2] if across_x else [2, 3, ROAD_W / 2]
     return obj(name or tag, (pos[0], 0, pos[1]), None,
                [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": size, "trigger": True}],
-               children, oid=uid(f"L{level}_{tag}"), tag=tag)
+               children, id=uid(f"L{level}_{tag}"), tag=tag)
 
 
 def finish_gate(across_x):
@@ -430,7 +405,7 @@ class LanePath:
         return self
 
     def lane(self, oid, speed, loop=True):
-        return obj("TrafficLane", oid=oid, comps=[{"type": "TrafficLane", "loop": loop, "speed": speed,
+        return obj("TrafficLane", id=oid, comps=[{"type": "TrafficLane", "loop": loop, "speed": speed,
                                                    "points": [[round(x, 2), 0, round(z, 2)] for x, z in self.points]}])
 
 
@@ -489,7 +464,7 @@ def traffic_car(oid, colour, lane_obj, x, z, speed=0.0):
         [obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))]),
          obj("Headlights", (0, 0.8, 2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#fff6c8", emissive=True)]),
          obj("TailLights", (0, 0.85, -2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#d32f2f", emissive=True)])]
-        + wheels, oid=oid, tag="Car")
+        + wheels, id=oid, tag="Car")
 
 
 def level_traffic(lv):
@@ -540,7 +515,7 @@ def level_traffic(lv):
         add_cars(s1, [(-20, eb1), (90, eb1), (150, wb1)])
         add_cars(s2, [(0, eb2), (120, eb2), (60, wb2)])
     # Shown with the main menu's traffic setting on, as in the other modes.
-    return obj("Traffic", oid=f"L{lv}_traffic", comps=[{"type": "TrafficSwitch"}],
+    return obj("Traffic", id=f"L{lv}_traffic", comps=[{"type": "TrafficSwitch"}],
                children=[obj("Lanes", children=lanes), obj("Cars", children=cars)])
 
 
@@ -684,12 +659,12 @@ def levels():
 
     objs = []
     for i, (route, kids) in enumerate(out):
-        objs.append(obj(f"Level{i}", oid=f"level{i}", active=False, comps=[route.component()],
+        objs.append(obj(f"Level{i}", id=f"level{i}", active=False, comps=[route.component()],
                         children=kids + [level_traffic(i)]))
-    start_objs = [obj(f"Start{i}", (p[0], 0, p[1]), (0, h, 0), oid=f"start{i}") for i, (p, h) in enumerate(starts)]
+    start_objs = [obj(f"Start{i}", (p[0], 0, p[1]), (0, h, 0), id=f"start{i}") for i, (p, h) in enumerate(starts)]
     finish_objs = []
     for i, (p, h) in enumerate(finishes):
-        finish_objs.append(obj(f"FinishBay{i}", (p[0], 0, p[1]), (0, h, 0), oid=f"finishPos{i}",
+        finish_objs.append(obj(f"FinishBay{i}", (p[0], 0, p[1]), (0, h, 0), id=f"finishPos{i}",
                                children=[obj("BayMark", (0, 0.007, 0), None,
                                              [mesh("box", (3.4, 0.01, 12.5), "#2f7de1", emissive=True)])]))
     return objs, start_objs, finish_objs
@@ -706,7 +681,7 @@ def bus(i):
               for sx in (-1, 1) for sz in (-3.6, 3.4)]
     # Indicator lamps at the four corners; the controller blinks them.
     lamps = [obj(f"Lamp{n}", (sx * 1.2, 1.0, sz * 5.52), None,
-                 [mesh("box", (0.3, 0.22, 0.08), "#ffa41b", emissive=True)], oid=f"bus{i}Lamp{n}", active=False)
+                 [mesh("box", (0.3, 0.22, 0.08), "#ffa41b", emissive=True)], id=f"bus{i}Lamp{n}", active=False)
              for n, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]
     return obj(f"Bus{i}", (3.5, 0, 20), None, [
         {"type": "Body", "mass": 12000, "drag": 0.01},
@@ -716,7 +691,7 @@ def bus(i):
          "leftLamps": [f"bus{i}LampFL", f"bus{i}LampRL"], "rightLamps": [f"bus{i}LampFR", f"bus{i}LampRR"]},
         {"type": "Player_M3", "GameM3": "controller"}],
         [obj("FinishView", (-6, 4.5, 14), (12, 157, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
-             active=False, oid=f"bus{i}FinishView"),
+             active=False, id=f"bus{i}FinishView"),
          obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), body, offset=(0, 1.75, 0))]),
          obj("Windows", None, None, [mesh("box", (2.56, 0.95, 9.2), "#223344", offset=(0, 2.35, -0.6))]),
          obj("Windscreen", None, None, [mesh("box", (2.3, 1.3, 0.08), "#2b4a66", offset=(0, 2.2, 5.51))]),
@@ -727,30 +702,14 @@ def bus(i):
          obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
                                                emissive=True)]),
          obj("Engine", None, None, [{"type": "AudioSource", "clip": "engineLoop", "loop": True,
-                                     "playOnAwake": True, "volume": 0.6}], oid=f"bus{i}Engine")] + wheels + lamps,
-        oid=f"bus{i}", active=False)
+                                     "playOnAwake": True, "volume": 0.6}], id=f"bus{i}Engine")] + wheels + lamps,
+        id=f"bus{i}", active=False)
 
 
 # --------------------------------------------------------------------- UI
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False, blocking=False, color=None):
-    r = {"type": "UiRect", "anchor": [anchor[0], anchor[1], 0], "pivot": list(pivot or anchor) + [0],
-         "pos": [pos[0], pos[1], 0], "size": [size[0], size[1], 0]}
-    if stretch:
-        r["stretch"] = True
-    if blocking:
-        r["blocking"] = True
-    if color:
-        r["color"] = color
-    return r
-
-
-def text(s, size=28, color="#ffffff", align="center"):
-    return {"type": "Text", "text": s, "fontSize": size, "color": color, "align": align}
-
-
 def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 40), fs=28, color="#ffffff", oid=None, align="center"):
-    return obj(name, comps=[rect(anchor, pos, size), text(s, fs, color, align)], oid=oid)
+    return obj(name, comps=[anchored(anchor, pos, size), words(s, fs, color, align)], id=oid)
 
 
 def button(name, caption, on_press=None, anchor=(0.5, 0.5), pos=(0, 0), size=(200, 64), color="#2e86de",
@@ -766,24 +725,16 @@ def button(name, caption, on_press=None, anchor=(0.5, 0.5), pos=(0, 0), size=(20
     if icon:
         img["icon"] = icon
     kids = [label("Label", caption, size=size, fs=fs)] + (children or [])
-    return obj(name, comps=[rect(anchor, pos, size), img, b], children=kids, oid=oid, active=active)
-
-
-def call(op, target="controller"):
-    return {"on": target, "call": op}
-
-
-def set_active(target, value):
-    return {"setActive": target, "value": value}
+    return obj(name, comps=[anchored(anchor, pos, size), img, b], children=kids, id=oid, active=active)
 
 
 def panel(name, oid, title, colour, buttons, body=None, active=False, blocking=True):
-    kids = [obj("Window", comps=[rect((0.5, 0.5), (0, 0), (620, 440)), {"type": "Image", "color": colour}]),
+    kids = [obj("Window", comps=[anchored((0.5, 0.5), (0, 0), (620, 440)), {"type": "Image", "color": colour}]),
             label("Title", title, pos=(0, -160), size=(600, 70), fs=46)]
     if body:
         kids.append(label("Body", body, pos=(0, -70), size=(560, 90), fs=26))
     kids += buttons
-    return obj(name, comps=[rect(stretch=True, blocking=blocking, color="#00000099")], children=kids, oid=oid,
+    return obj(name, comps=[anchored(stretched=True, blocking=blocking, color="#00000099")], children=kids, id=oid,
                active=active)
 
 
@@ -813,24 +764,24 @@ SUMMARY = ["Right turn: indicated", "Left turn: indicated", "Red light: stopped"
 
 def ui():
     hud_kids = [
-        button("PauseButton", "II", [call("Pause_M3")], anchor=(0, 0), pos=(20, 20), size=(84, 84), color="#34495e",
+        button("PauseButton", "II", [call(C, "Pause_M3")], anchor=(0, 0), pos=(20, 20), size=(84, 84), color="#34495e",
                icon="pause", fs=34),
-        obj("CoinBox", comps=[rect((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
+        obj("CoinBox", comps=[anchored((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
             children=[label("CoinIcon", "$", anchor=(0, 0.5), pos=(34, 0), size=(40, 40), fs=32, color="#f7c948"),
                       label("Coins", "0", anchor=(0.5, 0.5), pos=(20, 0), size=(150, 50), fs=32, oid="coinsText")]),
         # The level clock on the driving display.
-        obj("hud", comps=[rect((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0)),
-                          {"type": "TIMER", "timeText": "levelClock"}], oid="hud",
-            children=[obj("LevelClock", comps=[rect(stretch=True, color="#0000008c"), text("00:00", 34)],
-                          oid="levelClock")]),
-        button("CameraButton", "CAM", [call("Cam_PNG")], anchor=(1, 0), pos=(-20, 100), size=(96, 64),
+        obj("hud", comps=[anchored((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0)),
+                          {"type": "TIMER", "timeText": "levelClock"}], id="hud",
+            children=[obj("LevelClock", comps=[anchored(stretched=True, color="#0000008c"), words("00:00", 34)],
+                          id="levelClock")]),
+        button("CameraButton", "CAM", [call(C, "Cam_PNG")], anchor=(1, 0), pos=(-20, 100), size=(96, 64),
                color="#34495e", icon="camera"),
     ]
     for k in range(4):
-        hud_kids.append(obj(f"CamView{k + 1}", comps=[rect((1, 0), (-126, 100), (64, 64), pivot=(1, 0)),
+        hud_kids.append(obj(f"CamView{k + 1}", comps=[anchored((1, 0), (-126, 100), (64, 64), pivot=(1, 0)),
                                                      {"type": "Image", "color": "#000000aa"},
-                                                     text(str(k + 1), 30, "#f7c948")],
-                            oid=f"camView{k}", active=False))
+                                                     words(str(k + 1), 30, "#f7c948")],
+                            id=f"camView{k}", active=False))
     toggles = [("MusicOn", "Music on", "MusicPlay", "MusicOff", False),
                ("MusicOff", "Music off", "MusicOFF", "MusicOn", True),
                ("SoundOn", "Sound on", "Sound_ON", "SoundOff", False),
@@ -839,80 +790,80 @@ def ui():
                ("TouchMode", "Buttons", "Touch", "SteeringMode", True)]
     for n, (oid, cap, op, other, on) in enumerate(toggles):
         row = n // 2
-        hud_kids.append(button(oid, cap, [call(op), set_active(other, True), set_active(oid, False)],
+        hud_kids.append(button(oid, cap, [call(C, op), set_active(other, True), set_active(oid, False)],
                                anchor=(1, 0), pos=(-20, 180 + row * 60), size=(150, 50), color="#576574", fs=22,
                                oid=oid, active=on))
-    controls = obj("Controls", comps=[rect(stretch=True),
+    controls = obj("Controls", comps=[anchored(stretched=True),
                                       {"type": "DrivingControls", "wheelPanel": "wheelPanel",
                                        "buttonsPanel": "buttonsPanel"}],
-                   oid="controls", children=[
-        obj("WheelPanel", comps=[rect((0, 1), (40, -40), (220, 220), pivot=(0, 1)),
-                                 {"type": "Image", "color": "#222222cc", "icon": "wheel"}], oid="wheelPanel"),
-        obj("ButtonsPanel", comps=[rect((0, 1), (40, -40), (300, 150), pivot=(0, 1))], oid="buttonsPanel",
-            children=[obj("SteerLeft", comps=[rect((0, 0.5), (0, 0), (130, 130), pivot=(0, 0.5)),
+                   id="controls", children=[
+        obj("WheelPanel", comps=[anchored((0, 1), (40, -40), (220, 220), pivot=(0, 1)),
+                                 {"type": "Image", "color": "#222222cc", "icon": "wheel"}], id="wheelPanel"),
+        obj("ButtonsPanel", comps=[anchored((0, 1), (40, -40), (300, 150), pivot=(0, 1))], id="buttonsPanel",
+            children=[obj("SteerLeft", comps=[anchored((0, 0.5), (0, 0), (130, 130), pivot=(0, 0.5)),
                                               {"type": "Image", "color": "#222222cc", "icon": "arrow-left"},
-                                              {"type": "Button", "onDown": [call("LeftDown", "controls")],
-                                               "onRelease": [call("LeftUp", "controls")]}],
+                                              {"type": "Button", "onDown": [call("controls", "LeftDown")],
+                                               "onRelease": [call("controls", "LeftUp")]}],
                           children=[label("Label", "<", size=(130, 130), fs=56)]),
-                      obj("SteerRight", comps=[rect((1, 0.5), (0, 0), (130, 130), pivot=(1, 0.5)),
+                      obj("SteerRight", comps=[anchored((1, 0.5), (0, 0), (130, 130), pivot=(1, 0.5)),
                                                {"type": "Image", "color": "#222222cc", "icon": "arrow-right"},
-                                               {"type": "Button", "onDown": [call("RightDown", "controls")],
-                                                "onRelease": [call("RightUp", "controls")]}],
+                                               {"type": "Button", "onDown": [call("controls", "RightDown")],
+                                                "onRelease": [call("controls", "RightUp")]}],
                           children=[label("Label", ">", size=(130, 130), fs=56)])]),
-        obj("Brake", comps=[rect((1, 1), (-190, -40), (120, 150), pivot=(1, 1)),
+        obj("Brake", comps=[anchored((1, 1), (-190, -40), (120, 150), pivot=(1, 1)),
                             {"type": "Image", "color": "#c0392bcc", "icon": "pedal"},
-                            {"type": "Button", "onDown": [call("BrakeDown", "controls")],
-                             "onRelease": [call("BrakeUp", "controls")]}],
+                            {"type": "Button", "onDown": [call("controls", "BrakeDown")],
+                             "onRelease": [call("controls", "BrakeUp")]}],
             children=[label("Label", "BRAKE", size=(120, 40), fs=22)]),
-        obj("Gas", comps=[rect((1, 1), (-40, -40), (120, 190), pivot=(1, 1)),
+        obj("Gas", comps=[anchored((1, 1), (-40, -40), (120, 190), pivot=(1, 1)),
                           {"type": "Image", "color": "#27ae60cc", "icon": "pedal"},
-                          {"type": "Button", "onDown": [call("GasDown", "controls")],
-                           "onRelease": [call("GasUp", "controls")]}],
+                          {"type": "Button", "onDown": [call("controls", "GasDown")],
+                           "onRelease": [call("controls", "GasUp")]}],
             children=[label("Label", "GAS", size=(120, 40), fs=22)]),
-        obj("IndicatorLeft", comps=[rect((0.5, 1), (-150, -30), (110, 70), pivot=(0.5, 1)),
+        obj("IndicatorLeft", comps=[anchored((0.5, 1), (-150, -30), (110, 70), pivot=(0.5, 1)),
                                     {"type": "Image", "color": "#1e272ecc", "icon": "arrow-left"},
-                                    {"type": "Button", "onPress": [call("IndicatorLeft", "controls")]}],
+                                    {"type": "Button", "onPress": [call("controls", "IndicatorLeft")]}],
             children=[label("Label", "<<", size=(110, 70), fs=34, color="#7bed9f")]),
-        obj("Hazard", comps=[rect((0.5, 1), (0, -30), (110, 70), pivot=(0.5, 1)),
+        obj("Hazard", comps=[anchored((0.5, 1), (0, -30), (110, 70), pivot=(0.5, 1)),
                              {"type": "Image", "color": "#1e272ecc", "icon": "hazard"},
-                             {"type": "Button", "onPress": [call("Hazard", "controls")]}],
+                             {"type": "Button", "onPress": [call("controls", "Hazard")]}],
             children=[label("Label", "/!\\", size=(110, 70), fs=30, color="#ff6b6b")]),
-        obj("IndicatorRight", comps=[rect((0.5, 1), (150, -30), (110, 70), pivot=(0.5, 1)),
+        obj("IndicatorRight", comps=[anchored((0.5, 1), (150, -30), (110, 70), pivot=(0.5, 1)),
                                      {"type": "Image", "color": "#1e272ecc", "icon": "arrow-right"},
-                                     {"type": "Button", "onPress": [call("IndicatorRight", "controls")]}],
+                                     {"type": "Button", "onPress": [call("controls", "IndicatorRight")]}],
             children=[label("Label", ">>", size=(110, 70), fs=34, color="#7bed9f")]),
-        obj("HornButton", comps=[rect((1, 1), (-330, -40), (110, 110), pivot=(1, 1)),
+        obj("HornButton", comps=[anchored((1, 1), (-330, -40), (110, 110), pivot=(1, 1)),
                                  {"type": "Image", "color": "#f39c12cc", "icon": "horn"},
-                                 {"type": "Button", "onDown": [call("HornPlay")],
-                                  "onRelease": [call("HornPlayStop")]}],
+                                 {"type": "Button", "onDown": [call(C, "HornPlay")],
+                                  "onRelease": [call(C, "HornPlayStop")]}],
             children=[label("Label", "HORN", size=(110, 40), fs=22)]),
     ])
     hud_kids.append(controls)
     # Tilt steering beside the steering switch, last so that the display's
     # other children keep their places.
-    hud_kids.append(button("TiltMode", "Tilt", [call("Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
+    hud_kids.append(button("TiltMode", "Tilt", [call(C, "Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
                            color="#576574", fs=22, oid="tiltButton", active=False))
-    hud = obj("GameHUD", comps=[rect(stretch=True)], oid="gameHud", active=False, children=hud_kids)
+    hud = obj("GameHUD", comps=[anchored(stretched=True)], id="gameHud", active=False, children=hud_kids)
 
-    alerts = [obj(f"Alert{k}", comps=[rect((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
+    alerts = [obj(f"Alert{k}", comps=[anchored((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
                                       {"type": "Image", "color": "#f39c12e6"},
-                                      text(ALERTS[k], 28, "#1b1b1b")], oid=f"alert{k}", active=False)
+                                      words(ALERTS[k], 28, "#1b1b1b")], id=f"alert{k}", active=False)
               for k in range(5)]
 
     def verdicts(oid, name, texts, colour):
-        return obj(name, comps=[rect(stretch=True)], oid=oid, children=[
-            obj(f"Verdict{k}", comps=[rect((0.5, 0), (0, 270), (640, 56), pivot=(0.5, 0)),
+        return obj(name, comps=[anchored(stretched=True)], id=oid, children=[
+            obj(f"Verdict{k}", comps=[anchored((0.5, 0), (0, 270), (640, 56), pivot=(0.5, 0)),
                                       {"type": "Image", "color": colour},
-                                      text(t, 30)], active=False) for k, t in enumerate(texts)])
+                                      words(t, 30)], active=False) for k, t in enumerate(texts)])
 
     rules = [verdicts("rulesFollowed", "RulesFollowed", FOLLOWED, "#1e8449e6"),
              verdicts("rulesBroken", "RulesBroken", BROKEN, "#b03a2ee6"),
-             obj("FollowedBanner", comps=[rect((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
+             obj("FollowedBanner", comps=[anchored((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
                                           {"type": "Image", "color": "#27ae60"},
-                                          text("RULE FOLLOWED", 38)], oid="followedBanner", active=False),
-             obj("BrokenBanner", comps=[rect((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
+                                          words("RULE FOLLOWED", 38)], id="followedBanner", active=False),
+             obj("BrokenBanner", comps=[anchored((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
                                         {"type": "Image", "color": "#e74c3c"},
-                                        text("RULE BROKEN", 38)], oid="brokenBanner", active=False)]
+                                        words("RULE BROKEN", 38)], id="brokenBanner", active=False)]
 
     summary_kids = []
     for k, t in enumerate(SUMMARY):
@@ -921,22 +872,22 @@ def ui():
         slot = k % 4 if k < 8 else 4
         colour = "#1e8449e6" if k < 4 else ("#b03a2ee6" if k < 8 else "#566573e6")
         y = -70 + slot * 58
-        summary_kids.append(obj(f"Summary{k}", comps=[rect((0.5, 0.5), (0, y), (560, 50)),
-                                                      {"type": "Image", "color": colour}, text(t, 28)],
-                                oid=f"summary{k}", active=False))
-    summary = obj("Summary", comps=[rect(stretch=True)], children=summary_kids)
+        summary_kids.append(obj(f"Summary{k}", comps=[anchored((0.5, 0.5), (0, y), (560, 50)),
+                                                      {"type": "Image", "color": colour}, words(t, 28)],
+                                id=f"summary{k}", active=False))
+    summary = obj("Summary", comps=[anchored(stretched=True)], children=summary_kids)
 
     banners = [
-        obj("LevelCleared", comps=[rect((0.5, 0.5), (0, -250), (560, 80)), {"type": "Image", "color": "#2980b9"},
-                                   text("Well driven! Level cleared", 36)], oid="levelCleared", active=False),
-        obj("AllRulesFollowed", comps=[rect((0.5, 0), (0, 190), (600, 70), pivot=(0.5, 0)),
+        obj("LevelCleared", comps=[anchored((0.5, 0.5), (0, -250), (560, 80)), {"type": "Image", "color": "#2980b9"},
+                                   words("Well driven! Level cleared", 36)], id="levelCleared", active=False),
+        obj("AllRulesFollowed", comps=[anchored((0.5, 0), (0, 190), (600, 70), pivot=(0.5, 0)),
                                        {"type": "Image", "color": "#27ae60e6"},
-                                       text("All traffic rules followed!", 32)], oid="allFollowed", active=False),
-        obj("RuleBrokenSummary", comps=[rect((0.5, 0), (0, 190), (600, 70), pivot=(0.5, 0)),
+                                       words("All traffic rules followed!", 32)], id="allFollowed", active=False),
+        obj("RuleBrokenSummary", comps=[anchored((0.5, 0), (0, 190), (600, 70), pivot=(0.5, 0)),
                                         {"type": "Image", "color": "#c0392be6"},
-                                        text("You broke a traffic rule", 32)], oid="brokenSummary", active=False),
-        obj("RuleBrokenNotice", comps=[rect((0.5, 0.5), (0, 0), (640, 160)), {"type": "Image", "color": "#c0392bf0"},
-                                       text("A traffic rule was broken", 40)], oid="ruleBrokenNotice",
+                                        words("You broke a traffic rule", 32)], id="brokenSummary", active=False),
+        obj("RuleBrokenNotice", comps=[anchored((0.5, 0.5), (0, 0), (640, 160)), {"type": "Image", "color": "#c0392bf0"},
+                                       words("A traffic rule was broken", 40)], id="ruleBrokenNotice",
             active=False),
     ]
 
@@ -944,17 +895,17 @@ def ui():
     for k, (title, body) in enumerate(INSTRUCTIONS):
         pid = f"instPanel{k}"
         # Child 0 is the close button; the card above it leaves its strip free.
-        close = obj("CloseButton", comps=[rect((0.5, 0.5), (0, 170), (260, 70)), {"type": "Image", "color": "#27ae60"},
-                                          {"type": "Button", "onPress": [call("btn_Close_Sound"),
-                                                                         call("Inst_PanelStart"),
+        close = obj("CloseButton", comps=[anchored((0.5, 0.5), (0, 170), (260, 70)), {"type": "Image", "color": "#27ae60"},
+                                          {"type": "Button", "onPress": [call(C, "btn_Close_Sound"),
+                                                                         call(C, "Inst_PanelStart"),
                                                                          set_active(pid, False)]},
                                           {"type": "Animator", "enabled": False, "parameters": ["pulse"]}],
                     children=[label("Label", "DRIVE", size=(260, 70), fs=34)])
-        inst.append(obj(f"InstructionPanel{k}", oid=pid, active=False,
-                        comps=[rect(stretch=True, blocking=True, color="#000000aa"),
+        inst.append(obj(f"InstructionPanel{k}", id=pid, active=False,
+                        comps=[anchored(stretched=True, blocking=True, color="#000000aa"),
                                {"type": "Animator", "parameters": ["popen", "pclose"]}],
                         children=[close,
-                                  obj("Card", comps=[rect((0.5, 0.5), (0, -60), (700, 340)),
+                                  obj("Card", comps=[anchored((0.5, 0.5), (0, -60), (700, 340)),
                                                      {"type": "Image", "color": "#1f2d3d"}]),
                                   label("Level", f"LEVEL {k + 1}", pos=(0, -190), size=(600, 50), fs=30,
                                         color="#f7c948"),
@@ -964,24 +915,24 @@ def ui():
         panel("CompletePanel", "completePanel", "LEVEL COMPLETE", "#1e8449f0", [
             label("Reward", "+500 coins   +100 diamonds   +100 gems", pos=(0, -80), size=(560, 50), fs=26,
                   color="#f7c948"),
-            button("NextButton", "NEXT", [call("Next")], pos=(0, 20), size=(240, 70), color="#27ae60"),
-            button("ReplayButton", "REPLAY", [call("Replay_M3")], pos=(-150, 120), size=(200, 64)),
-            button("HomeButton", "HOME", [call("Home_M3")], pos=(150, 120), size=(200, 64), color="#8e44ad")]),
+            button("NextButton", "NEXT", [call(C, "Next")], pos=(0, 20), size=(240, 70), color="#27ae60"),
+            button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], pos=(-150, 120), size=(200, 64)),
+            button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 120), size=(200, 64), color="#8e44ad")]),
         panel("PausePanel", "pausePanel", "PAUSED", "#2c3e50f0", [
-            button("ResumeButton", "RESUME", [call("Resume_M3")], pos=(0, -40), size=(260, 70), color="#27ae60"),
-            button("ReplayButton", "REPLAY", [call("Replay_M3")], pos=(-150, 70), size=(200, 64)),
-            button("HomeButton", "HOME", [call("Home_M3")], pos=(150, 70), size=(200, 64), color="#8e44ad")]),
+            button("ResumeButton", "RESUME", [call(C, "Resume_M3")], pos=(0, -40), size=(260, 70), color="#27ae60"),
+            button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], pos=(-150, 70), size=(200, 64)),
+            button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 70), size=(200, 64), color="#8e44ad")]),
         panel("FailPanel", "failPanel", "LEVEL FAILED", "#922b21f0", [
-            button("ReplayButton", "TRY AGAIN", [call("Replay_M3")], pos=(0, -30), size=(260, 70), color="#27ae60"),
-            button("VideoButton", "WATCH VIDEO", [call("Reward_Video_Main")], pos=(-150, 80), size=(220, 64),
+            button("ReplayButton", "TRY AGAIN", [call(C, "Replay_M3")], pos=(0, -30), size=(260, 70), color="#27ae60"),
+            button("VideoButton", "WATCH VIDEO", [call(C, "Reward_Video_Main")], pos=(-150, 80), size=(220, 64),
                    color="#d35400", fs=22),
-            button("HomeButton", "HOME", [call("Home_M3")], pos=(150, 80), size=(200, 64), color="#8e44ad")],
+            button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 80), size=(200, 64), color="#8e44ad")],
               body="Traffic rules matter. Try the level again."),
     ]
-    loading = obj("Before_Loading", oid="beforeLoading", active=False,
-                  comps=[rect(stretch=True, blocking=True, color="#000000e6")],
+    loading = obj("Before_Loading", id="beforeLoading", active=False,
+                  comps=[anchored(stretched=True, blocking=True, color="#000000e6")],
                   children=[label("Text", "Loading...", size=(400, 80), fs=44)])
-    return obj("Canvas", comps=[rect(stretch=True)], oid="canvas",
+    return obj("Canvas", comps=[anchored(stretched=True)], id="canvas",
                children=[hud] + alerts + rules + [summary] + banners + inst + panels + [loading])
 
 
@@ -1005,7 +956,7 @@ def build():
                                                                          offset=(0, 0.75, 0))],
                           [obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))])
                            ]))
-    traffic = obj("ParkedCars", oid="parkedCars", children=parked)
+    traffic = obj("ParkedCars", id="parkedCars", children=parked)
     # The chase camera follows the selected bus; the finish hands over to the
     # bus's own finish view.
     main_cam = obj("MainCamera", (3.5, 6, 5), (12, 0, 0),
@@ -1020,12 +971,12 @@ def build():
                      "rotationOffsets": [[12, 0, 0], [13, 0, 0], [60, 0, 0], [3, 0, 0]],
                      "smoothSpeeds": [0.125, 0.1, 0.125, 1],
                      "fieldOfViews": [60, 58, 60, 72]}],
-                   oid="mainCamera")
+                   id="mainCamera")
     sounds = obj("Sounds", children=[
-        obj("Horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": True}], oid="horn"),
-        obj("ClickSound", comps=[{"type": "AudioSource", "clip": "click"}], oid="click"),
+        obj("Horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": True}], id="horn"),
+        obj("ClickSound", comps=[{"type": "AudioSource", "clip": "click"}], id="click"),
     ])
-    controller = obj("GamePlay_M3", oid="controller", comps=[{
+    controller = obj("GamePlay_M3", id="controller", comps=[{
         "type": "GamePlay_M3",
         "Players_M3": ["bus0", "bus1", "bus2"],
         "Pos_StartM3": [f"start{i}" for i in range(5)],
@@ -1053,10 +1004,9 @@ def build():
     return {"name": "Mode3", "objects": objects}
 
 
+def scenes():
+    yield "Mode3", output.indented(build())
+
+
 if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "..", "..", "content", "scenes", "Mode3.json")
-    with open(out, "w") as f:
-        json.dump(build(), f, indent=1)
-        f.write("\n")
-    print("wrote", os.path.normpath(out))
+    output.run(scenes, __doc__)

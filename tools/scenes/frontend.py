@@ -2,131 +2,33 @@
 """Writes the front-end scenes: Consent, Splash, Main and the three plain
 scenes ModeSelectionBus, MainMenuScene and GamePlayBus.
 
-    python3 tests/frontend/make_scenes.py      # from the repository root
+    python3 tools/scenes/frontend.py [--out DIR]   # default: content/scenes
 
 The screens are laid out on the 1280x720 reference canvas (y down); the 3D
 backdrops use metres with Y up.
 """
 import json
-import math
 import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "content", "scenes")
+from kit import objects, output
+from kit.objects import obj
+from kit.palette import BAR, BLUE, CARD, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
+from kit.parts import ORIGIN, look_at, mesh, part
+from kit.ui import button, call, image, panel, rect, set_active, stretch, text
 
-# Palette.
-NAVY = "#0f1b2d"
-BAR = "#0b1424e6"
-CARD = "#16304ff2"
-DIM = "#000000b4"
-YELLOW = "#ffc21a"
-GREEN = "#2fb344"
-RED = "#d63939"
-BLUE = "#1e88e5"
-GREY = "#5c6b7a"
-WHITE = "#ffffff"
-PURPLE = "#9b59d0"
-CYAN = "#4dd0e1"
+objects.use(objects.FRONT_END)
 
 
 # ---------------------------------------------------------------- helpers
 
-def rect(x, y, w, h, anchor=(0, 0), pivot=(0, 0), color=None, blocking=False, stretch=False):
-    r = {"type": "UiRect", "anchor": [anchor[0], anchor[1], 0], "pivot": [pivot[0], pivot[1], 0],
-         "pos": [x, y, 0], "size": [w, h, 0]}
-    if stretch:
-        r = {"type": "UiRect", "stretch": True}
-    if color:
-        r["color"] = color
-    if blocking:
-        r["blocking"] = True
-    return r
-
-
-def obj(id, comps=(), children=(), name=None, active=True, **extra):
-    o = {"id": id, "name": name or id}
-    if not active:
-        o["active"] = False
-    if comps:
-        o["components"] = list(comps)
-    if children:
-        o["children"] = list(children)
-    o.update(extra)
-    return o
-
-
-def call(target, op, arg=None):
-    a = {"on": target, "call": op}
-    if arg is not None:
-        a["arg"] = arg
-    return a
-
-
-def set_active(target, value):
-    return {"setActive": target, "value": value}
-
-
-def text(id, s, x, y, w, h, size=28, color=WHITE, align="center", active=True):
-    return obj(id, [rect(x, y, w, h), {"type": "Text", "text": s, "fontSize": size, "color": color, "align": align}],
-               active=active)
-
-
-def image(id, x, y, w, h, color, children=(), icon=None, active=True, **img):
-    i = {"type": "Image", "color": color}
-    if icon:
-        i["icon"] = icon
-    i.update(img)
-    return obj(id, [rect(x, y, w, h), i], children, active=active)
-
-
-def button(id, label, x, y, w, h, actions, color=BLUE, size=28, interactable=True, children=(), active=True,
-           label_color=WHITE, extra=()):
-    b = {"type": "Button", "onPress": list(actions)}
-    if not interactable:
-        b["interactable"] = False
-    kids = []
-    if label:
-        kids.append(obj(id + "_label", [rect(0, 0, 0, 0, stretch=True),
-                                        {"type": "Text", "text": label, "fontSize": size, "color": label_color}]))
-    kids.extend(children)
-    return obj(id, [rect(x, y, w, h), {"type": "Image", "color": color}, b, *extra], kids, active=active)
-
-
-def panel(id, children, color=None, blocking=False, active=True, comps=()):
-    return obj(id, [rect(0, 0, 0, 0, stretch=True, color=color, blocking=blocking), *comps], children, active=active)
-
-
 def dialog(id, x, y, w, h, title, children, color=CARD):
     kids = [text(id + "_title", title, 0, 18, w, 50, size=38, color=YELLOW)]
     kids.extend(children)
-    return obj(id, [rect(x, y, w, h, color=color)], kids)
-
-
-def mesh(shape, size, color, offset=(0, 0, 0), emissive=False):
-    m = {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": color}
-    if offset != (0, 0, 0):
-        m["offset"] = list(offset)
-    if emissive:
-        m["emissive"] = True
-    return m
-
-
-def part(id, shape, size, color, pos=(0, 0, 0), rot=None, emissive=False):
-    o = obj(id, [mesh(shape, size, color, emissive=emissive)], pos=list(pos))
-    if rot:
-        o["rot"] = list(rot)
-    return o
-
-
-def look_at(eye, target):
-    dx, dy, dz = (target[i] - eye[i] for i in range(3))
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-    return [round(pitch, 2), round(yaw, 2), 0]
+    return obj(id, comps=[rect(x, y, w, h, color=color)], children=kids)
 
 
 def camera(id, eye, target, priority=10):
-    return obj(id, [{"type": "Camera", "priority": priority}], pos=list(eye), rot=look_at(eye, target))
+    return obj(id, comps=[{"type": "Camera", "priority": priority}], pos=list(eye), rot=look_at(eye, target))
 
 
 def bus(id, body, stripe, length=11.0, height=3.0, active=True, pos=(0, 0, 0), rot=None, double=False):
@@ -146,23 +48,20 @@ def bus(id, body, stripe, length=11.0, height=3.0, active=True, pos=(0, 0, 0), r
         kids.append(part(id + "_upper", "box", [w + 0.04, 0.8, length - 1.0], "#1d2b3a", (0, height - 2.0, 0)))
     for i, (x, z) in enumerate([(-1.15, half - 2.0), (1.15, half - 2.0), (-1.15, -half + 2.2), (1.15, -half + 2.2)]):
         kids.append(part(f"{id}_wheel{i}", "cylinder", [1.0, 0.35, 1.0], "#15181c", (x, 0.5, z), rot=(0, 0, 90)))
-    o = obj(id, [mesh("box", [w, height - 0.5, length], body, offset=(0, 0.25 + (height - 0.5) / 2, 0))], kids,
-            active=active, pos=list(pos))
-    if rot:
-        o["rot"] = list(rot)
-    return o
+    return obj(id, pos, rot, comps=[mesh("box", [w, height - 0.5, length], body, offset=(0, 0.25 + (height - 0.5) / 2, 0))],
+               children=kids, active=active)
 
 
 def chip(id, label_id, icon_color, icon, x, y, value="0"):
     """A balance chip: a coloured token and the balance."""
-    return obj(id, [rect(x, y, 160, 46, color="#00000066")], [
+    return obj(id, comps=[rect(x, y, 160, 46, color="#00000066")], children=[
         image(id + "_icon", 6, 6, 34, 34, icon_color, icon=icon),
         text(label_id, value, 46, 0, 108, 46, size=26, align="left"),
     ])
 
 
 def top_bar(prefix, title, back=None, coin=None, purple=None, diamond=None):
-    kids = [obj(prefix + "_bar", [rect(0, 0, 1280, 70, color=BAR)])]
+    kids = [obj(prefix + "_bar", comps=[rect(0, 0, 1280, 70, color=BAR)])]
     if back:
         kids.append(button(prefix + "_back", "< BACK", 16, 8, 150, 54, back, color=GREY, size=24))
     if title:
@@ -212,24 +111,6 @@ def flag(id, k, x, y, w, h, active):
     return image(id, x, y, w, h, "#202020", children=kids, active=active)
 
 
-def dump_object(o, depth):
-    """One object per line, its children below it, indented by depth."""
-    pad = "  " * depth
-    head = {k: v for k, v in o.items() if k != "children"}
-    if "children" not in o:
-        return pad + json.dumps(head)
-    inner = json.dumps(head)[:-1]
-    kids = ",\n".join(dump_object(c, depth + 1) for c in o["children"])
-    return pad + inner + ', "children": [\n' + kids + "\n" + pad + "]}"
-
-
-def write(name, scene):
-    objects = ",\n".join(dump_object(o, 1) for o in scene["objects"])
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        f.write('{"name": ' + json.dumps(name) + ', "objects": [\n' + objects + "\n]}\n")
-    json.load(open(os.path.join(OUT, name + ".json")))
-
-
 # ---------------------------------------------------------------- Consent
 
 def consent():
@@ -249,13 +130,13 @@ def consent():
     ])]
     return {"objects": [
         camera("consentCamera", (-7, 3, -9), (0, 1.6, 0)),
-        part("consentGround", "plane", [60, 1, 60], "#3c4a3c"),
+        part("consentGround", "plane", [60, 1, 60], "#3c4a3c", ORIGIN),
         part("consentRoad", "box", [8, 0.05, 60], "#2b2d30", (0, 0.02, 0)),
         bus("consentBus", "#ffc21a", "#1e88e5", rot=(0, 20, 0)),
-        obj("SoundManager", [{"type": "SoundManager"}, {"type": "AudioSource", "clip": "menuSound", "loop": True}],
-            [obj("SoundEffects", [{"type": "AudioSource"}])]),
-        obj("consentController", [{"type": "PP", "PP_Panel": "policyPanel"}], name="Consent"),
-        obj("consentCanvas", [rect(0, 0, 0, 0, stretch=True)], [
+        obj("SoundManager", comps=[{"type": "SoundManager"}, {"type": "AudioSource", "clip": "menuSound", "loop": True}],
+            children=[obj("SoundEffects", comps=[{"type": "AudioSource"}])]),
+        obj("consentController", comps=[{"type": "PP", "PP_Panel": "policyPanel"}], name="Consent"),
+        obj("consentCanvas", comps=[stretch()], children=[
             panel("consentBackdrop", [
                 text("consentTitle", "BUS DRIVER", 0, 40, 1280, 90, size=72, color=YELLOW),
                 text("consentSubtitle", "City Routes", 0, 120, 1280, 50, size=34),
@@ -277,17 +158,17 @@ def splash():
              for i in range(10)]
     return {"objects": [
         camera("splashCamera", (-4.5, 2.8, -7), (0, 1.8, 4)),
-        part("splashGround", "plane", [80, 1, 120], "#4b6b3a"),
+        part("splashGround", "plane", [80, 1, 120], "#4b6b3a", ORIGIN),
         part("splashRoad", "box", [10, 0.05, 120], "#2b2d30", (0, 0.03, 20)),
         part("splashKerbL", "box", [0.4, 0.2, 120], "#c9c9c9", (-5.2, 0.1, 20)),
         part("splashKerbR", "box", [0.4, 0.2, 120], "#c9c9c9", (5.2, 0.1, 20)),
         *marks, *buildings,
         bus("splashBus", "#ffc21a", "#d63939", pos=(1.8, 0, 4), rot=(0, 165, 0)),
-        obj("splashController", [{"type": "Slpashbus"}], name="Splash"),
-        obj("splashCanvas", [rect(0, 0, 0, 0, stretch=True)], [
+        obj("splashController", comps=[{"type": "Slpashbus"}], name="Splash"),
+        obj("splashCanvas", comps=[stretch()], children=[
             text("splashTitle", "BUS DRIVER", 0, 60, 1280, 110, size=96, color=YELLOW),
             text("splashSubtitle", "City Routes", 0, 165, 1280, 60, size=42),
-            obj("splashBarBack", [rect(440, 640, 400, 14, color="#00000080")], [
+            obj("splashBarBack", comps=[rect(440, 640, 400, 14, color="#00000080")], children=[
                 image("splashBarFill", 0, 0, 400, 14, YELLOW, fillMethod="horizontal", fill=0.6)]),
             text("splashLoading", "Loading...", 0, 600, 1280, 36, size=24, color="#e0e0e0"),
         ]),
@@ -329,14 +210,14 @@ def level_list(m):
         x = x0 + lv * (w + gap)
         kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 40, w, 90, size=80)]
         if lv > 0:
-            kids.append(obj(f"lock{n}_{lv}", [rect(0, 0, 0, 0, stretch=True, color="#000000b0")], [
+            kids.append(obj(f"lock{n}_{lv}", comps=[stretch(color="#000000b0")], children=[
                 image(f"lock{n}_{lv}_icon", w / 2 - 32, 70, 64, 64, "#cfd8dc", icon="lock"),
                 text(f"lock{n}_{lv}_text", "LOCKED", 0, 140, w, 40, size=24, color="#cfd8dc"),
             ]))
         buttons.append(button(f"lvl{n}_{lv}", None, x, 0, w, 220, [call(f"levelList{n}", "LevelSelect", lv)],
                               color=colour, interactable=(lv == 0),
                               children=[text(f"lvl{n}_{lv}_caption", "LEVEL", 0, 10, w, 36, size=26)] + kids))
-    grid = obj(f"levelGrid{n}", [rect(0, 250, 1280, 220)], buttons)
+    grid = obj(f"levelGrid{n}", comps=[rect(0, 250, 1280, 220)], children=buttons)
     hint = text(f"levelHint{n}", "Complete a level to unlock the next one.", 0, 500, 1280, 40, size=24,
                 color="#b0bec5")
     waiting = panel(f"waiting{n}", [
@@ -347,7 +228,7 @@ def level_list(m):
         text(f"loading{n}_title", "LOADING", 0, 170, 1280, 90, size=72, color=YELLOW),
         text(f"loading{n}_mode", f"Mode {n}: {name}", 0, 260, 1280, 50, size=34),
         text(f"loading{n}_tip", TIPS[m], 0, 420, 1280, 40, size=24, color="#b0bec5"),
-        obj(f"loading{n}_barBack", [rect(340, 500, 600, 36, color="#24364d")], [
+        obj(f"loading{n}_barBack", comps=[rect(340, 500, 600, 36, color="#24364d")], children=[
             image(f"loading{n}_bar", 0, 0, 600, 36, YELLOW, fillMethod="horizontal", fill=0)]),
         text(f"loading{n}_percent", "0 %", 340, 548, 600, 44, size=32),
     ], color=NAVY, blocking=True, active=False, comps=[{
@@ -364,24 +245,24 @@ def main_menu():
     P = "profileBadge"  # the prifiler_zz object
 
     # --- panel 0: main
-    badge = obj(P, [rect(16, 8, 360, 56, color="#1b3556"),
+    badge = obj(P, comps=[rect(16, 8, 360, 56, color="#1b3556"),
                     {"type": "Button", "onPress": [call(C, "AVTR_Panel")]},
                     {"type": "prifiler_zz", "inputtext": "nameInput", "loadname": "badgeName",
                      "Btn_Save_Main": "nameSave"}],
-                [avatar(f"avtrMain{k}", k, 4, 4, 48, k == 0) for k in range(6)] +
+                children=[avatar(f"avtrMain{k}", k, 4, 4, 48, k == 0) for k in range(6)] +
                 [flag(f"flagMain{k}", k, 60, 14, 42, 28, k == 0) for k in range(12)] +
                 [text("badgeName", "Player Name", 112, 0, 240, 56, size=26, align="left")])
     cards = []
     card_fill = ["fill_m2", "fill_m1", "fill_m3"]  # Mode 1's fill is "fillM2", Mode 2's "fillM1"
     for m, (name, colour, desc, levels, *_rest) in enumerate(MODES):
         x = 110 + m * 370
-        cards.append(obj(f"modeCard{m + 1}", [rect(x, 230, 320, 180, color=CARD)], [
+        cards.append(obj(f"modeCard{m + 1}", comps=[rect(x, 230, 320, 180, color=CARD)], children=[
             image(f"modeCard{m + 1}_band", 0, 0, 320, 8, colour),
             text(f"modeCard{m + 1}_mode", f"MODE {m + 1}", 20, 20, 280, 34, size=24, color="#b0bec5", align="left"),
             text(f"modeCard{m + 1}_name", name, 20, 52, 280, 40, size=32, align="left"),
             text(f"modeCard{m + 1}_caption", "Progress", 20, 100, 160, 30, size=22, color="#b0bec5", align="left"),
             text(f"compl{m + 1}", "0", 200, 100, 100, 30, size=26, color=YELLOW, align="right"),
-            obj(f"modeCard{m + 1}_barBack", [rect(20, 140, 280, 18, color="#0b1424")], [
+            obj(f"modeCard{m + 1}_barBack", comps=[rect(20, 140, 280, 18, color="#0b1424")], children=[
                 image(card_fill[m], 0, 0, 280, 18, colour, fillMethod="horizontal", fill=0)]),
         ]))
     bottom = [("SETTINGS", [call(C, "Settingpanel")], GREY), ("PROFILE", [call(C, "AVTR_Panel")], GREY),
@@ -430,12 +311,12 @@ def main_menu():
                children=[image("prevVehicle_icon", 13, 28, 64, 64, WHITE, icon="arrowLeft")]),
         button("nextVehicle", None, 1150, 290, 90, 120, [call(G, "Next")], color="#000000a0",
                children=[image("nextVehicle_icon", 13, 28, 64, 64, WHITE, icon="arrowRight")]),
-        obj("garageBottom", [rect(0, 560, 1280, 160, color=BAR)]),
+        obj("garageBottom", comps=[rect(0, 560, 1280, 160, color=BAR)]),
         text("garagePriceCaption", "Price", 440, 568, 400, 30, size=22, color="#b0bec5"),
         text("garagePrice", "Owned", 440, 594, 400, 44, size=38, color=YELLOW),
         button("buyButton", "BUY", 540, 644, 200, 64, [call(G, "Buy")], color=GREEN, size=32, active=False),
         button("selectButton", "SELECT", 540, 644, 200, 64, [call(C, "Mode_Panel")], color=BLUE, size=32),
-        obj("garageSound", [{"type": "AudioSource", "clip": "click"}]),
+        obj("garageSound", comps=[{"type": "AudioSource", "clip": "click"}]),
         panel("noCoins", [dialog("noCoinsDialog", 390, 220, 500, 280, "Not enough coins", [
             text("noCoinsText", "Complete levels to earn more coins.", 0, 100, 500, 40, size=24),
             button("noCoinsOk", "OK", 150, 180, 200, 64, [call(G, "Ok")], color=BLUE, size=30)])],
@@ -504,7 +385,7 @@ def main_menu():
 
     # --- panel 8: name entry (shown on a first run)
     p8 = panel("namePanel", [dialog("nameDialog", 340, 170, 600, 360, "WHAT'S YOUR NAME?", [
-        obj("nameInput", [rect(80, 110, 440, 64, color="#0b1424"),
+        obj("nameInput", comps=[rect(80, 110, 440, 64, color="#0b1424"),
                           {"type": "InputField", "placeholder": "Type your name", "characterLimit": 16}]),
         text("nameHint", "You can change it later in your profile.", 0, 190, 600, 36, size=22, color="#b0bec5"),
         button("nameSave", "SAVE", 200, 250, 200, 70, [call(P, "setname"), set_active("namePanel", False)],
@@ -546,8 +427,8 @@ def main_menu():
     extra_panels = extras["panels"]
 
     # --- the showroom and the garage's buses
-    showroom = obj("showroom", [], [
-        part("showroomFloor", "plane", [60, 1, 60], "#37474f"),
+    showroom = obj("showroom", comps=[], children=[
+        part("showroomFloor", "plane", [60, 1, 60], "#37474f", ORIGIN),
         part("showroomTurntable", "cylinder", [15, 0.2, 15], "#546e7a", (0, 0.1, 0)),
         part("showroomRing", "cylinder", [15.6, 0.12, 15.6], YELLOW, (0, 0.05, 0), emissive=True),
         part("showroomWall", "box", [60, 14, 0.5], "#263238", (0, 7, 14)),
@@ -555,7 +436,7 @@ def main_menu():
         *[part(f"showroomLamp{i}", "box", [6, 0.2, 0.6], "#fffde7", (-12 + i * 8, 12, 6), emissive=True)
           for i in range(4)],
     ])
-    buses = obj("Buses", [], [bus(v[0], v[1], v[2], length=v[3], height=v[4], double=v[6], active=(i == 0),
+    buses = obj("Buses", comps=[], children=[bus(v[0], v[1], v[2], length=v[3], height=v[4], double=v[6], active=(i == 0),
                                   pos=(0, 0.2, 0), rot=(0, 200, 0)) for i, v in enumerate(VEHICLES)],
                 active=False)
 
@@ -582,9 +463,9 @@ def main_menu():
         camera("menuCamera", (-7, 3.2, -8.5), (0, 1.7, 0)),
         showroom,
         buses,
-        obj("clickSound", [{"type": "AudioSource", "clip": "click"}]),
-        obj(C, [menu], name="MainMenu"),
-        obj("menuCanvas", [rect(0, 0, 0, 0, stretch=True)], panels + extra_panels),
+        obj("clickSound", comps=[{"type": "AudioSource", "clip": "click"}]),
+        obj(C, comps=[menu], name="MainMenu"),
+        obj("menuCanvas", comps=[stretch()], children=panels + extra_panels),
     ]}
 
 
@@ -592,8 +473,8 @@ def main_menu():
 
 def plain(name, title, line):
     return {"objects": [
-        obj("link", [{"type": "SceneLink", "scene": "Main"}], name="ToMainMenu"),
-        obj("canvas", [rect(0, 0, 0, 0, stretch=True, color=NAVY)], [
+        obj("link", comps=[{"type": "SceneLink", "scene": "Main"}], name="ToMainMenu"),
+        obj("canvas", comps=[stretch(color=NAVY)], children=[
             text("title", title, 0, 200, 1280, 90, size=64, color=YELLOW),
             text("line", line, 0, 300, 1280, 50, size=30),
             button("continue", "CONTINUE", 490, 420, 300, 90, [call("link", "Load")], color=GREEN, size=40),
@@ -601,11 +482,15 @@ def plain(name, title, line):
     ]}
 
 
+def scenes():
+    yield "Consent", output.object_a_line({"name": "Consent", **consent()})
+    yield "Splash", output.object_a_line({"name": "Splash", **splash()})
+    yield "Main", output.object_a_line({"name": "Main", **main_menu()})
+    for name, title, line in (("ModeSelectionBus", "CHOOSE YOUR ROUTE", "Pick a mode in the main menu."),
+                              ("MainMenuScene", "BUS DRIVER", "Your buses are waiting in the main menu."),
+                              ("GamePlayBus", "READY TO DRIVE", "Choose a level in the main menu.")):
+        yield name, output.object_a_line({"name": name, **plain(name, title, line)})
+
+
 if __name__ == "__main__":
-    write("Consent", consent())
-    write("Splash", splash())
-    write("Main", main_menu())
-    write("ModeSelectionBus", plain("ModeSelectionBus", "CHOOSE YOUR ROUTE", "Pick a mode in the main menu."))
-    write("MainMenuScene", plain("MainMenuScene", "BUS DRIVER", "Your buses are waiting in the main menu."))
-    write("GamePlayBus", plain("GamePlayBus", "READY TO DRIVE", "Choose a level in the main menu."))
-    print("scenes written to", OUT)
+    output.run(scenes, __doc__)

@@ -2,15 +2,15 @@
 """Writes content/scenes/Mode2.json: four city levels with intros, three buses,
 checkpoints, the passenger stop, the finish, traffic, the driving display and
 the panels of the Mode 2 level controller."""
-import json
 import math
 import random
-import sys
 
-import os
+from kit import objects, output
+from kit.objects import obj
+from kit.parts import look_at, mesh, vec
+from kit.ui import anchored, call
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "..", "content", "scenes", "Mode2.json")
+objects.use(objects.MODE2)
 
 ROAD_HALF = 6.0      # road is 12 m wide
 LANE = 3.0           # right lane centre from the centre line
@@ -20,43 +20,6 @@ TURN_R = 12.0
 VEHICLES = 3
 
 rng = random.Random(20240611)
-
-
-def v3(x, y, z):
-    return [round(x, 3), round(y, 3), round(z, 3)]
-
-
-def mesh(shape, size, color, offset=None, emissive=False):
-    m = {"type": "MeshRenderer", "shape": shape, "size": v3(*size), "color": color}
-    if offset:
-        m["offset"] = v3(*offset)
-    if emissive:
-        m["emissive"] = True
-    return m
-
-
-def obj(name, pos=None, rot=None, comps=None, children=None, active=None, tag=None, id=None, scale=None, note=None):
-    o = {}
-    if id:
-        o["id"] = id
-    o["name"] = name
-    if note:
-        o["note"] = note
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["pos"] = v3(*pos)
-    if rot is not None:
-        o["rot"] = v3(*rot)
-    if scale is not None:
-        o["scale"] = v3(*scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
 
 
 # ---------------------------------------------------------------- geometry
@@ -72,14 +35,6 @@ def right_of(d):
 
 def add(a, b, s=1.0):
     return (a[0] + b[0] * s, a[1] + b[1] * s)
-
-
-def look_euler(frm, to):
-    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
-    l = math.sqrt(dx * dx + dy * dy + dz * dz)
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = -math.degrees(math.asin(dy / l))
-    return (pitch, yaw, 0)
 
 
 class Route:
@@ -313,7 +268,7 @@ def city(route, lvl, keepout, streets=()):
                     kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + 0.4, 0.4, w + 0.4), "#6d6a66")]))
                     o = obj(f"Building{bi}", pos=(c[0], 0, c[1]), rot=(0, yaw, 0),
                             comps=[mesh("box", (dep, h, w), col, offset=(0, h / 2, 0)),
-                                   {"type": "BoxCollider", "center": v3(0, h / 2, 0), "size": v3(dep, h, w)}],
+                                   {"type": "BoxCollider", "center": vec(0, h / 2, 0), "size": vec(dep, h, w)}],
                             children=kids)
                     out.append(o)
                     spots.append(dict(obj=o, rect=rect, a=a, d=d, r=r, side=side, along=along, setback=setback,
@@ -360,7 +315,7 @@ def city(route, lvl, keepout, streets=()):
                     break
             assert moved, (lvl, sp["obj"]["name"])
             (cx, cz), sp["rect"] = moved
-            sp["obj"]["pos"] = v3(cx, 0, cz)
+            sp["obj"]["pos"] = vec(cx, 0, cz)
     return out
 
 
@@ -390,7 +345,7 @@ def bus(v, levels, stop_poses, finish_poses):
     # 0: finish view
     finish_cam_pos = (5.6, 3.6, 13.0)
     finish_view = obj("FinishView", active=False, children=[
-        obj("FinishCam", pos=finish_cam_pos, rot=look_euler(finish_cam_pos, (1.0, 1.2, 0.0)),
+        obj("FinishCam", pos=finish_cam_pos, rot=look_at(finish_cam_pos, (1.0, 1.2, 0.0), digits=None),
             comps=[{"type": "Camera", "priority": 8, "fieldOfView": 55}]),
         obj("Confetti", pos=(0, 4.2, 0), children=[
             obj(f"Flake{k}", pos=((k % 4 - 1.5) * 0.8, (k // 4) * 0.5, (k % 5 - 2) * 2.0),
@@ -408,7 +363,7 @@ def bus(v, levels, stop_poses, finish_poses):
             people.append(person(f"Alighting{k}", start, k + 3 * lv, rot=90))
             dest = world_of(fp, (4.8, 0.0, 1.0 - 2.2 * k))
             movers.append(f"bus{v}/1/{lv}/{k}")
-            to.append(v3(*dest))
+            to.append(vec(*dest))
         alight.append(obj(f"AlightingL{lv}", active=False,
                           comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
                                   "cameraPath": [], "cameraLook": []}],
@@ -426,9 +381,9 @@ def bus(v, levels, stop_poses, finish_poses):
             start = (4.8, 0.0, 3.0 - 1.6 * k)
             people.append(person(f"Boarding{k}", start, k + 4 * lv, rot=-90))
             movers.append(f"bus{v}/4/{lv}/{k + 1}")
-            to.append(v3(*world_of(sp, (0.6, 0.0, 3.9 - 0.3 * k))))
+            to.append(vec(*world_of(sp, (0.6, 0.0, 3.9 - 0.3 * k))))
         cam_pos = (5.6, 2.8, 11.0)
-        cam = obj("BoardingCam", pos=cam_pos, rot=look_euler(cam_pos, (2.0, 1.2, 2.0)),
+        cam = obj("BoardingCam", pos=cam_pos, rot=look_at(cam_pos, (2.0, 1.2, 2.0), digits=None),
                   comps=[{"type": "Camera", "priority": 3, "fieldOfView": 55}])
         board.append(obj(f"BoardingL{lv}", active=False,
                          comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
@@ -437,7 +392,7 @@ def bus(v, levels, stop_poses, finish_poses):
     door = obj("Door", pos=door_local,
                comps=[mesh("box", (0.06, 2.3, 1.2), "#36475a"),
                       {"type": "Animator", "parameters": ["open", "doorclose"], "param": "open",
-                       "movePosition": True, "onPosition": v3(1.40, 1.45, 2.7), "speed": 2.0}])
+                       "movePosition": True, "onPosition": vec(1.40, 1.45, 2.7), "speed": 2.0}])
     children = [
         finish_view,                                       # 0
         obj("FinishPassengers", active=False, children=alight),  # 1
@@ -449,8 +404,8 @@ def bus(v, levels, stop_poses, finish_poses):
     return obj(f"Bus{v}", id=f"bus{v}", tag="Player", active=False, pos=(0, 0, -400 - 20 * v),
                comps=[mesh("box", (2.5, 2.6, 11.0), col, offset=(0, 1.75, 0)),
                       {"type": "Body", "mass": 12000, "drag": 0.01},
-                      {"type": "BoxCollider", "center": v3(0, 1.5, 0), "size": v3(2.5, 3.0, 11.0)},
-                      {"type": "BoxCollider", "center": v3(0, 1.5, 0), "size": v3(2.7, 3.2, 11.3), "trigger": True},
+                      {"type": "BoxCollider", "center": vec(0, 1.5, 0), "size": vec(2.5, 3.0, 11.0)},
+                      {"type": "BoxCollider", "center": vec(0, 1.5, 0), "size": vec(2.7, 3.2, 11.3), "trigger": True},
                       {"type": "AudioSource", "clip": "engineLoop", "loop": True, "playOnAwake": True, "volume": 0.8},
                       {"type": "VehicleController", "player": True, "engineSound": f"bus{v}"},
                       {"type": "PlayerMode2", "GamePlaysM2": "controller"}],
@@ -467,7 +422,7 @@ def car(name, pose, k, lane=None, start_point=-1):
               for j, (wx, wz) in enumerate([(-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35), (0.85, -1.35)])]
     comps = [mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)),
              {"type": "Body", "mass": 1200, "drag": 0.05},
-             {"type": "BoxCollider", "center": v3(0, 0.75, 0), "size": v3(1.9, 1.5, 4.4)},
+             {"type": "BoxCollider", "center": vec(0, 0.75, 0), "size": vec(1.9, 1.5, 4.4)},
              {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9}]
     if lane:
         comps.append({"type": "TrafficCar", "lane": lane, "startPoint": start_point})
@@ -639,7 +594,7 @@ def route_points(lv):
     pts, sigs, waits, speeds = [], [], [], []
 
     def put(p, sig="", wait=0.0, speed=0.0):
-        pts.append(v3(p[0], 0, p[1]))
+        pts.append(vec(p[0], 0, p[1]))
         sigs.append(sig)
         waits.append(wait)
         speeds.append(speed)
@@ -759,13 +714,13 @@ def level(lv):
                      comps=[mesh("box", (12.4, 0.5, 0.4), "#2ecc40", offset=(0, 5.2, 0), emissive=True),
                             {"type": "AudioSource", "clip": "checkpoint", "playOnAwake": True, "volume": 0.9}])
         kids.append(obj(f"Checkpoint{k}", tag="chek", pos=(p[0], 0, p[1]), rot=(0, yaw, 0),
-                        comps=[{"type": "BoxCollider", "center": v3(0, 2.0, 0), "size": v3(12.0, 4.0, 3.0),
+                        comps=[{"type": "BoxCollider", "center": vec(0, 2.0, 0), "size": vec(12.0, 4.0, 3.0),
                                 "trigger": True}],
                         children=[marker, passed]))
     # the stop
     p_stop = world_of(sp, (0.5, 0, 5.65))
     kids.append(obj("PassengerStop", id=f"stop{lv}", tag="pas_UP", pos=p_stop, rot=(0, sp[1], 0),
-                    comps=[{"type": "BoxCollider", "center": v3(0, 2.0, 0), "size": v3(7.0, 4.0, 6.0), "trigger": True}],
+                    comps=[{"type": "BoxCollider", "center": vec(0, 2.0, 0), "size": vec(7.0, 4.0, 6.0), "trigger": True}],
                     children=[obj("StopMarker", pos=(0, 0, -5.65),
                                   comps=[mesh("box", (3.4, 0.012, 13.0), "#ffd21f", offset=(0, 0.05, 0), emissive=True)],
                                   children=[obj("Text", pos=(0, 0.06, 0),
@@ -787,12 +742,12 @@ def level(lv):
                          obj("PostR", pos=(6.4, 0, 0), comps=[mesh("cylinder", (0.35, 6.2, 0.35), "#e74c3c", offset=(0, 3.1, 0))]),
                          obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (11.8, 0.01, 0.8), "#ffffff", emissive=True)])])
     kids.append(obj("Finish", id=f"finish{lv}", tag="Finish", pos=p_fin, rot=(0, fp[1], 0),
-                    comps=[{"type": "BoxCollider", "center": v3(0, 2.5, 0), "size": v3(12.0, 5.0, 4.0), "trigger": True}],
+                    comps=[{"type": "BoxCollider", "center": vec(0, 2.5, 0), "size": vec(12.0, 5.0, 4.0), "trigger": True}],
                     children=[arch]))
     depot_c = world_of(fp, (-LANE, 0, 30))
     kids.append(obj("Depot", pos=depot_c, rot=(0, fp[1], 0),
                     comps=[mesh("box", (26, 8, 12), "#8e9aa6", offset=(0, 4, 0)),
-                           {"type": "BoxCollider", "center": v3(0, 4, 0), "size": v3(26, 8, 12)}],
+                           {"type": "BoxCollider", "center": vec(0, 4, 0), "size": vec(26, 8, 12)}],
                     children=[obj("DepotSign", pos=(0, 6.2, -6.05), comps=[mesh("box", (10, 1.4, 0.1), "#f2c230", emissive=True)]),
                               obj("Gate", pos=(0, 2.5, -6.05), comps=[mesh("box", (8, 5, 0.1), "#3b3d42")])]))
     # positions
@@ -805,7 +760,7 @@ def level(lv):
     for n, lp in enumerate(loops):
         lane_id = f"lane{lv}_{n}"
         lanes.append(obj(f"Lane{n}", id=lane_id, comps=[{"type": "TrafficLane", "loop": True, "speed": 8.0,
-                                                         "points": [v3(x, 0, z) for x, z in lp["points"]]}]))
+                                                         "points": [vec(x, 0, z) for x, z in lp["points"]]}]))
         length = loop_length(lp["points"])
         count = max(2, int(round(length / CAR_SPACING)))
         for j in range(count):
@@ -827,15 +782,15 @@ def intro_l0():
     stop, _ = R.lane(LEVELS[0]["stop"])
     fin, _ = R.lane(LEVELS[0]["finish"])
     # high over the finish, along the route back to the start, down behind the bus
-    path = [v3(fin[0], 60, fin[1] - 30), v3(stop[0] - 4, 48, stop[1] - 70), v3(60, 42, -6), v3(3, 34, -70),
-            v3(st[0], 12, st[1] - 28), v3(st[0], 4.5, st[1] - 15)]
-    look = [v3(stop[0], 0, stop[1]), v3(140, 0, 0), v3(0, 0, -40), v3(st[0], 0, st[1]),
-            v3(st[0], 1.5, st[1]), v3(st[0], 1.5, st[1] + 10)]
+    path = [vec(fin[0], 60, fin[1] - 30), vec(stop[0] - 4, 48, stop[1] - 70), vec(60, 42, -6), vec(3, 34, -70),
+            vec(st[0], 12, st[1] - 28), vec(st[0], 4.5, st[1] - 15)]
+    look = [vec(stop[0], 0, stop[1]), vec(140, 0, 0), vec(0, 0, -40), vec(st[0], 0, st[1]),
+            vec(st[0], 1.5, st[1]), vec(st[0], 1.5, st[1] + 10)]
     walkers = [person(f"Stroller{k}", (-7.6, 0, -120 + 6 * k), k, rot=0) for k in range(2)]
     return obj("IntroL1", id="introL1", note="Cut_Scne 0: the first level's intro, 9 s",
                comps=[{"type": "CutscenePlayer", "duration": 9.0, "camera": "introL1/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL1/1", "introL1/2"],
-                       "moverTo": [v3(-7.6, 0, -95), v3(-7.6, 0, -88)]}],
+                       "moverTo": [vec(-7.6, 0, -95), vec(-7.6, 0, -88)]}],
                children=[obj("IntroCam", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])] + walkers)
 
 
@@ -848,17 +803,17 @@ def intro_l1():
     for k in range(6):
         ang = math.radians(160 - 45 * k)
         rad = 55 - 5 * k
-        path.append(v3(st[0] + rad * math.cos(ang), 55 - 4 * k, st[1] - 40 + rad * math.sin(ang)))
-        look.append(v3(st[0], 1.0, st[1] - 40))
-    path.append(v3(st[0], 14, st[1] + 30))
-    look.append(v3(st[0], 1.5, st[1]))
-    path.append(v3(st[0], 4.5, st[1] + 15))
-    look.append(v3(st[0], 1.5, st[1] - 10))
+        path.append(vec(st[0] + rad * math.cos(ang), 55 - 4 * k, st[1] - 40 + rad * math.sin(ang)))
+        look.append(vec(st[0], 1.0, st[1] - 40))
+    path.append(vec(st[0], 14, st[1] + 30))
+    look.append(vec(st[0], 1.5, st[1]))
+    path.append(vec(st[0], 4.5, st[1] + 15))
+    look.append(vec(st[0], 1.5, st[1] - 10))
     walkers = [person(f"Jogger{k}", (137.6, 0, 120 - 5 * k), k + 2, rot=180) for k in range(2)]
     return obj("IntroL2", id="introL2", note="Cut_Scne 1: the second level's intro, 13 s",
                comps=[{"type": "CutscenePlayer", "duration": 13.0, "camera": "introL2/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL2/1", "introL2/2"],
-                       "moverTo": [v3(137.6, 0, 80), v3(137.6, 0, 74)]}],
+                       "moverTo": [vec(137.6, 0, 80), vec(137.6, 0, 74)]}],
                children=[obj("IntroCam", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])] + walkers)
 
 
@@ -871,12 +826,12 @@ def intro_l2():
     for k in range(9):
         s = R.length - k * (R.length - 12) / 8
         p, d = R.at(s)
-        path.append(v3(p[0], 46 - 2.5 * k, p[1]))
+        path.append(vec(p[0], 46 - 2.5 * k, p[1]))
         q, _ = R.at(max(12, s - 40))
-        look.append(v3(q[0], 0, q[1]))
+        look.append(vec(q[0], 0, q[1]))
     st, _ = R.lane(12)
-    path.append(v3(st[0] - 15, 4.5, st[1]))
-    look.append(v3(st[0] + 10, 1.5, st[1]))
+    path.append(vec(st[0] - 15, 4.5, st[1]))
+    look.append(vec(st[0] + 10, 1.5, st[1]))
     cam = obj("IntroCamL3", id="introCamL3", note="DataM2 5: the third level's intro camera, 40 s",
               comps=[{"type": "CutscenePlayer", "duration": 40.0, "camera": "introCamL3/0", "cameraPath": path,
                       "cameraLook": look}],
@@ -892,7 +847,7 @@ def intro_l2():
         del c["tag"]
         cruisers.append(c)
         end = R.pose(max(5, s0 - 55), off=-LANE)
-        to.append(v3(*end[0]))
+        to.append(vec(*end[0]))
     actors = obj("IntroTrafficL3", id="introTrafficL3", note="DataM2 6: cars of the third level's intro",
                  comps=[{"type": "CutscenePlayer", "duration": 40.0, "movers": [f"introTrafficL3/{k}" for k in range(3)],
                          "moverTo": to, "cameraPath": [], "cameraLook": []}],
@@ -902,22 +857,22 @@ def intro_l2():
     for k in range(4):
         start = world_of(sp, (4.8, 0, -30 - 2.5 * k))
         crowd_people.append(person(f"Commuter{k}", start, k + 1, rot=sp[1]))
-        crowd_to.append(v3(*world_of(sp, (4.8, 0, -4 - 1.5 * k))))
+        crowd_to.append(vec(*world_of(sp, (4.8, 0, -4 - 1.5 * k))))
     crowd = obj("IntroCrowdL3", id="introCrowdL3", active=False, note="DataM2 4: commuters walking to the stop, from 10 s",
                 comps=[{"type": "CutscenePlayer", "duration": 30.0,
                         "movers": [f"introCrowdL3/{k}" for k in range(4)], "moverTo": crowd_to,
                         "cameraPath": [], "cameraLook": []}],
                 children=crowd_people)
     ui = obj("IntroUI_L3", id="introUiL3", note="DataM2 7: the third level's intro bars and skip", comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("TopBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "size": v3(1280, 70, 0)},
+        obj("TopBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0), "size": vec(1280, 70, 0)},
                              {"type": "Image", "color": "#000000"}]),
-        obj("BottomBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "size": v3(1280, 70, 0)},
+        obj("BottomBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 1, 0), "pivot": vec(0.5, 1, 0), "size": vec(1280, 70, 0)},
                                 {"type": "Image", "color": "#000000"}]),
-        obj("Title", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "pos": v3(0, 14, 0),
-                             "size": v3(800, 44, 0)},
+        obj("Title", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0), "pos": vec(0, 14, 0),
+                             "size": vec(800, 44, 0)},
                             {"type": "Text", "text": "Level 3 - Rush hour downtown", "fontSize": 32}]),
         obj("SkipButton", id="skipL3", comps=[
-            {"type": "UiRect", "anchor": v3(1, 1, 0), "pivot": v3(1, 1, 0), "pos": v3(-24, -12, 0), "size": v3(170, 46, 0)},
+            {"type": "UiRect", "anchor": vec(1, 1, 0), "pivot": vec(1, 1, 0), "pos": vec(-24, -12, 0), "size": vec(170, 46, 0)},
             {"type": "Image", "color": "#ffffffd0"},
             {"type": "Button", "onPress": [{"on": "controller", "call": "L3_AnimSkip"}]}],
             children=[obj("Label", comps=[{"type": "UiRect", "stretch": True},
@@ -928,23 +883,17 @@ def intro_l2():
 
 def title_l0():
     return obj("IntroTitleL1", id="introTitleL1", note="DataM2 8: the first level's title", comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("TopBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 0, 0), "pivot": v3(0.5, 0, 0), "size": v3(1280, 70, 0)},
+        obj("TopBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0), "size": vec(1280, 70, 0)},
                              {"type": "Image", "color": "#000000"}]),
-        obj("BottomBar", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "size": v3(1280, 70, 0)},
+        obj("BottomBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 1, 0), "pivot": vec(0.5, 1, 0), "size": vec(1280, 70, 0)},
                                 {"type": "Image", "color": "#000000"}]),
-        obj("Title", comps=[{"type": "UiRect", "anchor": v3(0.5, 1, 0), "pivot": v3(0.5, 1, 0), "pos": v3(0, -14, 0),
-                             "size": v3(900, 44, 0)},
+        obj("Title", comps=[{"type": "UiRect", "anchor": vec(0.5, 1, 0), "pivot": vec(0.5, 1, 0), "pos": vec(0, -14, 0),
+                             "size": vec(900, 44, 0)},
                             {"type": "Text", "text": "Level 1 - First day on the route", "fontSize": 32}]),
     ])
 
 
 # ---------------------------------------------------------------- UI
-
-def rect(anchor, pivot, pos, size, **kw):
-    r = {"type": "UiRect", "anchor": v3(*anchor, 0), "pivot": v3(*pivot, 0), "pos": v3(*pos, 0), "size": v3(*size, 0)}
-    r.update(kw)
-    return r
-
 
 def label(text, size=26, color="#ffffff", name="Label", align="center"):
     return obj(name, comps=[{"type": "UiRect", "stretch": True},
@@ -961,7 +910,7 @@ def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=
         b["onDown"] = down
     if release:
         b["onRelease"] = release
-    comps = [rect(anchor, pivot, pos, size, color=color)]
+    comps = [anchored(anchor, pos, size, pivot=pivot, color=color)]
     if icon:
         comps.append({"type": "Image", "icon": icon, "color": icon_color})
     comps.append(b)
@@ -969,14 +918,10 @@ def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=
                active=active)
 
 
-def call(target, op):
-    return [{"on": target, "call": op}]
-
-
 def panel(name, id, title, color, children, blocking=True, active=False, note=None):
     return obj(name, id=id, active=active, note=note,
                comps=[{"type": "UiRect", "stretch": True, "blocking": blocking, "color": color}],
-               children=([obj("Title", comps=[rect((0.5, 0), (0.5, 0), (0, 90), (900, 60)),
+               children=([obj("Title", comps=[anchored((0.5, 0), (0, 90), (900, 60)),
                                               {"type": "Text", "text": title, "fontSize": 44}])] if title else [])
                + children)
 
@@ -987,40 +932,40 @@ def ui():
     for k in range(4):
         cam_imgs.append(obj(f"CamView{k + 1}", id=f"camPng{k}", active=(k == 0),
                             note=f"Cam_NUMBR_PNG {k}: camera view {k + 1}",
-                            comps=[rect((1, 0), (1, 0), (-116, 28), (44, 44), color="#1e90ffe0")],
+                            comps=[anchored((1, 0), (-116, 28), (44, 44), color="#1e90ffe0")],
                             children=[label(str(k + 1), 26)]))
     dark = "#1b2430c8"
     drive_buttons = obj("DrivingButtons", id="drivingButtons", note="DataM2 1: hidden while the bus is held",
                         comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("WheelPanel", id="wheelPanel", comps=[rect((0, 1), (0, 1), (40, -30), (240, 240))], children=[
+        obj("WheelPanel", id="wheelPanel", comps=[anchored((0, 1), (40, -30), (240, 240))], children=[
             obj("Wheel", comps=[{"type": "UiRect", "stretch": True}, {"type": "Image", "icon": "wheel", "color": "#f4f4f4f0"}])]),
-        obj("ButtonsPanel", id="buttonsPanel", active=False, comps=[rect((0, 1), (0, 1), (40, -40), (330, 140))], children=[
-            button("Left", "", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=call("controls", "LeftDown"),
-                   release=call("controls", "LeftUp"), color=dark, icon="back"),
-            button("Right", "", (1, 0.5), (1, 0.5), (0, 0), (140, 140), down=call("controls", "RightDown"),
-                   release=call("controls", "RightUp"), color=dark, icon="next"),
+        obj("ButtonsPanel", id="buttonsPanel", active=False, comps=[anchored((0, 1), (40, -40), (330, 140))], children=[
+            button("Left", "", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=[call("controls", "LeftDown")],
+                   release=[call("controls", "LeftUp")], color=dark, icon="back"),
+            button("Right", "", (1, 0.5), (1, 0.5), (0, 0), (140, 140), down=[call("controls", "RightDown")],
+                   release=[call("controls", "RightUp")], color=dark, icon="next"),
         ]),
-        button("Gas", "", (1, 1), (1, 1), (-40, -36), (120, 200), down=call("controls", "GasDown"),
-               release=call("controls", "GasUp"), color=dark, icon="gas", icon_color="#7ee081"),
-        button("Brake", "", (1, 1), (1, 1), (-180, -36), (130, 130), down=call("controls", "BrakeDown"),
-               release=call("controls", "BrakeUp"), color=dark, icon="brake", icon_color="#ff8a80"),
-        button("IndicatorLeft", "", (0.5, 1), (0.5, 1), (-120, -26), (84, 64), press=call("controls", "IndicatorLeft"),
+        button("Gas", "", (1, 1), (1, 1), (-40, -36), (120, 200), down=[call("controls", "GasDown")],
+               release=[call("controls", "GasUp")], color=dark, icon="gas", icon_color="#7ee081"),
+        button("Brake", "", (1, 1), (1, 1), (-180, -36), (130, 130), down=[call("controls", "BrakeDown")],
+               release=[call("controls", "BrakeUp")], color=dark, icon="brake", icon_color="#ff8a80"),
+        button("IndicatorLeft", "", (0.5, 1), (0.5, 1), (-120, -26), (84, 64), press=[call("controls", "IndicatorLeft")],
                color=dark, icon="arrow", icon_color="#ffb74d", rot=(0, 0, 180)),
-        button("Hazard", "", (0.5, 1), (0.5, 1), (0, -26), (84, 64), press=call("controls", "Hazard"),
+        button("Hazard", "", (0.5, 1), (0.5, 1), (0, -26), (84, 64), press=[call("controls", "Hazard")],
                color=dark, icon="hazard", icon_color="#ff5252"),
-        button("IndicatorRight", "", (0.5, 1), (0.5, 1), (120, -26), (84, 64), press=call("controls", "IndicatorRight"),
+        button("IndicatorRight", "", (0.5, 1), (0.5, 1), (120, -26), (84, 64), press=[call("controls", "IndicatorRight")],
                color=dark, icon="arrow", icon_color="#ffb74d"),
-        button("HornButton", "", (1, 1), (1, 1), (-180, -184), (130, 80), down=call(C, "HornPlay"),
-               release=call(C, "HornPlayStop"), color=dark, icon="horn"),
+        button("HornButton", "", (1, 1), (1, 1), (-180, -184), (130, 80), down=[call(C, "HornPlay")],
+               release=[call(C, "HornPlayStop")], color=dark, icon="horn"),
     ])
     driving = obj("DrivingUI", id="drivingUi", note="DataM2 3: the driving display, hidden during the intros",
                   comps=[{"type": "UiRect", "stretch": True}], children=[
-        obj("hud", id="hud", note="the level clock", comps=[rect((0.5, 0), (0.5, 0), (0, 16), (200, 54), color="#000000a0"),
+        obj("hud", id="hud", note="the level clock", comps=[anchored((0.5, 0), (0, 16), (200, 54), color="#000000a0"),
                                                             {"type": "TIMER", "timeText": "hud/0"}],
             children=[label("00:00", 32, name="TimerText")]),
-        button("PauseButton", "", (0, 0), (0, 0), (24, 16), (72, 72), press=call(C, "GamePaused"), id="pauseButton",
+        button("PauseButton", "", (0, 0), (0, 0), (24, 16), (72, 72), press=[call(C, "GamePaused")], id="pauseButton",
                color=dark, icon="pause"),
-        button("CameraButton", "", (1, 0), (1, 0), (-24, 16), (80, 72), press=call(C, "Cam_PNG"), id="cameraButton",
+        button("CameraButton", "", (1, 0), (1, 0), (-24, 16), (80, 72), press=[call(C, "Cam_PNG")], id="cameraButton",
                color=dark, icon="camera"),
         obj("CameraViews", comps=[{"type": "UiRect", "stretch": True}], children=cam_imgs),
         obj("Controls", id="controls", comps=[{"type": "UiRect", "stretch": True},
@@ -1029,48 +974,48 @@ def ui():
             children=[drive_buttons]),
     ])
     well_done = obj("WellDone", id="wellDone", active=False, note="DataM2 0: shown 10 s into the finish",
-                    comps=[rect((0.5, 0), (0.5, 0), (0, 100), (700, 90), color="#000000a0")],
+                    comps=[anchored((0.5, 0), (0, 100), (700, 90), color="#000000a0")],
                     children=[label("Destination reached!", 44, "#ffd21f")])
     boarded = obj("PassengersBoarded", id="panelBoarded", active=False, note="PanelsM2 2: after the passengers boarded",
-                  comps=[rect((0.5, 0), (0.5, 0), (0, 100), (760, 90), color="#000000a0")],
+                  comps=[anchored((0.5, 0), (0, 100), (760, 90), color="#000000a0")],
                   children=[label("Passengers on board - drive to the finish!", 34, "#2ecc40")])
     sliders = []
     for k, (txt, op, id_) in enumerate((("Music", "MusicControl", "musicSlider"), ("Engine", "Sound_Game", "soundSlider"))):
-        sliders.append(obj(f"{txt}Row", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
-            obj("Name", comps=[rect((0, 0.5), (0, 0.5), (0, 0), (160, 50)), {"type": "Text", "text": txt, "fontSize": 26, "align": "left"}]),
-            obj(f"{txt}Slider", id=id_, comps=[rect((0, 0.5), (0, 0.5), (170, 0), (330, 30)),
-                                               {"type": "Slider", "value": 1.0, "onChange": call(C, op)}]),
+        sliders.append(obj(f"{txt}Row", comps=[anchored((0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
+            obj("Name", comps=[anchored((0, 0.5), (0, 0), (160, 50)), {"type": "Text", "text": txt, "fontSize": 26, "align": "left"}]),
+            obj(f"{txt}Slider", id=id_, comps=[anchored((0, 0.5), (170, 0), (330, 30)),
+                                               {"type": "Slider", "value": 1.0, "onChange": [call(C, op)]}]),
         ]))
     pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", note="PanelsM2 1", children=[
-        button("Resume", "RESUME", (0.5, 0.5), (0.5, 0.5), (-220, -90), (200, 70), press=call(C, "Game_ResumeM2"), color="#2ecc40e0"),
-        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, -90), (200, 70), press=call(C, "ReplayBSM2")),
-        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (220, -90), (200, 70), press=call(C, "HOMEBS_M2")),
-        button("MusicOn", "MUSIC ON", (0.5, 0.5), (0.5, 0.5), (420, 40), (150, 50), press=call(C, "MusicPlay"), font=20),
-        button("MusicOff", "MUSIC OFF", (0.5, 0.5), (0.5, 0.5), (580, 40), (150, 50), press=call(C, "MusicOFF"), font=20),
-        button("SoundOn", "SOUND ON", (0.5, 0.5), (0.5, 0.5), (420, 100), (150, 50), press=call(C, "Sound_ON"), font=20),
-        button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=call(C, "Sound_OFF"), font=20),
-        button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=call(C, "Steering"), font=20),
-        button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=call(C, "Touch"), font=20),
+        button("Resume", "RESUME", (0.5, 0.5), (0.5, 0.5), (-220, -90), (200, 70), press=[call(C, "Game_ResumeM2")], color="#2ecc40e0"),
+        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, -90), (200, 70), press=[call(C, "ReplayBSM2")]),
+        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (220, -90), (200, 70), press=[call(C, "HOMEBS_M2")]),
+        button("MusicOn", "MUSIC ON", (0.5, 0.5), (0.5, 0.5), (420, 40), (150, 50), press=[call(C, "MusicPlay")], font=20),
+        button("MusicOff", "MUSIC OFF", (0.5, 0.5), (0.5, 0.5), (580, 40), (150, 50), press=[call(C, "MusicOFF")], font=20),
+        button("SoundOn", "SOUND ON", (0.5, 0.5), (0.5, 0.5), (420, 100), (150, 50), press=[call(C, "Sound_ON")], font=20),
+        button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=[call(C, "Sound_OFF")], font=20),
+        button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=[call(C, "Steering")], font=20),
+        button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=[call(C, "Touch")], font=20),
     ] + sliders + [
         # Last, so that the panel's other children keep their places.
-        button("Tilt", "TILT", (0.5, 0.5), (0.5, 0.5), (330, 210), (140, 56), press=call(C, "Tilt"), font=20,
+        button("Tilt", "TILT", (0.5, 0.5), (0.5, 0.5), (330, 210), (140, 56), press=[call(C, "Tilt")], font=20,
                id="tiltButton", active=False, note="TiltButton: shown by the controller only where the device has a motion sensor"),
     ])
     complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", note="PanelsM2 0", children=[
-        obj("Reward", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -90), (800, 50)),
+        obj("Reward", comps=[anchored((0.5, 0.5), (0, -90), (800, 50)),
                              {"type": "Text", "text": "+500 coins   +100 diamonds   +100 gems", "fontSize": 30, "color": "#ffd21f"}]),
-        button("NextLevel", "NEXT", (0.5, 0.5), (0.5, 0.5), (220, 40), (200, 70), press=call(C, "Next"), color="#2ecc40e0", id="nextButton"),
-        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, 40), (200, 70), press=call(C, "ReplayBSM2")),
-        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (-220, 40), (200, 70), press=call(C, "HOMEBS_M2")),
-        button("BonusVideo", "BONUS VIDEO", (0.5, 0.5), (0.5, 0.5), (0, 150), (260, 56), press=call(C, "Reward_Video_Main"), font=20),
+        button("NextLevel", "NEXT", (0.5, 0.5), (0.5, 0.5), (220, 40), (200, 70), press=[call(C, "Next")], color="#2ecc40e0", id="nextButton"),
+        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, 40), (200, 70), press=[call(C, "ReplayBSM2")]),
+        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (-220, 40), (200, 70), press=[call(C, "HOMEBS_M2")]),
+        button("BonusVideo", "BONUS VIDEO", (0.5, 0.5), (0.5, 0.5), (0, 150), (260, 56), press=[call(C, "Reward_Video_Main")], font=20),
     ])
     interim = panel("InterimPanel", "panelInterim", "", "#000000f0", note="PanelsM2 3: after each ad break", children=[
-        obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Please wait...", "fontSize": 40}])])
+        obj("Text", comps=[anchored((0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Please wait...", "fontSize": 40}])])
     before = panel("Before_Loading", "beforeLoading", "", "#000000c0", note="the ad-break overlay", children=[
-        obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Loading...", "fontSize": 40}])])
+        obj("Text", comps=[anchored((0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Loading...", "fontSize": 40}])])
     loading = panel("LoadingPanel", "loadingPanel", "", "#14202cff", note="Start_mode2's loading panel", children=[
-        obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -20), (800, 60)), {"type": "Text", "text": "City Bus - Mode 2", "fontSize": 48}]),
-        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 50), (900, 40)),
+        obj("Text", comps=[anchored((0.5, 0.5), (0, -20), (800, 60)), {"type": "Text", "text": "City Bus - Mode 2", "fontSize": 48}]),
+        obj("Hint", comps=[anchored((0.5, 0.5), (0, 50), (900, 40)),
                            {"type": "Text", "text": "Pass every checkpoint, pick up the passengers, reach the depot", "fontSize": 24}])])
     return obj("GameUI", comps=[{"type": "UiRect", "stretch": True}],
                children=[driving, well_done, boarded, pause, complete, interim, before, loading])
@@ -1093,16 +1038,16 @@ def scene():
         levels.append(obj(f"Level{lv + 1}", id=f"level{lv}", active=False, children=kids))
     buses = obj("Buses", children=[bus(v, len(LEVELS), STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
     cam_pos = (10, 170, -250)
-    level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_euler(cam_pos, (10, 0, 0)),
+    level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_at(cam_pos, (10, 0, 0), digits=None),
                     note="DataM2 2: the level camera, chasing the chosen bus; the camera button's view indicator "
                          "puts it behind, far behind, high over or at the windscreen of the bus",
                     comps=[{"type": "Camera", "priority": 5, "fieldOfView": 60, "far": 1500},
                            {"type": "targetfollow", "target": [f"bus{v}" for v in range(VEHICLES)], "smoothSpeed": 0.125,
-                            "locationOffset": v3(0, 5.5, -15), "rotationOffset": v3(12, 0, 0)},
+                            "locationOffset": vec(0, 5.5, -15), "rotationOffset": vec(12, 0, 0)},
                            {"type": "CameraViewSwitch", "follow": "levelCamera",
                             "indicator": [f"camPng{k}" for k in range(4)],
-                            "locationOffsets": [v3(0, 5.5, -15), v3(0, 8.5, -25), v3(0, 24, -9), v3(-0.55, 2.35, 6.3)],
-                            "rotationOffsets": [v3(12, 0, 0), v3(13, 0, 0), v3(60, 0, 0), v3(3, 0, 0)],
+                            "locationOffsets": [vec(0, 5.5, -15), vec(0, 8.5, -25), vec(0, 24, -9), vec(-0.55, 2.35, 6.3)],
+                            "rotationOffsets": [vec(12, 0, 0), vec(13, 0, 0), vec(60, 0, 0), vec(3, 0, 0)],
                             "smoothSpeeds": [0.125, 0.1, 0.125, 1],
                             "fieldOfViews": [60, 58, 60, 72]}])
     controller = obj("GamePlayeBusssMOde2", id="controller", comps=[{
@@ -1143,47 +1088,9 @@ def scene():
     }
 
 
-def dump(o):
-    """One object a line (its children below it, indented), components inline."""
-    def compact(v):
-        return json.dumps(v, separators=(",", ":"))
-
-    def obj_lines(x, ind):
-        head = {k: v for k, v in x.items() if k != "children"}
-        text = compact(head)
-        kids = x.get("children")
-        if not kids:
-            return [ind + text]
-        lines = [ind + text[:-1] + ',"children":[']
-        for i, k in enumerate(kids):
-            sub = obj_lines(k, ind + " ")
-            if i < len(kids) - 1:
-                sub[-1] += ","
-            lines += sub
-        lines.append(ind + "]}")
-        return lines
-
-    out = ['{"name":' + compact(o["name"]) + ',', '"objects":[']
-    for i, x in enumerate(o["objects"]):
-        sub = obj_lines(x, " ")
-        if i < len(o["objects"]) - 1:
-            sub[-1] += ","
-        out += sub
-    out.append('],')
-    out.append('"templates":{')
-    items = list(o["templates"].items())
-    for i, (name, t) in enumerate(items):
-        sub = obj_lines(t, " ")
-        sub[0] = " " + compact(name) + ":" + sub[0].lstrip()
-        if i < len(items) - 1:
-            sub[-1] += ","
-        out += sub
-    out.append("}}")
-    return "\n".join(out)
+def scenes():
+    yield "Mode2", output.object_a_line_compact(scene())
 
 
 if __name__ == "__main__":
-    s = scene()
-    with open(OUT, "w") as f:
-        f.write(dump(s) + "\n")
-    print("wrote", OUT)
+    output.run(scenes, __doc__)

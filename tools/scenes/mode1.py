@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/scenes/Mode1.json, the passenger-route scene.
 
-Run from the repository root:  python3 tests/modes/mode1/make_mode1_scene.py
+    python3 tools/scenes/mode1.py [--out DIR]   # default: content/scenes
 
 The road runs north along +Z (x = 0, our lane at x = +2.5, oncoming at
 x = -2.5), with a west street at z = -100 and an east street at z = 480.
@@ -11,99 +11,24 @@ driving line (RoutePath) inside its route object.
 """
 import json
 import math
-import os
 import random
+from functools import partial
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "scenes", "Mode1.json")
+from kit import objects, output, ui
+from kit.objects import obj
+from kit.parts import look_at, mesh
+from kit.ui import call, rect, set_active, stretch, text
+
+objects.use(objects.MODE1)
 
 rng = random.Random(1)
 
+# The level controller, which the buttons and sliders call.
+C = "controller"
+# Mode 1's buttons carry their caption as a text object of their own size.
+button = partial(ui.button, label_fit=ui.SIZED_LABEL)
+
 # ------------------------------------------------------------------ helpers
-
-
-def mesh(shape, size, color, offset=None, emissive=False):
-    m = {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": color}
-    if offset:
-        m["offset"] = list(offset)
-    if emissive:
-        m["emissive"] = True
-    return m
-
-
-def obj(id_, pos=None, rot=None, comps=None, children=None, active=None, tag=None, note=None, name=None, scale=None):
-    o = {"id": id_}
-    if name:
-        o["name"] = name
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["pos"] = [round(float(c), 3) for c in pos]
-    if rot is not None:
-        o["rot"] = [round(float(c), 3) for c in rot]
-    if scale is not None:
-        o["scale"] = list(scale)
-    if note:
-        o["note"] = note
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def look(frm, to):
-    """Euler angles (pitch, yaw, 0) that point +Z from `frm` at `to`."""
-    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
-    yaw = math.degrees(math.atan2(dx, dz))
-    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-    return [round(pitch, 2), round(yaw, 2), 0]
-
-
-def rect(x, y, w, h, color=None, blocking=False, stretch=False):
-    r = {"type": "UiRect"}
-    if stretch:
-        r["stretch"] = True
-    else:
-        r.update({"anchor": [0, 0, 0], "pivot": [0, 0, 0], "pos": [x, y, 0], "size": [w, h, 0]})
-    if color:
-        r["color"] = color
-    if blocking:
-        r["blocking"] = True
-    return r
-
-
-def text(id_, s, x, y, w, h, size=28, color="#ffffff", align="center", active=None):
-    return obj(id_, comps=[rect(x, y, w, h), {"type": "Text", "text": s, "fontSize": size, "color": color, "align": align}],
-               active=active)
-
-
-def button(id_, label, x, y, w, h, press=None, down=None, release=None, color="#1e88e5", size=28, icon=None,
-           active=None, note=None):
-    b = {"type": "Button"}
-    if press:
-        b["onPress"] = press
-    if down:
-        b["onDown"] = down
-    if release:
-        b["onRelease"] = release
-    img = {"type": "Image", "color": color}
-    if icon:
-        img["icon"] = icon
-    return obj(id_, comps=[rect(x, y, w, h), img, b], active=active, note=note,
-               children=[text(id_ + "_label", label, 0, 0, w, h, size=size)])
-
-
-def call(op, on="controller", arg=None):
-    a = {"on": on, "call": op}
-    if arg is not None:
-        a["arg"] = arg
-    return a
-
-
-def set_active(target, value):
-    return {"setActive": target, "value": value}
 
 
 def person(id_, pos, shirt, yaw=0, active=None, walk_to=None, speed=0.35):
@@ -589,7 +514,7 @@ stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
         obj("busStop_sign", pos=(-0.9, 0, -3), children=[
             obj("busStop_signPole", comps=[mesh("cylinder", (0.1, 3, 0.1), "#9e9e9e", offset=(0, 1.5, 0))]),
             obj("busStop_signPlate", pos=(0, 3.0, 0), comps=[mesh("box", (0.08, 0.7, 0.7), "#ffc21a", emissive=True)])])]),
-    obj("busStop_boardingCam", active=False, pos=(3.5, 3.2, -13), rot=look((3.5, 3.2, -13), (-4.0, 1.2, -2)),
+    obj("busStop_boardingCam", active=False, pos=(3.5, 3.2, -13), rot=look_at((3.5, 3.2, -13), (-4.0, 1.2, -2)),
         comps=[{"type": "Camera", "priority": 6}], note="shown while the passengers board"),
     obj("busStop_waiting", active=False, children=[
         person(f"waiting{k}", (0.1 - (k % 2) * 0.6, 0, -1.8 + k * 0.8), SHIRTS[k], yaw=-90) for k in range(5)]),
@@ -619,14 +544,14 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
     intro_cam_pos = (-7.0, 3.5, 12.0)
     children = [
         # 0: the arrival camera, on from the finish.
-        obj(f"{b}_arrivalCam", active=False, pos=finish_cam_pos, rot=look(finish_cam_pos, (0, 1.5, 1.5)),
+        obj(f"{b}_arrivalCam", active=False, pos=finish_cam_pos, rot=look_at(finish_cam_pos, (0, 1.5, 1.5)),
             comps=[{"type": "Camera", "priority": 6}]),
         # 1: passengers stepping off at the finish.
         obj(f"{b}_passengersOff", active=False, children=[
             person(f"{b}_off{k}", (1.9, 0, 4.0 - k * 0.2), SHIRTS[(k + 3) % 8], yaw=90,
                    walk_to=(4.6 + k * 0.5, 0, 3.0 - k * 1.4), speed=0.3) for k in range(3)]),
         # 2: the intro camera of the opening.
-        obj(f"{b}_introCam", active=False, pos=intro_cam_pos, rot=look(intro_cam_pos, (0, 1.5, 0)),
+        obj(f"{b}_introCam", active=False, pos=intro_cam_pos, rot=look_at(intro_cam_pos, (0, 1.5, 0)),
             comps=[{"type": "Camera", "priority": 5}]),
         # 3: the lit destination sign, switched off at the finish.
         obj(f"{b}_destinationSign", pos=(0, 2.95, 5.53), comps=[mesh("box", (1.8, 0.3, 0.04), "#ff9800", emissive=True)]),
@@ -675,7 +600,7 @@ def camera_views(follow, indicator, fov):
 
 
 cameras = [
-    obj("overviewCamera", pos=(-30, 40, -120), rot=look((-30, 40, -120), (0, 0, 0)), comps=[{"type": "Camera", "priority": 0}],
+    obj("overviewCamera", pos=(-30, 40, -120), rot=look_at((-30, 40, -120), (0, 0, 0)), comps=[{"type": "Camera", "priority": 0}],
         note="the view under the loading panel, before any other camera is on"),
     obj("gameplayCamera", pos=(2.5, 6, -80), rot=(12, 0, 0), comps=[
         {"type": "Camera", "enabled": False, "priority": 10, "fieldOfView": 62},
@@ -691,10 +616,10 @@ cameras = [
 PANEL = "#16304ff2"
 YELLOW = "#ffc21a"
 
-hud = obj("hud", comps=[rect(0, 0, 0, 0, stretch=True)],
+hud = obj("hud", comps=[stretch()],
           note="heads-up display; the level clock (TIMER) shows on hudTimer", children=[
-    button("pauseButton", "II", 1188, 16, 76, 76, press=[call("GamePuased_BUSS")], color="#16304fcc", size=34),
-    button("cameraButton", "CAM", 1188, 104, 76, 60, press=[call("Cam_PNG")], color="#16304fcc", size=22),
+    button("pauseButton", "II", 1188, 16, 76, 76, on_press=[call(C, "GamePuased_BUSS")], color="#16304fcc", size=34),
+    button("cameraButton", "CAM", 1188, 104, 76, 60, on_press=[call(C, "Cam_PNG")], color="#16304fcc", size=22),
     obj("camViews", children=[
         obj(f"camView{k}", active=(k == 0), comps=[rect(1104, 112, 76, 44), {"type": "Image", "color": "#ffc21add"}],
             children=[text(f"camView{k}_label", f"VIEW {k + 1}", 0, 0, 76, 44, size=18, color="#16304f")])
@@ -709,29 +634,29 @@ drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")
                   children=[text("driveGuide_label", "Drive on - follow the road", 0, 0, 400, 40, size=24)])
 
 controls = obj("drivingControls", active=False, comps=[
-    rect(0, 0, 0, 0, stretch=True),
+    stretch(),
     {"type": "DrivingControls", "wheelPanel": "wheelPanel", "buttonsPanel": "steerButtons"}],
     note="AssetsBus 9: the on-screen driving controls, shown from the end of the intro", children=[
     obj("wheelPanel", comps=[rect(40, 420, 260, 260)], children=[
         obj("steeringWheel", comps=[rect(0, 0, 260, 260), {"type": "Image", "color": "#263238dd", "icon": "wheel"}])]),
     obj("steerButtons", active=False, comps=[rect(30, 520, 320, 160)], children=[
-        button("steerLeft", "<", 0, 20, 140, 140, down=[call("LeftDown", on="drivingControls")],
-               release=[call("LeftUp", on="drivingControls")], color="#263238cc", size=60),
-        button("steerRight", ">", 170, 20, 140, 140, down=[call("RightDown", on="drivingControls")],
-               release=[call("RightUp", on="drivingControls")], color="#263238cc", size=60)]),
-    button("gasPedal", "GAS", 1130, 470, 120, 210, down=[call("GasDown", on="drivingControls")],
-           release=[call("GasUp", on="drivingControls")], color="#2e7d32dd", size=30),
-    button("brakePedal", "BRAKE", 980, 560, 130, 120, down=[call("BrakeDown", on="drivingControls")],
-           release=[call("BrakeUp", on="drivingControls")], color="#c62828dd", size=26),
-    button("indicatorLeft", "<<", 470, 630, 96, 64, press=[call("IndicatorLeft", on="drivingControls")], color="#ff8f00cc", size=28),
-    button("hazardButton", "/!\\", 592, 630, 96, 64, press=[call("Hazard", on="drivingControls")], color="#d84315cc", size=26),
-    button("indicatorRight", ">>", 714, 630, 96, 64, press=[call("IndicatorRight", on="drivingControls")], color="#ff8f00cc", size=28),
-    button("hornButton", "HORN", 840, 610, 110, 80, down=[call("HornPlay")], release=[call("HornPlayStop")],
+        button("steerLeft", "<", 0, 20, 140, 140, on_down=[call("drivingControls", "LeftDown")],
+               on_release=[call("drivingControls", "LeftUp")], color="#263238cc", size=60),
+        button("steerRight", ">", 170, 20, 140, 140, on_down=[call("drivingControls", "RightDown")],
+               on_release=[call("drivingControls", "RightUp")], color="#263238cc", size=60)]),
+    button("gasPedal", "GAS", 1130, 470, 120, 210, on_down=[call("drivingControls", "GasDown")],
+           on_release=[call("drivingControls", "GasUp")], color="#2e7d32dd", size=30),
+    button("brakePedal", "BRAKE", 980, 560, 130, 120, on_down=[call("drivingControls", "BrakeDown")],
+           on_release=[call("drivingControls", "BrakeUp")], color="#c62828dd", size=26),
+    button("indicatorLeft", "<<", 470, 630, 96, 64, on_press=[call("drivingControls", "IndicatorLeft")], color="#ff8f00cc", size=28),
+    button("hazardButton", "/!\\", 592, 630, 96, 64, on_press=[call("drivingControls", "Hazard")], color="#d84315cc", size=26),
+    button("indicatorRight", ">>", 714, 630, 96, 64, on_press=[call("drivingControls", "IndicatorRight")], color="#ff8f00cc", size=28),
+    button("hornButton", "HORN", 840, 610, 110, 80, on_down=[call(C, "HornPlay")], on_release=[call(C, "HornPlayStop")],
            color="#5d4037dd", size=24),
 ])
 
 board_button = button("boardButton", "BOARD PASSENGERS", 900, 330, 300, 84,
-                      press=[call("passerngersUP"), set_active("boardButton", False)], color="#43a047", size=28,
+                      on_press=[call(C, "passerngersUP"), set_active("boardButton", False)], color="#43a047", size=28,
                       active=False, note="AssetsBus 1: shown when the bus is halted at the stop")
 toll_ahead = obj("tollAheadNotice", active=False, comps=[rect(390, 140, 500, 60, color="#e65100e6")],
                  note="AssetsBus 3", children=[text("tollAheadNotice_label", "TOLL PLAZA AHEAD - SLOW DOWN", 0, 0, 500, 60, size=26)])
@@ -743,58 +668,58 @@ spare = obj("stopHint", active=False, comps=[rect(440, 140, 400, 50, color="#163
             note="AssetsBus 2 (not switched in this mode)",
             children=[text("stopHint_label", "Stop at the bus stop", 0, 0, 400, 50, size=24)])
 
-settings = obj("settingsPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)], children=[
+settings = obj("settingsPanel", active=False, comps=[stretch(color="#000000a0", blocking=True)], children=[
     obj("settingsDialog", comps=[rect(290, 90, 700, 540, color=PANEL)], children=[
         text("settingsTitle", "SETTINGS", 0, 16, 700, 56, size=40, color=YELLOW),
         text("musicLabel", "Music", 40, 96, 160, 44, size=28, align="left"),
-        button("musicOnButton", "ON", 220, 96, 100, 44, press=[call("MusicPlay")], color="#2e7d32", size=24),
-        button("musicOffButton", "OFF", 330, 96, 100, 44, press=[call("MusicOFF")], color="#c62828", size=24),
+        button("musicOnButton", "ON", 220, 96, 100, 44, on_press=[call(C, "MusicPlay")], color="#2e7d32", size=24),
+        button("musicOffButton", "OFF", 330, 96, 100, 44, on_press=[call(C, "MusicOFF")], color="#c62828", size=24),
         text("soundLabel", "Sound", 40, 156, 160, 44, size=28, align="left"),
-        button("soundOnButton", "ON", 220, 156, 100, 44, press=[call("Sound_ON")], color="#2e7d32", size=24),
-        button("soundOffButton", "OFF", 330, 156, 100, 44, press=[call("Sound_OFF")], color="#c62828", size=24),
+        button("soundOnButton", "ON", 220, 156, 100, 44, on_press=[call(C, "Sound_ON")], color="#2e7d32", size=24),
+        button("soundOffButton", "OFF", 330, 156, 100, 44, on_press=[call(C, "Sound_OFF")], color="#c62828", size=24),
         text("musicVolumeLabel", "Music volume", 40, 226, 220, 40, size=24, align="left"),
         obj("musicSlider", comps=[rect(270, 230, 380, 32, color="#0d1b2a"),
-                                  {"type": "Slider", "value": 1, "onChange": [call("MusicControl")]}]),
+                                  {"type": "Slider", "value": 1, "onChange": [call(C, "MusicControl")]}]),
         text("soundVolumeLabel", "Sound volume", 40, 286, 220, 40, size=24, align="left"),
         obj("soundSlider", comps=[rect(270, 290, 380, 32, color="#0d1b2a"),
-                                  {"type": "Slider", "value": 1, "onChange": [call("Sound_Game")]}]),
+                                  {"type": "Slider", "value": 1, "onChange": [call(C, "Sound_Game")]}]),
         text("controlsLabel", "Steering", 40, 356, 160, 44, size=28, align="left"),
-        button("steeringButton", "WHEEL", 220, 356, 160, 50, press=[call("Steering")], color="#1e88e5", size=24),
-        button("touchButton", "BUTTONS", 400, 356, 160, 50, press=[call("Touch")], color="#1e88e5", size=24),
+        button("steeringButton", "WHEEL", 220, 356, 160, 50, on_press=[call(C, "Steering")], color="#1e88e5", size=24),
+        button("touchButton", "BUTTONS", 400, 356, 160, 50, on_press=[call(C, "Touch")], color="#1e88e5", size=24),
         button("settingsClose", "CLOSE", 250, 450, 200, 60,
-               press=[call("VolumeBool_False"), set_active("settingsPanel", False)], color="#546e7a", size=28),
-        button("tiltButton", "TILT", 580, 356, 100, 50, press=[call("Tilt")], color="#1e88e5", size=24, active=False,
+               on_press=[call(C, "VolumeBool_False"), set_active("settingsPanel", False)], color="#546e7a", size=28),
+        button("tiltButton", "TILT", 580, 356, 100, 50, on_press=[call(C, "Tilt")], color="#1e88e5", size=24, active=False,
                note="TiltButton: shown by the controller only where the device has a motion sensor")])])
 
-pause_panel = obj("pausePanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
+pause_panel = obj("pausePanel", active=False, comps=[stretch(color="#000000a0", blocking=True)],
                   note="Panels 0", children=[
     obj("pauseDialog", comps=[rect(390, 110, 500, 500, color=PANEL)], children=[
         text("pauseTitle", "PAUSED", 0, 20, 500, 60, size=48, color=YELLOW),
-        button("resumeButton", "RESUME", 100, 110, 300, 70, press=[call("RESUMEBSS")], color="#2e7d32", size=30),
-        button("replayButtonP", "REPLAY", 100, 200, 300, 70, press=[call("ReplayBS")], color="#1e88e5", size=30),
-        button("homeButtonP", "HOME", 100, 290, 300, 70, press=[call("HOMEBS")], color="#546e7a", size=30),
+        button("resumeButton", "RESUME", 100, 110, 300, 70, on_press=[call(C, "RESUMEBSS")], color="#2e7d32", size=30),
+        button("replayButtonP", "REPLAY", 100, 200, 300, 70, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=30),
+        button("homeButtonP", "HOME", 100, 290, 300, 70, on_press=[call(C, "HOMEBS")], color="#546e7a", size=30),
         button("settingsButton", "SETTINGS", 100, 380, 300, 70,
-               press=[set_active("settingsPanel", True), call("VolumeBool_True")], color="#8e24aa", size=30)]),
+               on_press=[set_active("settingsPanel", True), call(C, "VolumeBool_True")], color="#8e24aa", size=30)]),
     settings])
 
-complete_panel = obj("completePanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
+complete_panel = obj("completePanel", active=False, comps=[stretch(color="#000000a0", blocking=True)],
                      note="Panels 1", children=[
     obj("completeDialog", comps=[rect(340, 90, 600, 540, color=PANEL)], children=[
         text("completeTitle", "LEVEL COMPLETE!", 0, 24, 600, 70, size=50, color=YELLOW),
         text("completeLine", "All passengers reached their stop.", 0, 100, 600, 40, size=26),
         text("rewardCoins", "+500 coins", 0, 160, 600, 44, size=34, color="#ffe082"),
         text("rewardGems", "+100 diamonds   +100 purple gems", 0, 210, 600, 40, size=26, color="#e1bee7"),
-        button("nextButton", "NEXT LEVEL", 150, 290, 300, 70, press=[call("Next")], color="#2e7d32", size=30),
-        button("replayButtonC", "REPLAY", 150, 375, 300, 60, press=[call("ReplayBS")], color="#1e88e5", size=28),
-        button("homeButtonC", "HOME", 150, 450, 300, 60, press=[call("HOMEBS")], color="#546e7a", size=28)])])
+        button("nextButton", "NEXT LEVEL", 150, 290, 300, 70, on_press=[call(C, "Next")], color="#2e7d32", size=30),
+        button("replayButtonC", "REPLAY", 150, 375, 300, 60, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=28),
+        button("homeButtonC", "HOME", 150, 450, 300, 60, on_press=[call(C, "HOMEBS")], color="#546e7a", size=28)])])
 
-spare_panel = obj("failPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000a0", blocking=True)],
+spare_panel = obj("failPanel", active=False, comps=[stretch(color="#000000a0", blocking=True)],
                   note="Panels 2 (not used in this mode)", children=[
     obj("failDialog", comps=[rect(390, 200, 500, 300, color=PANEL)], children=[
         text("failTitle", "LEVEL FAILED", 0, 30, 500, 60, size=44, color="#ef5350"),
-        button("failReplay", "REPLAY", 100, 140, 300, 70, press=[call("ReplayBS")], color="#1e88e5", size=30)])])
+        button("failReplay", "REPLAY", 100, 140, 300, 70, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=30)])])
 
-loading_panel = obj("loadingPanel", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#0f1b2d", blocking=True)],
+loading_panel = obj("loadingPanel", active=False, comps=[stretch(color="#0f1b2d", blocking=True)],
                     note="Panels 3", children=[
     text("loadingTitle", "BUS DRIVER", 0, 220, 1280, 90, size=72, color=YELLOW),
     text("loadingLabel", "Loading...", 0, 330, 1280, 50, size=34),
@@ -802,7 +727,7 @@ loading_panel = obj("loadingPanel", active=False, comps=[rect(0, 0, 0, 0, stretc
     obj("loadingBar", comps=[rect(390, 420, 500, 20), {"type": "Image", "color": YELLOW, "fillMethod": "horizontal"}]),
     text("loadingTip", "Tip: wait at the stop until every passenger is aboard.", 0, 600, 1280, 40, size=24, color="#b0bec5")])
 
-overlay = obj("beforeLoading", active=False, comps=[rect(0, 0, 0, 0, stretch=True, color="#000000c8", blocking=True)],
+overlay = obj("beforeLoading", active=False, comps=[stretch(color="#000000c8", blocking=True)],
               note="Before_Loading: the ad-break overlay", children=[
     text("beforeLoadingLabel", "Please wait...", 0, 330, 1280, 60, size=40)])
 
@@ -832,31 +757,15 @@ controller = obj("controller", name="GamePlay", comps=[{
     "TiltButton": "tiltButton",
 }])
 
-objects = world + [stop] + buses + cameras + [horn, controller] + [
-    obj("ui", comps=[rect(0, 0, 0, 0, stretch=True)], children=[
+scene_objects = world + [stop] + buses + cameras + [horn, controller] + [
+    obj("ui", comps=[stretch()], children=[
         hud, drive_guide, controls, board_button, toll_ahead, toll_paid, arrived, spare,
         pause_panel, complete_panel, spare_panel, loading_panel, overlay])]
 
-scene = {"name": "Mode1", "objects": objects}
+
+def scenes():
+    yield "Mode1", output.key_a_line({"name": "Mode1", "objects": scene_objects})
 
 
-def dumps(v, ind=0):
-    """JSON with one component or object key per line and short values inline."""
-    pad = " " * ind
-    if isinstance(v, dict):
-        if all(not isinstance(x, (dict, list)) or (isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x))
-               for x in v.values()) and len(json.dumps(v)) < 160:
-            return json.dumps(v)
-        items = [f'{pad} {json.dumps(k)}: {dumps(x, ind + 1).lstrip()}' for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list):
-        if all(not isinstance(x, (dict, list)) for x in v):
-            return json.dumps(v)
-        return "[\n" + ",\n".join(pad + " " + dumps(x, ind + 1).lstrip() for x in v) + "\n" + pad + "]"
-    return json.dumps(v)
-
-
-with open(OUT, "w") as f:
-    f.write(dumps(scene))
-    f.write("\n")
-print("wrote", os.path.normpath(OUT))
+if __name__ == "__main__":
+    output.run(scenes, __doc__)

@@ -1,0 +1,29 @@
+"""The colours the scenes share: the studio's yellow, the menus' navy and
+cards, the buttons' greens and reds, the glass, lamps and tyres of the
+vehicles. A scene's own colours stay in its script."""
+
+# The menus and panels.
+NAVY = "#0f1b2d"
+BAR = "#0b1424e6"
+CARD = "#16304ff2"
+DIM = "#000000b4"
+YELLOW = "#ffc21a"
+GREEN = "#2fb344"
+RED = "#d63939"
+BLUE = "#1e88e5"
+GREY = "#5c6b7a"
+WHITE = "#ffffff"
+PURPLE = "#9b59d0"
+CYAN = "#4dd0e1"
+
+# The vehicles.
+TYRE = "#15181c"
+HEADLIGHT = "#fff6c8"
+TAIL_LIGHT = "#d32f2f"
+GLASS = "#1d2b3a"
+WINDSCREEN = "#2a3d52"
+ROOF = "#d8dde3"
+DOOR = "#27384a"
+
+# People.
+SKIN = "#e0ac69"
