@@ -14,9 +14,10 @@ import math
 import random
 from functools import partial
 
-from kit import objects, output, ui
-from kit.objects import obj
+from kit import hud, objects, output, streets, traffic, ui, volumes
+from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh
+from kit.streets import Figure, building, slab
 from kit.ui import call, rect, set_active, stretch, text
 
 objects.use(objects.MODE1)
@@ -31,13 +32,19 @@ button = partial(ui.button, label_fit=ui.SIZED_LABEL)
 # ------------------------------------------------------------------ helpers
 
 
-def person(id_, pos, shirt, yaw=0, active=None, walk_to=None, speed=0.35):
-    comps = [mesh("cylinder", (0.5, 1.15, 0.5), shirt, offset=(0, 0.58, 0))]
+# Mode 1's passengers: a body and a head named after them.
+PASSENGER = Figure(body_size=(0.5, 1.15, 0.5), body_lift=0.58, head_size=(0.36, 0.36, 0.36), head_height=1.42,
+                   head_key=None)
+
+
+def person(id_, pos, shirt, yaw=0, walk_to=None, speed=0.35):
+    """A passenger; one with `walk_to` walks there (onto the bus, off it) as
+    its animator starts."""
+    walk = []
     if walk_to is not None:
-        comps.append({"type": "Animator", "param": "in", "startTrue": ["in"], "walkParam": "in",
-                      "movePosition": True, "onPosition": list(walk_to), "speed": speed})
-    return obj(id_, pos=pos, rot=(0, yaw, 0), active=active, comps=comps,
-               children=[obj(id_ + "_head", pos=(0, 1.42, 0), comps=[mesh("sphere", (0.36, 0.36, 0.36), "#e0ac69")])])
+        walk = [{"type": "Animator", "param": "in", "startTrue": ["in"], "walkParam": "in",
+                 "movePosition": True, "onPosition": list(walk_to), "speed": speed}]
+    return streets.person(id_, pos, shirt, PASSENGER, yaw=yaw, motion=walk)
 
 
 SHIRTS = ["#e53935", "#43a047", "#1e88e5", "#fdd835", "#8e24aa", "#fb8c00", "#00acc1", "#6d4c41"]
@@ -52,8 +59,12 @@ world = []
 world.append(obj("ground", pos=(0, -0.06, 100), comps=[mesh("box", (900, 0.1, 1300), "#5d8a3c")]))
 
 
+ASPHALT = "#3a3d42"
+KERB, PAVEMENT = "#b7b7b7", "#9e9e9e"
+
+
 def road_strip(id_, cx, cz, sx, sz):
-    return obj(id_, pos=(cx, 0.0, cz), comps=[mesh("box", (sx, 0.06, sz), "#3a3d42", offset=(0, 0.03, 0))])
+    return slab(id_, (cx, 0.0, cz), (sx, 0.06, sz), ASPHALT)
 
 
 roads = [
@@ -104,8 +115,8 @@ side = []
 def kerb_run(prefix, xk, xp, z0, z1):
     L = z1 - z0
     zc = (z0 + z1) / 2
-    return [obj(prefix + "Kerb", pos=(xk, 0, zc), comps=[mesh("box", (0.3, 0.18, L), "#b7b7b7", offset=(0, 0.09, 0))]),
-            obj(prefix + "Pavement", pos=(xp, 0, zc), comps=[mesh("box", (3.6, 0.15, L), "#9e9e9e", offset=(0, 0.075, 0))])]
+    return [slab(prefix + "Kerb", (xk, 0, zc), (0.3, 0.18, L), KERB),
+            slab(prefix + "Pavement", (xp, 0, zc), (3.6, 0.15, L), PAVEMENT)]
 
 
 side += kerb_run("eastSouth", 5.15, 7.1, ROAD_Z0, EAST_Z - 5)
@@ -117,8 +128,8 @@ side += kerb_run("westNorth", -5.15, -7.1, WEST_Z + 5, ROAD_Z1)
 def xkerb(prefix, x0, x1, zk, zp):
     L = x1 - x0
     xc = (x0 + x1) / 2
-    return [obj(prefix + "Kerb", pos=(xc, 0, zk), comps=[mesh("box", (L, 0.18, 0.3), "#b7b7b7", offset=(0, 0.09, 0))]),
-            obj(prefix + "Pavement", pos=(xc, 0, zp), comps=[mesh("box", (L, 0.15, 3.6), "#9e9e9e", offset=(0, 0.075, 0))])]
+    return [slab(prefix + "Kerb", (xc, 0, zk), (L, 0.18, 0.3), KERB),
+            slab(prefix + "Pavement", (xc, 0, zp), (L, 0.15, 3.6), PAVEMENT)]
 
 
 side += xkerb("westStreetS", -265, -5, WEST_Z - 5.15, WEST_Z - 7.1)
@@ -129,6 +140,14 @@ roads.append(obj("kerbs", children=side))
 world.append(obj("roads", children=roads))
 
 # Buildings, trees and street lights along both sides, kept clear of the streets.
+
+
+def tree(id_, pos, trunk_height, crown_height, crown_color, trunk_lift):
+    """Mode 1's trees: trunk and crown are children named after the tree."""
+    return streets.tree(id_, pos, trunk_height, crown_height, (2.6, 2.8, 2.6), crown_color, trunk_color="#6d4c41",
+                        trunk_lift=trunk_lift, trunk_key=id_ + "_trunk", crown_key=id_ + "_crown")
+
+
 BUILD_COLORS = ["#b0765a", "#c9b79c", "#8d9aa6", "#d7ccc8", "#90a4ae", "#a1887f", "#cfd8dc", "#bcaaa4"]
 town = []
 
@@ -158,9 +177,7 @@ for sgn in (1, -1):
             kids.append(obj(f"building{bi}_windows", pos=(-sgn * (d / 2 + 0.02), 1.2 + floors * 1.6, 0),
                             comps=[mesh("box", (0.05, floors * 3.2 - 1.0, w * 0.8), "#35506b")]))
             kids.append(obj(f"building{bi}_roof", pos=(0, h + 0.15, 0), comps=[mesh("box", (d + 0.4, 0.3, w + 0.4), "#5d4037")]))
-            town.append(obj(f"building{bi}", pos=(x, 0, z), comps=[mesh("box", (d, h, w), col, offset=(0, h / 2, 0)),
-                                                                  {"type": "BoxCollider", "size": [d, h, w], "center": [0, h / 2, 0]}],
-                            children=kids))
+            town.append(building(f"building{bi}", (x, 0, z), (d, h, w), col, children=kids, size_first=True))
             bi += 1
         z += w + rng.uniform(4, 10)
 ti = 0
@@ -170,10 +187,8 @@ for sgn in (1, -1):
         if not clear_of_streets(x, z, 1) or (abs(z - 40) < 6 or abs(z + 200) < 6 or abs(z - 120) < 6 or abs(z - 150) < 6):
             continue
         hgt = rng.uniform(3.5, 5.5)
-        town.append(obj(f"tree{ti}", pos=(x, 0, z), children=[
-            obj(f"tree{ti}_trunk", comps=[mesh("cylinder", (0.35, hgt * 0.45, 0.35), "#6d4c41", offset=(0, hgt * 0.22, 0))]),
-            obj(f"tree{ti}_crown", pos=(0, hgt * 0.62, 0), comps=[mesh("sphere", (2.6, 2.8, 2.6), rng.choice(["#2e7d32", "#388e3c", "#43a047"]))]),
-        ]))
+        town.append(tree(f"tree{ti}", (x, 0, z), hgt * 0.45, hgt * 0.62, rng.choice(["#2e7d32", "#388e3c", "#43a047"]),
+                         trunk_lift=hgt * 0.22))
         ti += 1
 li = 0
 for sgn in (1, -1):
@@ -188,14 +203,10 @@ for sgn in (1, -1):
 # Trees along the side streets.
 for k, x in enumerate(range(-250, -20, 20)):
     for s, dz in enumerate((-10.2, 10.2)):
-        town.append(obj(f"westTree{k}_{s}", pos=(x, 0, WEST_Z + dz), children=[
-            obj(f"westTree{k}_{s}_trunk", comps=[mesh("cylinder", (0.35, 2, 0.35), "#6d4c41", offset=(0, 1, 0))]),
-            obj(f"westTree{k}_{s}_crown", pos=(0, 2.8, 0), comps=[mesh("sphere", (2.6, 2.8, 2.6), "#388e3c")])]))
+        town.append(tree(f"westTree{k}_{s}", (x, 0, WEST_Z + dz), 2, 2.8, "#388e3c", trunk_lift=1))
 for k, x in enumerate(range(20, 250, 20)):
     for s, dz in enumerate((-10.2, 10.2)):
-        town.append(obj(f"eastTree{k}_{s}", pos=(x, 0, EAST_Z + dz), children=[
-            obj(f"eastTree{k}_{s}_trunk", comps=[mesh("cylinder", (0.35, 2, 0.35), "#6d4c41", offset=(0, 1, 0))]),
-            obj(f"eastTree{k}_{s}_crown", pos=(0, 2.8, 0), comps=[mesh("sphere", (2.6, 2.8, 2.6), "#2e7d32")])]))
+        town.append(tree(f"eastTree{k}_{s}", (x, 0, EAST_Z + dz), 2, 2.8, "#2e7d32", trunk_lift=1))
 world.append(obj("town", children=town))
 
 # The toll plaza: canopy, booths, islands and the barrier over our lane.
@@ -289,7 +300,7 @@ LANES = {
 }
 
 world.append(obj("trafficLanes", note="loops the traffic cars drive (TrafficLane)", children=[
-    obj(lid, comps=[{"type": "TrafficLane", "points": [[x, 0.0, z] for x, z in pts], "loop": True, "speed": speed}])
+    traffic.lane(lid, [[x, 0.0, z] for x, z in pts], speed, points_first=True)
     for lid, (speed, pts) in LANES.items()]))
 world.append(obj("turningCircles", children=[
     obj(cid, pos=(cx, 0.0, cz), comps=[mesh("cylinder", (19, 0.06, 19), "#3a3d42", offset=(0, 0.03, 0))], children=[
@@ -298,32 +309,12 @@ world.append(obj("turningCircles", children=[
     for cid, (cx, cz) in (("turnSouth", SOUTH_TURN), ("turnNorth", NORTH_TURN), ("turnWest", WEST_TURN))]))
 
 
-def on_lane(lane, x, z):
-    """The pose on `lane` nearest (x, z): position, heading and the point it drives for next."""
-    pts = LANES[lane][1]
-    best = None
-    for i in range(len(pts)):
-        (ax, az), (bx, bz) = pts[i], pts[(i + 1) % len(pts)]
-        dx, dz = bx - ax, bz - az
-        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
-        px, pz = ax + dx * t, az + dz * t
-        d = math.hypot(px - x, pz - z)
-        if best is None or d < best[0]:
-            best = (d, (px, pz), math.degrees(math.atan2(dx, dz)), (i + 1) % len(pts))
-    assert best[0] < 0.5, (lane, x, z, best)
-    return best[1], best[2], best[3]
-
-
 def traffic_car(cid, col, lane, x, z):
-    (px, pz), yaw, nxt = on_lane(lane, x, z)
-    return obj(cid, tag="Car", pos=(px, 0, pz), rot=(0, yaw, 0),
-               note="traffic car: drives its lane (TrafficCar, CarMover); held kinematic while it touches the bus",
-               comps=[
-                   {"type": "Body", "mass": 1200, "drag": 0.05},
-                   {"type": "BoxCollider", "size": [1.8, 1.5, 4.2], "center": [0, 0.75, 0]},
-                   {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9},
-                   {"type": "TrafficCar", "lane": lane, "startPoint": nxt},
-                   mesh("box", (1.8, 0.8, 4.2), col, offset=(0, 0.65, 0))], children=[
+    (px, pz), yaw, nxt = traffic.nearest_on_lane(LANES[lane][1], x, z)
+    return traffic.car(cid, (px, 0, pz), yaw, mesh("box", (1.8, 0.8, 4.2), col, offset=(0, 0.65, 0)), (1.8, 1.5, 4.2),
+                       lane, nxt, collider_size_first=True,
+                       note="traffic car: drives its lane (TrafficCar, CarMover); held kinematic while it touches the bus",
+                       children=[
         obj(cid + "_cabin", pos=(0, 1.35, -0.2), comps=[mesh("box", (1.6, 0.6, 2.2), "#263238")]),
         obj(cid + "_lights", pos=(0, 0.7, 2.11), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
     ] + [obj(f"{cid}_wheel{w}", pos=(wx, 0.33, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.66, 0.25, 0.66), "#15181c")])
@@ -380,23 +371,22 @@ def checkpoint(id_, pos):
                     part(id_ + "_strip", (0.0, 3.95, 0.0), "box", (5.3, 0.45, 0.12), "#4dd0e1", emissive=True),
                     part(id_ + "_line", (0.0, 0.045, 0.0), "box", (5.0, 0.02, 0.8), "#4dd0e1", emissive=True)]},
                 {"id": id_ + "_effect", "active": False,
-                 "components": [{"type": "AudioSource", "clip": "checkpoint", "playOnAwake": True}],
+                 "components": [audio("checkpoint", play_on_awake=True)],
                  "children": [
                      part(id_ + "_glow", (0.0, 0.05, 0.0), "box", (5.0, 0.02, 1.6), "#2fb344", emissive=True),
                      part(id_ + "_spark0", (-1.8, 2.4, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True),
                      part(id_ + "_spark1", (0.0, 3.1, 0.0), "sphere", (0.5, 0.5, 0.5), "#ffeb3b", emissive=True),
                      part(id_ + "_spark2", (1.8, 2.4, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True)]},
                 {"id": id_ + "_trigger", "components": [
-                    {"type": "BoxCollider", "center": [0, 2, 0], "size": [5, 4, 2], "trigger": True},
+                    box_collider((5, 4, 2), center=(0, 2, 0), trigger=True),
                     {"type": "Chakpoint", "outer": id_ + "_outer", "inner": id_ + "_inner",
                      "ectiveeffect": id_ + "_effect", "triger": id_ + "_trigger"}]}]}
 
 
 def volume(id_, tag, pos, size, note=None, marker=None):
-    comps = [{"type": "BoxCollider", "trigger": True, "size": list(size), "center": [0, size[1] / 2, 0]}]
-    if marker:
-        comps.append(mesh("box", (size[0], 0.02, size[2]), marker, offset=(0, 0.075, 0), emissive=True))
-    return obj(id_, tag=tag, pos=pos, comps=comps, note=note)
+    """A level's trigger volume; a `marker` colour paints its floor on the road."""
+    paint = [mesh("box", (size[0], 0.02, size[2]), marker, offset=(0, 0.075, 0), emissive=True)] if marker else []
+    return volumes.volume(id_, tag, pos, size, comps_after=paint, note=note, size_first=True)
 
 
 level_objs, pos_start, pos_stop, pos_hold, traffic_groups = [], [], [], [], []
@@ -515,7 +505,7 @@ stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
             obj("busStop_signPole", comps=[mesh("cylinder", (0.1, 3, 0.1), "#9e9e9e", offset=(0, 1.5, 0))]),
             obj("busStop_signPlate", pos=(0, 3.0, 0), comps=[mesh("box", (0.08, 0.7, 0.7), "#ffc21a", emissive=True)])])]),
     obj("busStop_boardingCam", active=False, pos=(3.5, 3.2, -13), rot=look_at((3.5, 3.2, -13), (-4.0, 1.2, -2)),
-        comps=[{"type": "Camera", "priority": 6}], note="shown while the passengers board"),
+        comps=[camera(6)], note="shown while the passengers board"),
     obj("busStop_waiting", active=False, children=[
         person(f"waiting{k}", (0.1 - (k % 2) * 0.6, 0, -1.8 + k * 0.8), SHIRTS[k], yaw=-90) for k in range(5)]),
 ])
@@ -523,6 +513,7 @@ stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
 # ------------------------------------------------------------------ buses
 
 BUS_COLORS = [("#ffc21a", "#1e88e5"), ("#e53935", "#fafafa"), ("#1e88e5", "#ffc21a")]
+BUS_IDS = [f"bus{v}" for v in range(len(BUS_COLORS))]
 buses = []
 for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
     b = f"bus{v}"
@@ -545,14 +536,14 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
     children = [
         # 0: the arrival camera, on from the finish.
         obj(f"{b}_arrivalCam", active=False, pos=finish_cam_pos, rot=look_at(finish_cam_pos, (0, 1.5, 1.5)),
-            comps=[{"type": "Camera", "priority": 6}]),
+            comps=[camera(6)]),
         # 1: passengers stepping off at the finish.
         obj(f"{b}_passengersOff", active=False, children=[
             person(f"{b}_off{k}", (1.9, 0, 4.0 - k * 0.2), SHIRTS[(k + 3) % 8], yaw=90,
                    walk_to=(4.6 + k * 0.5, 0, 3.0 - k * 1.4), speed=0.3) for k in range(3)]),
         # 2: the intro camera of the opening.
         obj(f"{b}_introCam", active=False, pos=intro_cam_pos, rot=look_at(intro_cam_pos, (0, 1.5, 0)),
-            comps=[{"type": "Camera", "priority": 5}]),
+            comps=[camera(5)]),
         # 3: the lit destination sign, switched off at the finish.
         obj(f"{b}_destinationSign", pos=(0, 2.95, 5.53), comps=[mesh("box", (1.8, 0.3, 0.04), "#ff9800", emissive=True)]),
         # 4: hazard lamps, lit once the passengers are off.
@@ -577,10 +568,10 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
     ]
     buses.append(obj(b, tag="Player", active=False, pos=LEVELS[0]["start"], comps=[
         mesh("box", (2.5, 2.6, 11), body_col, offset=(0, 1.75, 0)),
-        {"type": "Body", "mass": 12000, "drag": 0.01},
-        {"type": "BoxCollider", "size": [2.5, 3.0, 11], "center": [0, 1.5, 0]},
-        {"type": "BoxCollider", "trigger": True, "size": [2.7, 3.2, 11.4], "center": [0, 1.6, 0]},
-        {"type": "AudioSource", "clip": "engineLoop", "loop": True, "playOnAwake": True},
+        body(12000, 0.01),
+        box_collider((2.5, 3.0, 11), size_first=True),
+        box_collider((2.7, 3.2, 11.4), trigger=True, size_first=True),
+        audio("engineLoop", loop=True, play_on_awake=True),
         {"type": "VehicleController", "engineSound": b, "maxEngineVolume": 1},
         {"type": "PlayerBusSim", "GamePlays": "controller"},
     ], children=children))
@@ -588,25 +579,18 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
 # ------------------------------------------------------------------ cameras, controller
 
 
-def camera_views(follow, indicator, fov):
-    """The four views of the chase camera, picked by the view indicator:
-    behind, far behind, high over the bus, and at the windscreen (outside the
-    body, stuck to the bus so it never lags into it)."""
-    return {"type": "CameraViewSwitch", "follow": follow, "indicator": indicator,
-            "locationOffsets": [[0, 5.2, -14.5], [0, 8.5, -25], [0, 24, -9], [-0.55, 2.35, 6.3]],
-            "rotationOffsets": [[11, 0, 0], [13, 0, 0], [60, 0, 0], [3, 0, 0]],
-            "smoothSpeeds": [0.125, 0.1, 0.125, 1],
-            "fieldOfViews": [fov, fov - 2, fov, 72]}
-
+# The chase camera, behind and above the chosen bus, and the indicators that
+# show which of its views is on.
+CHASE_BEHIND, CHASE_PITCH = (0, 5.2, -14.5), 11
+CAMERA_VIEW_IDS = [f"camView{k}" for k in range(hud.CAMERA_VIEWS)]
 
 cameras = [
-    obj("overviewCamera", pos=(-30, 40, -120), rot=look_at((-30, 40, -120), (0, 0, 0)), comps=[{"type": "Camera", "priority": 0}],
+    obj("overviewCamera", pos=(-30, 40, -120), rot=look_at((-30, 40, -120), (0, 0, 0)), comps=[camera(0)],
         note="the view under the loading panel, before any other camera is on"),
     obj("gameplayCamera", pos=(2.5, 6, -80), rot=(12, 0, 0), comps=[
-        {"type": "Camera", "enabled": False, "priority": 10, "fieldOfView": 62},
-        {"type": "targetfollow", "target": ["bus0", "bus1", "bus2"], "smoothSpeed": 0.125,
-         "locationOffset": [0, 5.2, -14.5], "rotationOffset": [11, 0, 0]},
-        camera_views("gameplayCamera", [f"camView{k}" for k in range(4)], 62)],
+        camera(10, 62, enabled=False, enabled_first=True),
+        hud.chase(BUS_IDS, CHASE_BEHIND, CHASE_PITCH),
+        hud.camera_views("gameplayCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 62)],
         note="AssetsBus 8: the chase camera behind the chosen bus; the camera button's view indicator "
              "puts it behind, far behind, high over or at the windscreen of the bus"),
 ]
@@ -616,14 +600,14 @@ cameras = [
 PANEL = "#16304ff2"
 YELLOW = "#ffc21a"
 
-hud = obj("hud", comps=[stretch()],
+display = obj("hud", comps=[stretch()],
           note="heads-up display; the level clock (TIMER) shows on hudTimer", children=[
     button("pauseButton", "II", 1188, 16, 76, 76, on_press=[call(C, "GamePuased_BUSS")], color="#16304fcc", size=34),
     button("cameraButton", "CAM", 1188, 104, 76, 60, on_press=[call(C, "Cam_PNG")], color="#16304fcc", size=22),
     obj("camViews", children=[
         obj(f"camView{k}", active=(k == 0), comps=[rect(1104, 112, 76, 44), {"type": "Image", "color": "#ffc21add"}],
             children=[text(f"camView{k}_label", f"VIEW {k + 1}", 0, 0, 76, 44, size=18, color="#16304f")])
-        for k in range(4)]),
+        for k in range(hud.CAMERA_VIEWS)]),
     obj("hudTimer", comps=[rect(16, 16, 160, 48), {"type": "Text", "text": "00:00", "fontSize": 34, "color": "#ffffff",
                                                    "align": "left"}, {"type": "TIMER", "timeText": "hudTimer"}]),
     text("hudLevel", "PASSENGER ROUTE", 16, 64, 360, 32, size=22, color=YELLOW, align="left"),
@@ -635,7 +619,7 @@ drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")
 
 controls = obj("drivingControls", active=False, comps=[
     stretch(),
-    {"type": "DrivingControls", "wheelPanel": "wheelPanel", "buttonsPanel": "steerButtons"}],
+    hud.driving_controls("wheelPanel", "steerButtons")],
     note="AssetsBus 9: the on-screen driving controls, shown from the end of the intro", children=[
     obj("wheelPanel", comps=[rect(40, 420, 260, 260)], children=[
         obj("steeringWheel", comps=[rect(0, 0, 260, 260), {"type": "Image", "color": "#263238dd", "icon": "wheel"}])]),
@@ -736,7 +720,7 @@ horn = obj("hornSound", comps=[{"type": "AudioSource", "clip": "horn"}])
 controller = obj("controller", name="GamePlay", comps=[{
     "type": "GamePlayeBusss",
     "Panels": ["pausePanel", "completePanel", "failPanel", "loadingPanel"],
-    "Playerbus": ["bus0", "bus1", "bus2"],
+    "Playerbus": BUS_IDS,
     "LevelsBus": [f"Level{n + 1}" for n in range(len(LEVELS))],
     "Pos_Start": [f"L{n}_start" for n in range(len(LEVELS))],
     "Pos_point_PassngrUp": [f"L{n}_stopPoint" for n in range(len(LEVELS))],
@@ -748,7 +732,7 @@ controller = obj("controller", name="GamePlay", comps=[{
     "Passn_UP_Dummy": ["busStop_waiting"],
     "traffic": [f"traffic{n + 1}" for n in range(len(LEVELS))],
     "Char_Sit": ["bus0_seated", "bus1_seated", "bus2_seated"],
-    "Cam_NUMBR_PNG": [f"camView{k}" for k in range(4)],
+    "Cam_NUMBR_PNG": CAMERA_VIEW_IDS,
     "Pssnger_Donw": ["bus0_passengersOff", "bus1_passengersOff", "bus2_passengersOff"],
     "Passmgr_d_dummy": [],
     "Horn": "hornSound",
@@ -759,7 +743,7 @@ controller = obj("controller", name="GamePlay", comps=[{
 
 scene_objects = world + [stop] + buses + cameras + [horn, controller] + [
     obj("ui", comps=[stretch()], children=[
-        hud, drive_guide, controls, board_button, toll_ahead, toll_paid, arrived, spare,
+        display, drive_guide, controls, board_button, toll_ahead, toll_paid, arrived, spare,
         pause_panel, complete_panel, spare_panel, loading_panel, overlay])]
 
 

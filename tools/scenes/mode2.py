@@ -5,10 +5,12 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import objects, output
-from kit.objects import obj
+from kit import hud, objects, output, streets, traffic
+from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh, vec
-from kit.ui import anchored, call
+from kit.streets import Figure, building, slab
+from kit.ui import anchored, call, label, stretch
+from kit.volumes import volume
 
 objects.use(objects.MODE2)
 
@@ -18,6 +20,15 @@ KERB = 6.1
 WALK_IN, WALK_OUT = 6.2, 9.2   # sidewalk strip
 TURN_R = 12.0
 VEHICLES = 3
+BUS_IDS = [f"bus{v}" for v in range(VEHICLES)]
+
+# The chase camera, behind and above the chosen bus, and the indicators that
+# show which of its views is on.
+CHASE_BEHIND, CHASE_PITCH = (0, 5.5, -15), 12
+CAMERA_VIEW_IDS = [f"camPng{k}" for k in range(hud.CAMERA_VIEWS)]
+
+# What the level's classes react to (PlayerMode2's tags).
+TAG_CHECKPOINT, TAG_PASSENGER_STOP, TAG_FINISH = "chek", "pas_UP", "Finish"
 
 rng = random.Random(20240611)
 
@@ -98,20 +109,20 @@ BUS_COLS = ["#f2c230", "#d6453d", "#2f7fd1"]
 CAR_COLS = ["#c0392b", "#2980b9", "#ecf0f1", "#2c3e50", "#27ae60", "#8e44ad", "#7f8c8d", "#f39c12"]
 
 
-def person(name, pos, k, rot=0, active=None):
-    cl = CLOTHES[k % len(CLOTHES)]
-    sk = SKIN[k % len(SKIN)]
-    return obj(name, pos=pos, rot=(0, rot, 0), active=active,
-               comps=[mesh("cylinder", (0.5, 1.2, 0.5), cl, offset=(0, 0.6, 0))],
-               children=[obj("Head", pos=(0, 1.45, 0), comps=[mesh("sphere", (0.34, 0.34, 0.34), sk)]),
-                         obj("Legs", pos=(0, 0, 0), comps=[mesh("cylinder", (0.4, 0.5, 0.4), "#2d2d34", offset=(0, 0.25, 0))])])
+# Mode 2's people: body, head, and legs under them.
+FIGURE = Figure(body_size=(0.5, 1.2, 0.5), body_lift=0.6, head_size=(0.34, 0.34, 0.34), head_height=1.45,
+                legs=("cylinder", (0.4, 0.5, 0.4), "#2d2d34", 0.25, (0, 0, 0)))
+
+
+def person(name, pos, k, rot=0):
+    """The k-th of the city's people, dressed and coloured in turn."""
+    return streets.person(name, pos, CLOTHES[k % len(CLOTHES)], FIGURE, skin=SKIN[k % len(SKIN)], yaw=rot)
 
 
 def tree(name, x, z, k):
+    """Trees of three heights and greens, in turn along the pavement."""
     h = 3.0 + (k % 3) * 0.8
-    return obj(name, pos=(x, 0, z), comps=[mesh("cylinder", (0.35, h, 0.35), "#6b4a2b", offset=(0, h / 2, 0))],
-               children=[obj("Crown", pos=(0, h + 1.0, 0),
-                             comps=[mesh("sphere", (3.0, 2.8, 3.0), ["#3f7f3a", "#4d8c3f", "#356e32"][k % 3])])])
+    return streets.tree(name, (x, 0, z), h, h + 1.0, (3.0, 2.8, 3.0), ["#3f7f3a", "#4d8c3f", "#356e32"][k % 3])
 
 
 # ---------------------------------------------------------------- roads
@@ -150,8 +161,7 @@ def road_pieces(route, lvl, openings=None):
         mid = add(a, d, (L + ext1 - ext0) / 2)
         length = L + ext0 + ext1
         yaw = heading_of(d)
-        out.append(obj(f"Road{i}", pos=(mid[0], 0.0, mid[1]), rot=(0, yaw, 0),
-                       comps=[mesh("box", (2 * ROAD_HALF, 0.04, length), ASPHALT, offset=(0, 0.02, 0))]))
+        out.append(slab(f"Road{i}", (mid[0], 0.0, mid[1]), (2 * ROAD_HALF, 0.04, length), ASPHALT, rot=(0, yaw, 0)))
         # centre dashes and edge lines
         n = int((L - 14) // 10)
         for k in range(n):
@@ -177,11 +187,9 @@ def road_pieces(route, lvl, openings=None):
                 seg_len = t1 - t0
                 part = f"_{k}" if k else ""
                 mid = add(add(a, d, t0 + seg_len / 2), r, side * KERB)
-                out.append(obj(f"Kerb{i}{'R' if side > 0 else 'L'}{part}", pos=(mid[0], 0, mid[1]), rot=(0, yaw, 0),
-                               comps=[mesh("box", (0.25, 0.18, seg_len), KERBC, offset=(0, 0.09, 0))]))
+                out.append(slab(f"Kerb{i}{'R' if side > 0 else 'L'}{part}", (mid[0], 0, mid[1]), (0.25, 0.18, seg_len), KERBC, rot=(0, yaw, 0)))
                 wmid = add(add(a, d, t0 + seg_len / 2), r, side * (WALK_IN + WALK_OUT) / 2)
-                out.append(obj(f"Walk{i}{'R' if side > 0 else 'L'}{part}", pos=(wmid[0], 0, wmid[1]), rot=(0, yaw, 0),
-                               comps=[mesh("box", (WALK_OUT - WALK_IN, 0.14, seg_len), WALK, offset=(0, 0.07, 0))]))
+                out.append(slab(f"Walk{i}{'R' if side > 0 else 'L'}{part}", (wmid[0], 0, wmid[1]), (WALK_OUT - WALK_IN, 0.14, seg_len), WALK, rot=(0, yaw, 0)))
     # corner squares' outer sidewalk and the chamfer on the inner side
     for i, (node, da, db, turn, s) in enumerate(route.corners()):
         inner_a = right_of(da) if turn == "right" else (-right_of(da)[0], -right_of(da)[1])
@@ -190,11 +198,9 @@ def road_pieces(route, lvl, openings=None):
         ib = right_of(db) if turn == "right" else (-right_of(db)[0], -right_of(db)[1])
         I = add(add(node, inner_a, ROAD_HALF), ib, ROAD_HALF)
         yaw = heading_of((inner_a[0] + ib[0], inner_a[1] + ib[1]))
-        out.append(obj(f"Chamfer{i}", pos=(I[0], 0, I[1]), rot=(0, yaw + 45, 0),
-                       comps=[mesh("box", (8.49, 0.04, 8.49), ASPHALT, offset=(0, 0.02, 0))]))
+        out.append(slab(f"Chamfer{i}", (I[0], 0, I[1]), (8.49, 0.04, 8.49), ASPHALT, rot=(0, yaw + 45, 0)))
         km = add(I, (inner_a[0] + ib[0], inner_a[1] + ib[1]), 3.0)
-        out.append(obj(f"ChamferKerb{i}", pos=(km[0], 0, km[1]), rot=(0, yaw + 90, 0),
-                       comps=[mesh("box", (0.25, 0.18, 8.49), KERBC, offset=(0, 0.09, 0))]))
+        out.append(slab(f"ChamferKerb{i}", (km[0], 0, km[1]), (0.25, 0.18, 8.49), KERBC, rot=(0, yaw + 90, 0)))
         # outer corner: sidewalk across the far edge and the far side
         outer_a = (-inner_a[0], -inner_a[1])
         ob = (-ib[0], -ib[1])
@@ -203,19 +209,15 @@ def road_pieces(route, lvl, openings=None):
             kc = add(node, dirv, KERB)
             yaw2 = heading_of(across)
             span = 2 * WALK_OUT
-            out.append(obj(f"CornerWalk{i}_{k}", pos=(c[0], 0, c[1]), rot=(0, yaw2, 0),
-                           comps=[mesh("box", (WALK_OUT - WALK_IN, 0.14, span), WALK, offset=(0, 0.07, 0))]))
-            out.append(obj(f"CornerKerb{i}_{k}", pos=(kc[0], 0, kc[1]), rot=(0, yaw2, 0),
-                           comps=[mesh("box", (0.25, 0.18, 2 * KERB), KERBC, offset=(0, 0.09, 0))]))
+            out.append(slab(f"CornerWalk{i}_{k}", (c[0], 0, c[1]), (WALK_OUT - WALK_IN, 0.14, span), WALK, rot=(0, yaw2, 0)))
+            out.append(slab(f"CornerKerb{i}_{k}", (kc[0], 0, kc[1]), (0.25, 0.18, 2 * KERB), KERBC, rot=(0, yaw2, 0)))
     # dead ends
     a, b, d, L, s0 = segs[0]
     e = add(a, d, -4.0 - 0.2)
-    out.append(obj("EndKerbStart", pos=(e[0], 0, e[1]), rot=(0, heading_of(d) + 90, 0),
-                   comps=[mesh("box", (0.25, 0.18, 2 * WALK_OUT), KERBC, offset=(0, 0.09, 0))]))
+    out.append(slab("EndKerbStart", (e[0], 0, e[1]), (0.25, 0.18, 2 * WALK_OUT), KERBC, rot=(0, heading_of(d) + 90, 0)))
     a, b, d, L, s0 = segs[-1]
     e = add(b, d, 8.0 + 0.2)
-    out.append(obj("EndKerbFinish", pos=(e[0], 0, e[1]), rot=(0, heading_of(d) + 90, 0),
-                   comps=[mesh("box", (0.25, 0.18, 2 * WALK_OUT), KERBC, offset=(0, 0.09, 0))]))
+    out.append(slab("EndKerbFinish", (e[0], 0, e[1]), (0.25, 0.18, 2 * WALK_OUT), KERBC, rot=(0, heading_of(d) + 90, 0)))
     return out
 
 
@@ -266,10 +268,7 @@ def city(route, lvl, keepout, streets=()):
                                 comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), "#44576b")])
                             for fl in range(1, int(h // 3.2))]
                     kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + 0.4, 0.4, w + 0.4), "#6d6a66")]))
-                    o = obj(f"Building{bi}", pos=(c[0], 0, c[1]), rot=(0, yaw, 0),
-                            comps=[mesh("box", (dep, h, w), col, offset=(0, h / 2, 0)),
-                                   {"type": "BoxCollider", "center": vec(0, h / 2, 0), "size": vec(dep, h, w)}],
-                            children=kids)
+                    o = building(f"Building{bi}", (c[0], 0, c[1]), (dep, h, w), col, rot=(0, yaw, 0), children=kids)
                     out.append(o)
                     spots.append(dict(obj=o, rect=rect, a=a, d=d, r=r, side=side, along=along, setback=setback,
                                       w=w, dep=dep, tree=False))
@@ -346,7 +345,7 @@ def bus(v, levels, stop_poses, finish_poses):
     finish_cam_pos = (5.6, 3.6, 13.0)
     finish_view = obj("FinishView", active=False, children=[
         obj("FinishCam", pos=finish_cam_pos, rot=look_at(finish_cam_pos, (1.0, 1.2, 0.0), digits=None),
-            comps=[{"type": "Camera", "priority": 8, "fieldOfView": 55}]),
+            comps=[camera(8, 55)]),
         obj("Confetti", pos=(0, 4.2, 0), children=[
             obj(f"Flake{k}", pos=((k % 4 - 1.5) * 0.8, (k // 4) * 0.5, (k % 5 - 2) * 2.0),
                 comps=[mesh("box", (0.18, 0.18, 0.18), CLOTHES[k % len(CLOTHES)], emissive=True)])
@@ -384,7 +383,7 @@ def bus(v, levels, stop_poses, finish_poses):
             to.append(vec(*world_of(sp, (0.6, 0.0, 3.9 - 0.3 * k))))
         cam_pos = (5.6, 2.8, 11.0)
         cam = obj("BoardingCam", pos=cam_pos, rot=look_at(cam_pos, (2.0, 1.2, 2.0), digits=None),
-                  comps=[{"type": "Camera", "priority": 3, "fieldOfView": 55}])
+                  comps=[camera(3, 55)])
         board.append(obj(f"BoardingL{lv}", active=False,
                          comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
                                  "cameraPath": [], "cameraLook": []}],
@@ -403,10 +402,10 @@ def bus(v, levels, stop_poses, finish_poses):
     ]
     return obj(f"Bus{v}", id=f"bus{v}", tag="Player", active=False, pos=(0, 0, -400 - 20 * v),
                comps=[mesh("box", (2.5, 2.6, 11.0), col, offset=(0, 1.75, 0)),
-                      {"type": "Body", "mass": 12000, "drag": 0.01},
-                      {"type": "BoxCollider", "center": vec(0, 1.5, 0), "size": vec(2.5, 3.0, 11.0)},
-                      {"type": "BoxCollider", "center": vec(0, 1.5, 0), "size": vec(2.7, 3.2, 11.3), "trigger": True},
-                      {"type": "AudioSource", "clip": "engineLoop", "loop": True, "playOnAwake": True, "volume": 0.8},
+                      body(12000, 0.01),
+                      box_collider((2.5, 3.0, 11.0)),
+                      box_collider((2.7, 3.2, 11.3), center=(0, 1.5, 0), trigger=True),
+                      audio("engineLoop", loop=True, play_on_awake=True, volume=0.8),
                       {"type": "VehicleController", "player": True, "engineSound": f"bus{v}"},
                       {"type": "PlayerMode2", "GamePlaysM2": "controller"}],
                children=children)
@@ -420,16 +419,11 @@ def car(name, pose, k, lane=None, start_point=-1):
     col = CAR_COLS[k % len(CAR_COLS)]
     wheels = [obj(f"Wheel{j}", pos=(wx, 0.35, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.7, 0.25, 0.7), "#1c1c1c")])
               for j, (wx, wz) in enumerate([(-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35), (0.85, -1.35)])]
-    comps = [mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)),
-             {"type": "Body", "mass": 1200, "drag": 0.05},
-             {"type": "BoxCollider", "center": vec(0, 0.75, 0), "size": vec(1.9, 1.5, 4.4)},
-             {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9}]
-    if lane:
-        comps.append({"type": "TrafficCar", "lane": lane, "startPoint": start_point})
     lights = [obj("Headlights", pos=(0, 0.72, 2.21), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
               obj("Taillights", pos=(0, 0.78, -2.21), comps=[mesh("box", (1.5, 0.15, 0.04), "#d32f2f", emissive=True)])]
-    return obj(name, tag="Car", pos=(x, 0, z), rot=(0, yaw, 0), comps=comps,
-               children=[obj("Cabin", pos=(0, 1.35, -0.3), comps=[mesh("box", (1.6, 0.6, 2.2), "#2a3442")])] + wheels + lights)
+    cabin = obj("Cabin", pos=(0, 1.35, -0.3), comps=[mesh("box", (1.6, 0.6, 2.2), "#2a3442")])
+    return traffic.car(name, (x, 0, z), yaw, mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)), (1.9, 1.5, 4.4),
+                       lane, start_point, children=[cabin] + wheels + lights, paint_first=True)
 
 
 # ---------------------------------------------------------------- levels
@@ -541,9 +535,8 @@ def street_pieces(R, lv, loops):
     def piece(name, i, s0, s1, l0, l1, height, color, y=0.0, emissive=False):
         a, b, d, Ln, sr = R.segs[i]
         c = seg_xz(R, i, (s0 + s1) / 2, (l0 + l1) / 2)
-        out.append(obj(name, pos=(c[0], y, c[1]), rot=(0, heading_of(d), 0),
-                       comps=[mesh("box", (abs(l1 - l0), height, abs(s1 - s0)), color, offset=(0, height / 2, 0),
-                                   emissive=emissive)]))
+        out.append(slab(name, (c[0], y, c[1]), (abs(l1 - l0), height, abs(s1 - s0)), color, rot=(0, heading_of(d), 0),
+                        emissive=emissive))
 
     for n, lp in enumerate(loops):
         i, sa, sb = lp["seg"], lp["sa"], lp["sb"]
@@ -567,25 +560,6 @@ def street_pieces(R, lv, loops):
             k += 1
             s += 9
     return out
-
-
-def lane_pose(pts, along):
-    """Position, heading and the next point's index at `along` metres round the closed path."""
-    n = len(pts)
-    while True:
-        for k in range(n):
-            p, q = pts[k], pts[(k + 1) % n]
-            L = math.hypot(q[0] - p[0], q[1] - p[1])
-            if along <= L:
-                t = along / L
-                d = ((q[0] - p[0]) / L, (q[1] - p[1]) / L)
-                return (p[0] + (q[0] - p[0]) * t, 0.0, p[1] + (q[1] - p[1]) * t), heading_of(d), (k + 1) % n
-            along -= L
-
-
-def loop_length(pts):
-    return sum(math.hypot(pts[(k + 1) % len(pts)][0] - p[0], pts[(k + 1) % len(pts)][1] - p[1])
-               for k, p in enumerate(pts))
 
 
 def route_points(lv):
@@ -712,16 +686,13 @@ def level(lv):
                                obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (11.8, 0.01, 0.6), "#1e90ff", emissive=True)])])
         passed = obj("Passed", active=False,
                      comps=[mesh("box", (12.4, 0.5, 0.4), "#2ecc40", offset=(0, 5.2, 0), emissive=True),
-                            {"type": "AudioSource", "clip": "checkpoint", "playOnAwake": True, "volume": 0.9}])
-        kids.append(obj(f"Checkpoint{k}", tag="chek", pos=(p[0], 0, p[1]), rot=(0, yaw, 0),
-                        comps=[{"type": "BoxCollider", "center": vec(0, 2.0, 0), "size": vec(12.0, 4.0, 3.0),
-                                "trigger": True}],
-                        children=[marker, passed]))
+                            audio("checkpoint", play_on_awake=True, volume=0.9)])
+        kids.append(volume(f"Checkpoint{k}", TAG_CHECKPOINT, (p[0], 0, p[1]), (12.0, 4.0, 3.0), rot=(0, yaw, 0),
+                           children=[marker, passed]))
     # the stop
     p_stop = world_of(sp, (0.5, 0, 5.65))
-    kids.append(obj("PassengerStop", id=f"stop{lv}", tag="pas_UP", pos=p_stop, rot=(0, sp[1], 0),
-                    comps=[{"type": "BoxCollider", "center": vec(0, 2.0, 0), "size": vec(7.0, 4.0, 6.0), "trigger": True}],
-                    children=[obj("StopMarker", pos=(0, 0, -5.65),
+    kids.append(volume("PassengerStop", TAG_PASSENGER_STOP, p_stop, (7.0, 4.0, 6.0), rot=(0, sp[1], 0), id=f"stop{lv}",
+                       children=[obj("StopMarker", pos=(0, 0, -5.65),
                                   comps=[mesh("box", (3.4, 0.012, 13.0), "#ffd21f", offset=(0, 0.05, 0), emissive=True)],
                                   children=[obj("Text", pos=(0, 0.06, 0),
                                                 comps=[mesh("box", (2.2, 0.012, 1.2), "#ffffff", emissive=True)])])]))
@@ -741,13 +712,12 @@ def level(lv):
                          obj("PostL", pos=(-6.4, 0, 0), comps=[mesh("cylinder", (0.35, 6.2, 0.35), "#e74c3c", offset=(0, 3.1, 0))]),
                          obj("PostR", pos=(6.4, 0, 0), comps=[mesh("cylinder", (0.35, 6.2, 0.35), "#e74c3c", offset=(0, 3.1, 0))]),
                          obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (11.8, 0.01, 0.8), "#ffffff", emissive=True)])])
-    kids.append(obj("Finish", id=f"finish{lv}", tag="Finish", pos=p_fin, rot=(0, fp[1], 0),
-                    comps=[{"type": "BoxCollider", "center": vec(0, 2.5, 0), "size": vec(12.0, 5.0, 4.0), "trigger": True}],
-                    children=[arch]))
+    kids.append(volume("Finish", TAG_FINISH, p_fin, (12.0, 5.0, 4.0), rot=(0, fp[1], 0), id=f"finish{lv}",
+                       children=[arch]))
     depot_c = world_of(fp, (-LANE, 0, 30))
     kids.append(obj("Depot", pos=depot_c, rot=(0, fp[1], 0),
                     comps=[mesh("box", (26, 8, 12), "#8e9aa6", offset=(0, 4, 0)),
-                           {"type": "BoxCollider", "center": vec(0, 4, 0), "size": vec(26, 8, 12)}],
+                           box_collider((26, 8, 12), center=(0, 4, 0))],
                     children=[obj("DepotSign", pos=(0, 6.2, -6.05), comps=[mesh("box", (10, 1.4, 0.1), "#f2c230", emissive=True)]),
                               obj("Gate", pos=(0, 2.5, -6.05), comps=[mesh("box", (8, 5, 0.1), "#3b3d42")])]))
     # positions
@@ -759,12 +729,11 @@ def level(lv):
     lanes, cars = [], []
     for n, lp in enumerate(loops):
         lane_id = f"lane{lv}_{n}"
-        lanes.append(obj(f"Lane{n}", id=lane_id, comps=[{"type": "TrafficLane", "loop": True, "speed": 8.0,
-                                                         "points": [vec(x, 0, z) for x, z in lp["points"]]}]))
-        length = loop_length(lp["points"])
+        lanes.append(traffic.lane(f"Lane{n}", [vec(x, 0, z) for x, z in lp["points"]], 8.0, id=lane_id))
+        length = traffic.loop_length(lp["points"])
         count = max(2, int(round(length / CAR_SPACING)))
         for j in range(count):
-            pos, yaw, nxt = lane_pose(lp["points"], (j + 0.3 * n) * length / count)
+            pos, yaw, nxt = traffic.pose_along(lp["points"], (j + 0.3 * n) * length / count)
             cars.append(car(f"Car{len(cars)}", (pos, yaw), len(cars) + lv, lane=lane_id, start_point=nxt))
     kids.append(obj("TrafficLanes", note="the loops the traffic cars drive (TrafficLane)", children=lanes))
     kids.append(obj("Traffic", id=f"traffic{lv}", active=False, children=cars,
@@ -791,7 +760,7 @@ def intro_l0():
                comps=[{"type": "CutscenePlayer", "duration": 9.0, "camera": "introL1/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL1/1", "introL1/2"],
                        "moverTo": [vec(-7.6, 0, -95), vec(-7.6, 0, -88)]}],
-               children=[obj("IntroCam", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])] + walkers)
+               children=[obj("IntroCam", comps=[camera(10, 55, enabled=False)])] + walkers)
 
 
 def intro_l1():
@@ -814,7 +783,7 @@ def intro_l1():
                comps=[{"type": "CutscenePlayer", "duration": 13.0, "camera": "introL2/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL2/1", "introL2/2"],
                        "moverTo": [vec(137.6, 0, 80), vec(137.6, 0, 74)]}],
-               children=[obj("IntroCam", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])] + walkers)
+               children=[obj("IntroCam", comps=[camera(10, 55, enabled=False)])] + walkers)
 
 
 def intro_l2():
@@ -835,7 +804,7 @@ def intro_l2():
     cam = obj("IntroCamL3", id="introCamL3", note="DataM2 5: the third level's intro camera, 40 s",
               comps=[{"type": "CutscenePlayer", "duration": 40.0, "camera": "introCamL3/0", "cameraPath": path,
                       "cameraLook": look}],
-              children=[obj("Camera", comps=[{"type": "Camera", "priority": 10, "fieldOfView": 55, "enabled": False}])])
+              children=[obj("Camera", comps=[camera(10, 55, enabled=False)])])
     # cars cruising in the far lane while the camera flies over
     cruisers, to = [], []
     for k in range(3):
@@ -863,7 +832,7 @@ def intro_l2():
                         "movers": [f"introCrowdL3/{k}" for k in range(4)], "moverTo": crowd_to,
                         "cameraPath": [], "cameraLook": []}],
                 children=crowd_people)
-    ui = obj("IntroUI_L3", id="introUiL3", note="DataM2 7: the third level's intro bars and skip", comps=[{"type": "UiRect", "stretch": True}], children=[
+    ui = obj("IntroUI_L3", id="introUiL3", note="DataM2 7: the third level's intro bars and skip", comps=[stretch()], children=[
         obj("TopBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0), "size": vec(1280, 70, 0)},
                              {"type": "Image", "color": "#000000"}]),
         obj("BottomBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 1, 0), "pivot": vec(0.5, 1, 0), "size": vec(1280, 70, 0)},
@@ -875,14 +844,14 @@ def intro_l2():
             {"type": "UiRect", "anchor": vec(1, 1, 0), "pivot": vec(1, 1, 0), "pos": vec(-24, -12, 0), "size": vec(170, 46, 0)},
             {"type": "Image", "color": "#ffffffd0"},
             {"type": "Button", "onPress": [{"on": "controller", "call": "L3_AnimSkip"}]}],
-            children=[obj("Label", comps=[{"type": "UiRect", "stretch": True},
+            children=[obj("Label", comps=[stretch(),
                                           {"type": "Text", "text": "SKIP >>", "fontSize": 26, "color": "#111111"}])]),
     ])
     return crowd, cam, actors, ui
 
 
 def title_l0():
-    return obj("IntroTitleL1", id="introTitleL1", note="DataM2 8: the first level's title", comps=[{"type": "UiRect", "stretch": True}], children=[
+    return obj("IntroTitleL1", id="introTitleL1", note="DataM2 8: the first level's title", comps=[stretch()], children=[
         obj("TopBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0), "size": vec(1280, 70, 0)},
                              {"type": "Image", "color": "#000000"}]),
         obj("BottomBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 1, 0), "pivot": vec(0.5, 1, 0), "size": vec(1280, 70, 0)},
@@ -894,11 +863,6 @@ def title_l0():
 
 
 # ---------------------------------------------------------------- UI
-
-def label(text, size=26, color="#ffffff", name="Label", align="center"):
-    return obj(name, comps=[{"type": "UiRect", "stretch": True},
-                            {"type": "Text", "text": text, "fontSize": size, "color": color, "align": align}])
-
 
 def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=None, color="#ffffffe0",
            text_color="#1b1b1b", id=None, font=26, icon=None, icon_color="#ffffff", rot=None, note=None, active=None):
@@ -914,7 +878,7 @@ def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=
     if icon:
         comps.append({"type": "Image", "icon": icon, "color": icon_color})
     comps.append(b)
-    return obj(name, id=id, rot=rot, note=note, comps=comps, children=[label(text, font, text_color)] if text else None,
+    return obj(name, id=id, rot=rot, note=note, comps=comps, children=[label("Label", text, font, text_color)] if text else None,
                active=active)
 
 
@@ -929,16 +893,16 @@ def panel(name, id, title, color, children, blocking=True, active=False, note=No
 def ui():
     C = "controller"
     cam_imgs = []
-    for k in range(4):
+    for k in range(hud.CAMERA_VIEWS):
         cam_imgs.append(obj(f"CamView{k + 1}", id=f"camPng{k}", active=(k == 0),
                             note=f"Cam_NUMBR_PNG {k}: camera view {k + 1}",
                             comps=[anchored((1, 0), (-116, 28), (44, 44), color="#1e90ffe0")],
-                            children=[label(str(k + 1), 26)]))
+                            children=[label("Label", str(k + 1), 26)]))
     dark = "#1b2430c8"
     drive_buttons = obj("DrivingButtons", id="drivingButtons", note="DataM2 1: hidden while the bus is held",
-                        comps=[{"type": "UiRect", "stretch": True}], children=[
+                        comps=[stretch()], children=[
         obj("WheelPanel", id="wheelPanel", comps=[anchored((0, 1), (40, -30), (240, 240))], children=[
-            obj("Wheel", comps=[{"type": "UiRect", "stretch": True}, {"type": "Image", "icon": "wheel", "color": "#f4f4f4f0"}])]),
+            obj("Wheel", comps=[stretch(), {"type": "Image", "icon": "wheel", "color": "#f4f4f4f0"}])]),
         obj("ButtonsPanel", id="buttonsPanel", active=False, comps=[anchored((0, 1), (40, -40), (330, 140))], children=[
             button("Left", "", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=[call("controls", "LeftDown")],
                    release=[call("controls", "LeftUp")], color=dark, icon="back"),
@@ -959,26 +923,25 @@ def ui():
                release=[call(C, "HornPlayStop")], color=dark, icon="horn"),
     ])
     driving = obj("DrivingUI", id="drivingUi", note="DataM2 3: the driving display, hidden during the intros",
-                  comps=[{"type": "UiRect", "stretch": True}], children=[
+                  comps=[stretch()], children=[
         obj("hud", id="hud", note="the level clock", comps=[anchored((0.5, 0), (0, 16), (200, 54), color="#000000a0"),
                                                             {"type": "TIMER", "timeText": "hud/0"}],
-            children=[label("00:00", 32, name="TimerText")]),
+            children=[label("TimerText", "00:00", 32)]),
         button("PauseButton", "", (0, 0), (0, 0), (24, 16), (72, 72), press=[call(C, "GamePaused")], id="pauseButton",
                color=dark, icon="pause"),
         button("CameraButton", "", (1, 0), (1, 0), (-24, 16), (80, 72), press=[call(C, "Cam_PNG")], id="cameraButton",
                color=dark, icon="camera"),
-        obj("CameraViews", comps=[{"type": "UiRect", "stretch": True}], children=cam_imgs),
-        obj("Controls", id="controls", comps=[{"type": "UiRect", "stretch": True},
-                                              {"type": "DrivingControls", "horn": "horn", "wheelPanel": "wheelPanel",
-                                               "buttonsPanel": "buttonsPanel"}],
+        obj("CameraViews", comps=[stretch()], children=cam_imgs),
+        obj("Controls", id="controls", comps=[stretch(),
+                                              hud.driving_controls("wheelPanel", "buttonsPanel", horn="horn")],
             children=[drive_buttons]),
     ])
     well_done = obj("WellDone", id="wellDone", active=False, note="DataM2 0: shown 10 s into the finish",
                     comps=[anchored((0.5, 0), (0, 100), (700, 90), color="#000000a0")],
-                    children=[label("Destination reached!", 44, "#ffd21f")])
+                    children=[label("Label", "Destination reached!", 44, "#ffd21f")])
     boarded = obj("PassengersBoarded", id="panelBoarded", active=False, note="PanelsM2 2: after the passengers boarded",
                   comps=[anchored((0.5, 0), (0, 100), (760, 90), color="#000000a0")],
-                  children=[label("Passengers on board - drive to the finish!", 34, "#2ecc40")])
+                  children=[label("Label", "Passengers on board - drive to the finish!", 34, "#2ecc40")])
     sliders = []
     for k, (txt, op, id_) in enumerate((("Music", "MusicControl", "musicSlider"), ("Engine", "Sound_Game", "soundSlider"))):
         sliders.append(obj(f"{txt}Row", comps=[anchored((0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
@@ -1017,7 +980,7 @@ def ui():
         obj("Text", comps=[anchored((0.5, 0.5), (0, -20), (800, 60)), {"type": "Text", "text": "City Bus - Mode 2", "fontSize": 48}]),
         obj("Hint", comps=[anchored((0.5, 0.5), (0, 50), (900, 40)),
                            {"type": "Text", "text": "Pass every checkpoint, pick up the passengers, reach the depot", "fontSize": 24}])])
-    return obj("GameUI", comps=[{"type": "UiRect", "stretch": True}],
+    return obj("GameUI", comps=[stretch()],
                children=[driving, well_done, boarded, pause, complete, interim, before, loading])
 
 
@@ -1041,19 +1004,13 @@ def scene():
     level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_at(cam_pos, (10, 0, 0), digits=None),
                     note="DataM2 2: the level camera, chasing the chosen bus; the camera button's view indicator "
                          "puts it behind, far behind, high over or at the windscreen of the bus",
-                    comps=[{"type": "Camera", "priority": 5, "fieldOfView": 60, "far": 1500},
-                           {"type": "targetfollow", "target": [f"bus{v}" for v in range(VEHICLES)], "smoothSpeed": 0.125,
-                            "locationOffset": vec(0, 5.5, -15), "rotationOffset": vec(12, 0, 0)},
-                           {"type": "CameraViewSwitch", "follow": "levelCamera",
-                            "indicator": [f"camPng{k}" for k in range(4)],
-                            "locationOffsets": [vec(0, 5.5, -15), vec(0, 8.5, -25), vec(0, 24, -9), vec(-0.55, 2.35, 6.3)],
-                            "rotationOffsets": [vec(12, 0, 0), vec(13, 0, 0), vec(60, 0, 0), vec(3, 0, 0)],
-                            "smoothSpeeds": [0.125, 0.1, 0.125, 1],
-                            "fieldOfViews": [60, 58, 60, 72]}])
+                    comps=[camera(5, 60, far=1500),
+                           hud.chase(BUS_IDS, CHASE_BEHIND, CHASE_PITCH),
+                           hud.camera_views("levelCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 60)])
     controller = obj("GamePlayeBusssMOde2", id="controller", comps=[{
         "type": "GamePlayeBusssMOde2",
         "PanelsM2": ["panelComplete", "panelPause", "panelBoarded", "panelInterim"],
-        "PlayerM2": [f"bus{v}" for v in range(VEHICLES)],
+        "PlayerM2": BUS_IDS,
         "LevelsM2": [f"level{k}" for k in range(len(LEVELS))],
         "PosStartM2": [f"posStart{k}" for k in range(len(LEVELS))],
         "PosPlayerPassUP": [f"posPass{k}" for k in range(len(LEVELS))],
@@ -1065,7 +1022,7 @@ def scene():
         "Trigger_Point2": [f"boardpoint{k}" for k in range(len(LEVELS))],
         "Indicators_Me": [],
         "HeadLights_Me": [],
-        "Cam_NUMBR_PNG": [f"camPng{k}" for k in range(4)],
+        "Cam_NUMBR_PNG": CAMERA_VIEW_IDS,
         "Traffic": [f"traffic{k}" for k in range(len(LEVELS))],
         "Horn": "horn",
         "MusciSlider": ["musicSlider", "soundSlider"],
@@ -1073,7 +1030,7 @@ def scene():
         "Before_Loading": "beforeLoading",
         "TiltButton": "tiltButton",
     }])
-    horn = obj("Horn", id="horn", comps=[{"type": "AudioSource", "clip": "horn", "volume": 1.0}])
+    horn = obj("Horn", id="horn", comps=[audio("horn", volume=1.0)])
     start = obj("StartMode2", comps=[{"type": "Start_mode2", "myPrefab": "Scenery", "LoadingPanel": "loadingPanel"}])
     scenery = obj("Scenery", comps=[mesh("box", (900, 0.1, 900), GRASS, offset=(0, -0.06, 0))], children=[
         obj(f"Hill{k}", pos=(420 * math.cos(k * 0.9), -30, 420 * math.sin(k * 0.9)),

@@ -13,10 +13,11 @@ from north).
 import math
 import random
 
-from kit import objects, output
-from kit.objects import obj
+from kit import hud, objects, output, streets, traffic, volumes
+from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
-from kit.ui import anchored, call, set_active, words
+from kit.streets import Figure, building
+from kit.ui import anchored, call, label, set_active, words
 
 objects.use(objects.MODE3)
 
@@ -151,8 +152,7 @@ def city():
     bobjs = []
     for n, (x, z, w, d, h) in enumerate(buildings):
         col = palette[n % len(palette)]
-        bobjs.append(obj(f"Building{n}", (x, 0, z), None, [mesh("box", (w, h, d), col, offset=(0, h / 2, 0))],
-                         [obj("Roof", (0, h, 0), None, [mesh("box", (w * 0.9, 0.6, d * 0.9), "#5b5b5b",
+        bobjs.append(building(f"Building{n}", (x, 0, z), (w, h, d), col, solid=False, children=[obj("Roof", (0, h, 0), None, [mesh("box", (w * 0.9, 0.6, d * 0.9), "#5b5b5b",
                                                               offset=(0, 0.3, 0))]),
                           obj("Windows", (0, 0, 0), None,
                               [mesh("box", (w + 0.1, h * 0.7, d + 0.1), "#6f8fb0", offset=(0, h * 0.5, 0))])
@@ -206,9 +206,7 @@ def city():
 
 def tree(x, z, rnd):
     h = rnd.uniform(3.5, 5.5)
-    return obj("Tree", (x, 0, z), None, [mesh("cylinder", (0.35, h, 0.35), "#6b4a2b", offset=(0, h / 2, 0))],
-               [obj("Crown", (0, h, 0), None, [mesh("sphere", (3.2, 3.0, 3.2), rnd.choice(["#3f7a3a", "#4c8c3f",
-                                                                                             "#356b32"]))])])
+    return streets.tree("Tree", (x, 0, z), h, h, (3.2, 3.0, 3.2), rnd.choice(["#3f7a3a", "#4c8c3f", "#356b32"]))
 
 
 def street_lamp(x, z, yaw):
@@ -255,15 +253,18 @@ def traffic_light(name, cx, drum_id, green_id):
                 stop])
 
 
+# Mode 3's walkers: legs, body and head.
+WALKER = Figure(body_size=(0.5, 1.1, 0.4), body_lift=1.05, head_size=(0.32, 0.34, 0.32), head_height=1.8,
+                legs=("box", (0.4, 0.55, 0.25), "#2c3e50", 0.28, None), legs_first=True)
+
+
 def pedestrian(name, oid, start, end, shirt):
-    return obj(name, start, (0, 90 if end[0] > start[0] else -90, 0),
-               [{"type": "Animator", "parameters": ["walk"], "walkParam": "walk"},
-                {"type": "WaypointFollower", "enabled": False, "points": [list(end)], "speed": 1.6,
-                 "walkBool": "walk"},
-                mesh("cylinder", (0.5, 1.1, 0.4), shirt, offset=(0, 1.05, 0))],
-               [obj("Legs", None, None, [mesh("box", (0.4, 0.55, 0.25), "#2c3e50", offset=(0, 0.28, 0))]),
-                obj("Head", (0, 1.8, 0), None, [mesh("sphere", (0.32, 0.34, 0.32), "#e0b08a")])],
-               id=oid)
+    """A walker who crosses to `end` once the controller starts their
+    follower (as the bus comes to the crossing)."""
+    walk = [{"type": "Animator", "parameters": ["walk"], "walkParam": "walk"},
+            {"type": "WaypointFollower", "enabled": False, "points": [list(end)], "speed": 1.6, "walkBool": "walk"}]
+    return streets.person(name, start, shirt, WALKER, skin="#e0b08a", yaw=90 if end[0] > start[0] else -90,
+                          motion=walk, motion_first=True, id=oid)
 
 
 # ------------------------------------------------------------------ levels
@@ -321,9 +322,7 @@ def volume(tag, pos, across_x, level, children=None, name=None):
     """A trigger volume lying across a lane: across_x when the lane runs
     along Z (the volume is wide in X), else wide in Z."""
     size = [ROAD_W / 2, 3, 2] if across_x else [2, 3, ROAD_W / 2]
-    return obj(name or tag, (pos[0], 0, pos[1]), None,
-               [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": size, "trigger": True}],
-               children, id=uid(f"L{level}_{tag}"), tag=tag)
+    return volumes.volume(name or tag, tag, (pos[0], 0, pos[1]), size, children=children, id=uid(f"L{level}_{tag}"))
 
 
 def finish_gate(across_x):
@@ -405,8 +404,7 @@ class LanePath:
         return self
 
     def lane(self, oid, speed, loop=True):
-        return obj("TrafficLane", id=oid, comps=[{"type": "TrafficLane", "loop": loop, "speed": speed,
-                                                   "points": [[round(x, 2), 0, round(z, 2)] for x, z in self.points]}])
+        return traffic.lane("TrafficLane", [[round(x, 2), 0, round(z, 2)] for x, z in self.points], speed, loop, id=oid)
 
 
 def street_loop(z, x_west, x_east):
@@ -430,19 +428,8 @@ def s1_block_loop():
 
 def place(lane_obj, x, z):
     """Position, heading and next point of the spot on a lane nearest (x, z)."""
-    pts = [(q[0], q[2]) for q in lane_obj["components"][0]["points"]]
-    loop = lane_obj["components"][0]["loop"]
-    best = None
-    for i in range(len(pts) if loop else len(pts) - 1):
-        (ax, az), (bx, bz) = pts[i], pts[(i + 1) % len(pts)]
-        dx, dz = bx - ax, bz - az
-        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / max(1e-9, dx * dx + dz * dz)))
-        px, pz = ax + dx * t, az + dz * t
-        d = math.hypot(px - x, pz - z)
-        if best is None or d < best[0]:
-            best = (d, (px, pz), math.degrees(math.atan2(dx, dz)), (i + 1) % len(pts))
-    assert best[0] < 0.5, (lane_obj["id"], x, z, best)
-    return best[1], best[2], best[3]
+    lane = lane_obj["components"][0]
+    return traffic.nearest_on_lane([(q[0], q[2]) for q in lane["points"]], x, z, loop=lane["loop"])
 
 
 CAR_COLOURS = ["#e74c3c", "#3498db", "#f1c40f", "#ecf0f1", "#2ecc71", "#9b59b6", "#e67e22", "#34495e", "#1abc9c"]
@@ -450,21 +437,13 @@ CAR_COLOURS = ["#e74c3c", "#3498db", "#f1c40f", "#ecf0f1", "#2ecc71", "#9b59b6",
 
 def traffic_car(oid, colour, lane_obj, x, z, speed=0.0):
     (px, pz), yaw, nxt = place(lane_obj, x, z)
-    drive = {"type": "TrafficCar", "lane": lane_obj["id"], "startPoint": nxt}
-    if speed:
-        drive["speed"] = speed
     wheels = [obj("Wheel", (sx * 0.9, 0.35, sz), None, [mesh("wheel", (0.3, 0.7, 0.7), "#151515")])
               for sx in (-1, 1) for sz in (-1.4, 1.4)]
-    return obj(oid, (px, 0, pz), (0, yaw, 0), [
-        {"type": "Body", "mass": 1200, "drag": 0.05},
-        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [1.9, 1.5, 4.4]},
-        {"type": "CarMover", "maxSpeed": 12, "acceleration": 3, "braking": 9},
-        drive,
-        mesh("box", (1.9, 1.0, 4.4), colour, offset=(0, 0.75, 0))],
-        [obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))]),
+    return traffic.car(oid, (px, 0, pz), yaw, mesh("box", (1.9, 1.0, 4.4), colour, offset=(0, 0.75, 0)), (1.9, 1.5, 4.4),
+                       lane_obj["id"], nxt, speed, id=oid, children=[obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))]),
          obj("Headlights", (0, 0.8, 2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#fff6c8", emissive=True)]),
          obj("TailLights", (0, 0.85, -2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#d32f2f", emissive=True)])]
-        + wheels, id=oid, tag="Car")
+        + wheels)
 
 
 def level_traffic(lv):
@@ -673,10 +652,16 @@ def levels():
 # ------------------------------------------------------------------ buses
 
 BUS_COLOURS = [("#f2b705", "#1d3557"), ("#e63946", "#f1faee"), ("#2a9d8f", "#e9c46a")]
+BUS_IDS = [f"bus{i}" for i in range(len(BUS_COLOURS))]
+
+# The chase camera, behind and above the chosen bus, and the indicators that
+# show which of its views is on.
+CHASE_BEHIND, CHASE_PITCH = (0, 5.5, -15), 12
+CAMERA_VIEW_IDS = [f"camView{i}" for i in range(hud.CAMERA_VIEWS)]
 
 
 def bus(i):
-    body, stripe = BUS_COLOURS[i]
+    paint, stripe = BUS_COLOURS[i]
     wheels = [obj("Wheel", (sx * 1.15, 0.5, sz), None, [mesh("wheel", (0.4, 1.0, 1.0), "#151515")])
               for sx in (-1, 1) for sz in (-3.6, 3.4)]
     # Indicator lamps at the four corners; the controller blinks them.
@@ -684,15 +669,15 @@ def bus(i):
                  [mesh("box", (0.3, 0.22, 0.08), "#ffa41b", emissive=True)], id=f"bus{i}Lamp{n}", active=False)
              for n, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]
     return obj(f"Bus{i}", (3.5, 0, 20), None, [
-        {"type": "Body", "mass": 12000, "drag": 0.01},
-        {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.6, 3.2, 11.2]},
-        {"type": "BoxCollider", "center": [0, 1.6, 0], "size": [2.8, 3.4, 11.6], "trigger": True},
+        body(12000, 0.01),
+        box_collider((2.6, 3.2, 11.2)),
+        box_collider((2.8, 3.4, 11.6), center=(0, 1.6, 0), trigger=True),
         {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine",
          "leftLamps": [f"bus{i}LampFL", f"bus{i}LampRL"], "rightLamps": [f"bus{i}LampFR", f"bus{i}LampRR"]},
         {"type": "Player_M3", "GameM3": "controller"}],
-        [obj("FinishView", (-6, 4.5, 14), (12, 157, 0), [{"type": "Camera", "priority": 20, "fieldOfView": 55}],
+        [obj("FinishView", (-6, 4.5, 14), (12, 157, 0), [camera(20, 55)],
              active=False, id=f"bus{i}FinishView"),
-         obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), body, offset=(0, 1.75, 0))]),
+         obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), paint, offset=(0, 1.75, 0))]),
          obj("Windows", None, None, [mesh("box", (2.56, 0.95, 9.2), "#223344", offset=(0, 2.35, -0.6))]),
          obj("Windscreen", None, None, [mesh("box", (2.3, 1.3, 0.08), "#2b4a66", offset=(0, 2.2, 5.51))]),
          obj("Stripe", None, None, [mesh("box", (2.54, 0.3, 10.6), stripe, offset=(0, 1.25, 0))]),
@@ -701,16 +686,11 @@ def bus(i):
                                                emissive=True)]),
          obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
                                                emissive=True)]),
-         obj("Engine", None, None, [{"type": "AudioSource", "clip": "engineLoop", "loop": True,
-                                     "playOnAwake": True, "volume": 0.6}], id=f"bus{i}Engine")] + wheels + lamps,
+         obj("Engine", None, None, [audio("engineLoop", loop=True, play_on_awake=True, volume=0.6)], id=f"bus{i}Engine")] + wheels + lamps,
         id=f"bus{i}", active=False)
 
 
 # --------------------------------------------------------------------- UI
-
-def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 40), fs=28, color="#ffffff", oid=None, align="center"):
-    return obj(name, comps=[anchored(anchor, pos, size), words(s, fs, color, align)], id=oid)
-
 
 def button(name, caption, on_press=None, anchor=(0.5, 0.5), pos=(0, 0), size=(200, 64), color="#2e86de",
            on_down=None, on_release=None, oid=None, active=None, icon=None, fs=26, children=None):
@@ -724,15 +704,15 @@ def button(name, caption, on_press=None, anchor=(0.5, 0.5), pos=(0, 0), size=(20
     img = {"type": "Image", "color": color}
     if icon:
         img["icon"] = icon
-    kids = [label("Label", caption, size=size, fs=fs)] + (children or [])
+    kids = [label("Label", caption, fs, rect=anchored((0.5, 0.5), (0, 0), size))] + (children or [])
     return obj(name, comps=[anchored(anchor, pos, size), img, b], children=kids, id=oid, active=active)
 
 
 def panel(name, oid, title, colour, buttons, body=None, active=False, blocking=True):
     kids = [obj("Window", comps=[anchored((0.5, 0.5), (0, 0), (620, 440)), {"type": "Image", "color": colour}]),
-            label("Title", title, pos=(0, -160), size=(600, 70), fs=46)]
+            label("Title", title, 46, rect=anchored((0.5, 0.5), (0, -160), (600, 70)))]
     if body:
-        kids.append(label("Body", body, pos=(0, -70), size=(560, 90), fs=26))
+        kids.append(label("Body", body, 26, rect=anchored((0.5, 0.5), (0, -70), (560, 90))))
     kids += buttons
     return obj(name, comps=[anchored(stretched=True, blocking=blocking, color="#00000099")], children=kids, id=oid,
                active=active)
@@ -767,8 +747,8 @@ def ui():
         button("PauseButton", "II", [call(C, "Pause_M3")], anchor=(0, 0), pos=(20, 20), size=(84, 84), color="#34495e",
                icon="pause", fs=34),
         obj("CoinBox", comps=[anchored((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
-            children=[label("CoinIcon", "$", anchor=(0, 0.5), pos=(34, 0), size=(40, 40), fs=32, color="#f7c948"),
-                      label("Coins", "0", anchor=(0.5, 0.5), pos=(20, 0), size=(150, 50), fs=32, oid="coinsText")]),
+            children=[label("CoinIcon", "$", 32, "#f7c948", rect=anchored((0, 0.5), (34, 0), (40, 40))),
+                      label("Coins", "0", 32, rect=anchored((0.5, 0.5), (20, 0), (150, 50)), id="coinsText")]),
         # The level clock on the driving display.
         obj("hud", comps=[anchored((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0)),
                           {"type": "TIMER", "timeText": "levelClock"}], id="hud",
@@ -794,8 +774,7 @@ def ui():
                                anchor=(1, 0), pos=(-20, 180 + row * 60), size=(150, 50), color="#576574", fs=22,
                                oid=oid, active=on))
     controls = obj("Controls", comps=[anchored(stretched=True),
-                                      {"type": "DrivingControls", "wheelPanel": "wheelPanel",
-                                       "buttonsPanel": "buttonsPanel"}],
+                                      hud.driving_controls("wheelPanel", "buttonsPanel")],
                    id="controls", children=[
         obj("WheelPanel", comps=[anchored((0, 1), (40, -40), (220, 220), pivot=(0, 1)),
                                  {"type": "Image", "color": "#222222cc", "icon": "wheel"}], id="wheelPanel"),
@@ -804,46 +783,46 @@ def ui():
                                               {"type": "Image", "color": "#222222cc", "icon": "arrow-left"},
                                               {"type": "Button", "onDown": [call("controls", "LeftDown")],
                                                "onRelease": [call("controls", "LeftUp")]}],
-                          children=[label("Label", "<", size=(130, 130), fs=56)]),
+                          children=[label("Label", "<", 56, rect=anchored((0.5, 0.5), (0, 0), (130, 130)))]),
                       obj("SteerRight", comps=[anchored((1, 0.5), (0, 0), (130, 130), pivot=(1, 0.5)),
                                                {"type": "Image", "color": "#222222cc", "icon": "arrow-right"},
                                                {"type": "Button", "onDown": [call("controls", "RightDown")],
                                                 "onRelease": [call("controls", "RightUp")]}],
-                          children=[label("Label", ">", size=(130, 130), fs=56)])]),
+                          children=[label("Label", ">", 56, rect=anchored((0.5, 0.5), (0, 0), (130, 130)))])]),
         obj("Brake", comps=[anchored((1, 1), (-190, -40), (120, 150), pivot=(1, 1)),
                             {"type": "Image", "color": "#c0392bcc", "icon": "pedal"},
                             {"type": "Button", "onDown": [call("controls", "BrakeDown")],
                              "onRelease": [call("controls", "BrakeUp")]}],
-            children=[label("Label", "BRAKE", size=(120, 40), fs=22)]),
+            children=[label("Label", "BRAKE", 22, rect=anchored((0.5, 0.5), (0, 0), (120, 40)))]),
         obj("Gas", comps=[anchored((1, 1), (-40, -40), (120, 190), pivot=(1, 1)),
                           {"type": "Image", "color": "#27ae60cc", "icon": "pedal"},
                           {"type": "Button", "onDown": [call("controls", "GasDown")],
                            "onRelease": [call("controls", "GasUp")]}],
-            children=[label("Label", "GAS", size=(120, 40), fs=22)]),
+            children=[label("Label", "GAS", 22, rect=anchored((0.5, 0.5), (0, 0), (120, 40)))]),
         obj("IndicatorLeft", comps=[anchored((0.5, 1), (-150, -30), (110, 70), pivot=(0.5, 1)),
                                     {"type": "Image", "color": "#1e272ecc", "icon": "arrow-left"},
                                     {"type": "Button", "onPress": [call("controls", "IndicatorLeft")]}],
-            children=[label("Label", "<<", size=(110, 70), fs=34, color="#7bed9f")]),
+            children=[label("Label", "<<", 34, "#7bed9f", rect=anchored((0.5, 0.5), (0, 0), (110, 70)))]),
         obj("Hazard", comps=[anchored((0.5, 1), (0, -30), (110, 70), pivot=(0.5, 1)),
                              {"type": "Image", "color": "#1e272ecc", "icon": "hazard"},
                              {"type": "Button", "onPress": [call("controls", "Hazard")]}],
-            children=[label("Label", "/!\\", size=(110, 70), fs=30, color="#ff6b6b")]),
+            children=[label("Label", "/!\\", 30, "#ff6b6b", rect=anchored((0.5, 0.5), (0, 0), (110, 70)))]),
         obj("IndicatorRight", comps=[anchored((0.5, 1), (150, -30), (110, 70), pivot=(0.5, 1)),
                                      {"type": "Image", "color": "#1e272ecc", "icon": "arrow-right"},
                                      {"type": "Button", "onPress": [call("controls", "IndicatorRight")]}],
-            children=[label("Label", ">>", size=(110, 70), fs=34, color="#7bed9f")]),
+            children=[label("Label", ">>", 34, "#7bed9f", rect=anchored((0.5, 0.5), (0, 0), (110, 70)))]),
         obj("HornButton", comps=[anchored((1, 1), (-330, -40), (110, 110), pivot=(1, 1)),
                                  {"type": "Image", "color": "#f39c12cc", "icon": "horn"},
                                  {"type": "Button", "onDown": [call(C, "HornPlay")],
                                   "onRelease": [call(C, "HornPlayStop")]}],
-            children=[label("Label", "HORN", size=(110, 40), fs=22)]),
+            children=[label("Label", "HORN", 22, rect=anchored((0.5, 0.5), (0, 0), (110, 40)))]),
     ])
     hud_kids.append(controls)
     # Tilt steering beside the steering switch, last so that the display's
     # other children keep their places.
     hud_kids.append(button("TiltMode", "Tilt", [call(C, "Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
                            color="#576574", fs=22, oid="tiltButton", active=False))
-    hud = obj("GameHUD", comps=[anchored(stretched=True)], id="gameHud", active=False, children=hud_kids)
+    display = obj("GameHUD", comps=[anchored(stretched=True)], id="gameHud", active=False, children=hud_kids)
 
     alerts = [obj(f"Alert{k}", comps=[anchored((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
                                       {"type": "Image", "color": "#f39c12e6"},
@@ -900,21 +879,19 @@ def ui():
                                                                          call(C, "Inst_PanelStart"),
                                                                          set_active(pid, False)]},
                                           {"type": "Animator", "enabled": False, "parameters": ["pulse"]}],
-                    children=[label("Label", "DRIVE", size=(260, 70), fs=34)])
+                    children=[label("Label", "DRIVE", 34, rect=anchored((0.5, 0.5), (0, 0), (260, 70)))])
         inst.append(obj(f"InstructionPanel{k}", id=pid, active=False,
                         comps=[anchored(stretched=True, blocking=True, color="#000000aa"),
                                {"type": "Animator", "parameters": ["popen", "pclose"]}],
                         children=[close,
                                   obj("Card", comps=[anchored((0.5, 0.5), (0, -60), (700, 340)),
                                                      {"type": "Image", "color": "#1f2d3d"}]),
-                                  label("Level", f"LEVEL {k + 1}", pos=(0, -190), size=(600, 50), fs=30,
-                                        color="#f7c948"),
-                                  label("Title", title, pos=(0, -130), size=(640, 60), fs=44),
-                                  label("Body", body, pos=(0, -30), size=(620, 130), fs=28)]))
+                                  label("Level", f"LEVEL {k + 1}", 30, "#f7c948", rect=anchored((0.5, 0.5), (0, -190), (600, 50))),
+                                  label("Title", title, 44, rect=anchored((0.5, 0.5), (0, -130), (640, 60))),
+                                  label("Body", body, 28, rect=anchored((0.5, 0.5), (0, -30), (620, 130)))]))
     panels = [
         panel("CompletePanel", "completePanel", "LEVEL COMPLETE", "#1e8449f0", [
-            label("Reward", "+500 coins   +100 diamonds   +100 gems", pos=(0, -80), size=(560, 50), fs=26,
-                  color="#f7c948"),
+            label("Reward", "+500 coins   +100 diamonds   +100 gems", 26, "#f7c948", rect=anchored((0.5, 0.5), (0, -80), (560, 50))),
             button("NextButton", "NEXT", [call(C, "Next")], pos=(0, 20), size=(240, 70), color="#27ae60"),
             button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], pos=(-150, 120), size=(200, 64)),
             button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 120), size=(200, 64), color="#8e44ad")]),
@@ -931,9 +908,9 @@ def ui():
     ]
     loading = obj("Before_Loading", id="beforeLoading", active=False,
                   comps=[anchored(stretched=True, blocking=True, color="#000000e6")],
-                  children=[label("Text", "Loading...", size=(400, 80), fs=44)])
+                  children=[label("Text", "Loading...", 44, rect=anchored((0.5, 0.5), (0, 0), (400, 80)))])
     return obj("Canvas", comps=[anchored(stretched=True)], id="canvas",
-               children=[hud] + alerts + rules + [summary] + banners + inst + panels + [loading])
+               children=[display] + alerts + rules + [summary] + banners + inst + panels + [loading])
 
 
 # ------------------------------------------------------------------ scene
@@ -960,25 +937,19 @@ def build():
     # The chase camera follows the selected bus; the finish hands over to the
     # bus's own finish view.
     main_cam = obj("MainCamera", (3.5, 6, 5), (12, 0, 0),
-                   [{"type": "Camera", "priority": 10, "fieldOfView": 60},
-                    {"type": "targetfollow", "target": ["bus0", "bus1", "bus2"], "smoothSpeed": 0.125,
-                     "locationOffset": [0, 5.5, -15], "rotationOffset": [12, 0, 0]},
+                   [camera(10, 60),
+                    hud.chase(BUS_IDS, CHASE_BEHIND, CHASE_PITCH),
                     # The camera button steps the view indicator; the views follow it:
                     # behind, far behind, high over the bus, at the windscreen.
-                    {"type": "CameraViewSwitch", "follow": "mainCamera",
-                     "indicator": [f"camView{i}" for i in range(4)],
-                     "locationOffsets": [[0, 5.5, -15], [0, 8.5, -25], [0, 24, -9], [-0.55, 2.35, 6.3]],
-                     "rotationOffsets": [[12, 0, 0], [13, 0, 0], [60, 0, 0], [3, 0, 0]],
-                     "smoothSpeeds": [0.125, 0.1, 0.125, 1],
-                     "fieldOfViews": [60, 58, 60, 72]}],
+                    hud.camera_views("mainCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 60)],
                    id="mainCamera")
     sounds = obj("Sounds", children=[
-        obj("Horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": True}], id="horn"),
-        obj("ClickSound", comps=[{"type": "AudioSource", "clip": "click"}], id="click"),
+        obj("Horn", comps=[audio("horn", loop=True)], id="horn"),
+        obj("ClickSound", comps=[audio("click")], id="click"),
     ])
     controller = obj("GamePlay_M3", id="controller", comps=[{
         "type": "GamePlay_M3",
-        "Players_M3": ["bus0", "bus1", "bus2"],
+        "Players_M3": BUS_IDS,
         "Pos_StartM3": [f"start{i}" for i in range(5)],
         "Finish_Position": [f"finishPos{i}" for i in range(5)],
         "PanelsM3": ["completePanel", "pausePanel", "failPanel", "ruleBrokenNotice"],
@@ -990,7 +961,7 @@ def build():
                       "brokenSummary"],
         "Rules_PNG_M3": ["rulesFollowed", "rulesBroken", "followedBanner", "brokenBanner"],
         "Music_Complet": ["bus0Engine", "bus1Engine", "bus2Engine"],
-        "Cam_NUMBR_PNG": [f"camView{i}" for i in range(4)],
+        "Cam_NUMBR_PNG": CAMERA_VIEW_IDS,
         "L5_Follow_PNG": [f"summary{i}" for i in range(10)],
         "Horn": "horn",
         "btn_Panel_Int_close": "click",

@@ -1,8 +1,16 @@
 """The scene kit: what every scene script builds its scenes from.
 
-    objects  objects, their layout in a file, common components
+    objects  objects and how a file spells them (Layout); common components:
+             audio, body, camera, box collider
     output   the files' layouts on disk and the scripts' command line
     parts    meshes, one-mesh parts, look-at and heading maths
-    ui       rectangles, text, images, buttons, panels, button actions
+    ui       rectangles, text, images, buttons, labels, panels, button actions
+    streets  road slabs, kerbs and pavements, buildings, trees, people
+    volumes  trigger volumes the level's classes react to by tag
+    traffic  traffic lanes and cars, and where a car stands on its lane
+    hud      the driving display every mode has: chase camera and its views,
+             the driving controls
     palette  the shared colours
+
+A scene script picks its Layout with objects.use() before building.
 """

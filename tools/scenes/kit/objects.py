@@ -117,3 +117,40 @@ def audio(clip=None, loop=False, play_on_awake=False, volume=None):
 
 def body(mass, drag):
     return {"type": "Body", "mass": mass, "drag": drag}
+
+
+def camera(priority, field_of_view=None, far=None, enabled=None, enabled_first=False):
+    """A Camera; the one of highest priority among those on shows. One that
+    starts switched off (an intro's) says so first or last, as its file
+    writes it."""
+    c = {"type": "Camera"}
+    if enabled is not None and enabled_first:
+        c["enabled"] = enabled
+    c["priority"] = priority
+    if field_of_view is not None:
+        c["fieldOfView"] = field_of_view
+    if far is not None:
+        c["far"] = far
+    if enabled is not None and not enabled_first:
+        c["enabled"] = enabled
+    return c
+
+
+def box_collider(size, center=None, trigger=False, size_first=False):
+    """A BoxCollider of `size`, centred `center` (default: standing on the
+    ground, half its height up). A trigger reports the bus entering it and
+    stops nothing. Mode 1 writes the size before the centre."""
+    write = layout().sizes
+    center = write(center if center is not None else (0, size[1] / 2, 0))
+    c = {"type": "BoxCollider"}
+    if size_first:
+        if trigger:
+            c["trigger"] = True
+        c["size"] = write(size)
+        c["center"] = center
+    else:
+        c["center"] = center
+        c["size"] = write(size)
+        if trigger:
+            c["trigger"] = True
+    return c

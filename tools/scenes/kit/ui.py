@@ -126,3 +126,8 @@ def button(key, label, x, y, w, h, on_press=None, on_down=None, on_release=None,
 def panel(key, children, color=None, blocking=False, active=None, comps=(), note=None):
     """A full-screen panel; a blocking one keeps touches from what is behind it."""
     return obj(key, comps=[stretch(color, blocking), *comps], children=children, active=active, note=note)
+
+
+def label(key, s, size=26, color=WHITE, align="center", rect=None, id=None):
+    """A line of text over its parent (stretched), or in `rect`."""
+    return obj(key, comps=[rect or stretch(), words(s, size, color, align)], id=id)

@@ -1,0 +1,62 @@
+"""The streets' furniture: road slabs, kerbs and pavements, buildings,
+trees and people. Sizes in metres; a slab stands on the ground (its mesh
+lifted half its height), so its position is where it touches the road."""
+from collections import namedtuple
+
+from .objects import box_collider, obj
+from .palette import SKIN
+from .parts import mesh, part
+
+TRUNK = "#6b4a2b"
+TRUNK_WIDTH = 0.35
+
+
+def slab(key, pos, size, color, rot=None, emissive=False):
+    """A box standing on the ground: a road strip, a kerb, a pavement, a
+    painted line, an island."""
+    return part(key, "box", size, color, pos=pos, rot=rot, offset=(0, size[1] / 2, 0), emissive=emissive)
+
+
+def building(key, pos, size, color, rot=None, children=None, solid=True, size_first=False):
+    """A block of `size` (across, height, along) standing at `pos`; a solid
+    one stops the bus. `children` are its windows, roof and door."""
+    comps = [mesh("box", size, color, offset=(0, size[1] / 2, 0))]
+    if solid:
+        comps.append(box_collider(size, size_first=size_first))
+    return obj(key, pos, rot, comps=comps, children=children)
+
+
+def tree(key, pos, trunk_height, crown_height, crown_size, crown_color, trunk_color=TRUNK, trunk_lift=None,
+         trunk_key=None, crown_key="Crown"):
+    """A trunk and a round crown `crown_height` up. The trunk is the tree
+    object's own mesh, or a child of its own when `trunk_key` names it (Mode
+    1's trees, whose trunks are lifted by `trunk_lift`)."""
+    lift = trunk_lift if trunk_lift is not None else trunk_height / 2
+    trunk = mesh("cylinder", (TRUNK_WIDTH, trunk_height, TRUNK_WIDTH), trunk_color, offset=(0, lift, 0))
+    crown = obj(crown_key, (0, crown_height, 0), comps=[mesh("sphere", crown_size, crown_color)])
+    if trunk_key:
+        return obj(key, pos, children=[obj(trunk_key, comps=[trunk]), crown])
+    return obj(key, pos, comps=[trunk], children=[crown])
+
+
+# How a mode draws its people: a body of `body_size` lifted `body_lift`, a
+# head of `head_size` at `head_height` (named head_key, or after the person
+# when None), and legs (shape, size, colour, lift, position) when they have
+# them, before or after the head.
+Figure = namedtuple("Figure", "body_size body_lift head_size head_height head_key legs legs_first",
+                    defaults=("Head", None, False))
+
+
+def person(key, pos, shirt, figure, skin=SKIN, yaw=0, active=None, motion=(), motion_first=False, id=None):
+    """A passenger or a walker in a `shirt` colour; `motion` are the
+    components that move them (an animator walking them to a spot, a
+    waypoint follower), before or after the body's mesh."""
+    body = mesh("cylinder", figure.body_size, shirt, offset=(0, figure.body_lift, 0))
+    comps = [*motion, body] if motion_first else [body, *motion]
+    head_key = figure.head_key if figure.head_key else key + "_head"
+    kids = [obj(head_key, (0, figure.head_height, 0), comps=[mesh("sphere", figure.head_size, skin)])]
+    if figure.legs:
+        shape, size, colour, lift, at = figure.legs
+        legs = obj("Legs", at, comps=[mesh(shape, size, colour, offset=(0, lift, 0))])
+        kids = [legs] + kids if figure.legs_first else kids + [legs]
+    return obj(key, pos, (0, yaw, 0), comps=comps, children=kids, active=active, id=id)
