@@ -483,13 +483,13 @@ def plain(name, title, line):
 
 
 def scenes():
-    yield "Consent", output.object_a_line({"name": "Consent", **consent()})
-    yield "Splash", output.object_a_line({"name": "Splash", **splash()})
-    yield "Main", output.object_a_line({"name": "Main", **main_menu()})
+    yield "Consent", output.object_a_line(output.marked({"name": "Consent", **consent()}, __file__))
+    yield "Splash", output.object_a_line(output.marked({"name": "Splash", **splash()}, __file__))
+    yield "Main", output.object_a_line(output.marked({"name": "Main", **main_menu()}, __file__))
     for name, title, line in (("ModeSelectionBus", "CHOOSE YOUR ROUTE", "Pick a mode in the main menu."),
                               ("MainMenuScene", "BUS DRIVER", "Your buses are waiting in the main menu."),
                               ("GamePlayBus", "READY TO DRIVE", "Choose a level in the main menu.")):
-        yield name, output.object_a_line({"name": name, **plain(name, title, line)})
+        yield name, output.object_a_line(output.marked({"name": name, **plain(name, title, line)}, __file__))
 
 
 if __name__ == "__main__":

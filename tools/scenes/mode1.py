@@ -748,7 +748,7 @@ scene_objects = world + [stop] + buses + cameras + [horn, controller] + [
 
 
 def scenes():
-    yield "Mode1", output.key_a_line({"name": "Mode1", "objects": scene_objects})
+    yield "Mode1", output.key_a_line(output.marked({"name": "Mode1", "objects": scene_objects}, __file__))
 
 
 if __name__ == "__main__":

@@ -1046,7 +1046,7 @@ def scene():
 
 
 def scenes():
-    yield "Mode2", output.object_a_line_compact(scene())
+    yield "Mode2", output.object_a_line_compact(output.marked(scene(), __file__))
 
 
 if __name__ == "__main__":

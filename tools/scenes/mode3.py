@@ -976,7 +976,7 @@ def build():
 
 
 def scenes():
-    yield "Mode3", output.indented(build())
+    yield "Mode3", output.indented(output.marked(build(), __file__))
 
 
 if __name__ == "__main__":

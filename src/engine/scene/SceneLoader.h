@@ -2,6 +2,7 @@
 // Scenes are JSON content: content/scenes/<Name>.json.
 //
 //   { "name": "Mode1",
+//     "generator": "tools/scenes/mode1.py: edit it and run tools/scenes/make_all.py",
 //     "objects": [ { "id": "controller", "name": "GamePlay", "tag": "Untagged",
 //                    "active": true, "pos": [0,0,0], "rot": [0,90,0], "scale": [1,1,1],
 //                    "components": [ { "type": "GamePlayeBusss", "Panels": ["pause", ...] } ],
@@ -14,7 +15,9 @@
 // its type on the named object. Fields are filled by name from the class's
 // registration; unknown classes, unknown fields and values of the wrong type
 // are errors, and the whole scene is then checked against what its classes
-// declare they need.
+// declare they need. Of the scene's own keys only "name", "objects" and
+// "templates" are read; "generator" says which script wrote the file, and
+// the game leaves it (and any other key there) alone.
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -12,6 +12,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.a
 SCENES = os.path.join(ROOT, "content", "scenes")
 TOOLS = os.path.join(ROOT, "tools", "scenes")
 
+# The scene's key that says which script wrote the file (the game reads a
+# scene's name, objects and templates, and nothing else of its top level).
+GENERATOR_KEY = "generator"
+
 SPACED = (", ", ": ")
 COMPACT = (",", ":")
 
@@ -37,7 +41,10 @@ def object_a_line(scene):
     """The front end's screens: the scene's keys on the first line, then one
     object a line, two spaces a level."""
     objects = ",\n".join("\n".join(_object_lines(o, 1, "  ", SPACED)) for o in scene["objects"])
-    return '{"name": ' + json.dumps(scene["name"]) + ', "objects": [\n' + objects + "\n]}\n"
+    head = '{"name": ' + json.dumps(scene["name"])
+    if GENERATOR_KEY in scene:
+        head += ', ' + json.dumps(GENERATOR_KEY) + ': ' + json.dumps(scene[GENERATOR_KEY])
+    return head + ', "objects": [\n' + objects + "\n]}\n"
 
 
 def object_a_line_compact(scene):
@@ -46,7 +53,10 @@ def object_a_line_compact(scene):
     def c(v):
         return json.dumps(v, separators=COMPACT)
 
-    out = ['{"name":' + c(scene["name"]) + ',', '"objects":[']
+    out = ['{"name":' + c(scene["name"]) + ',']
+    if GENERATOR_KEY in scene:
+        out.append(c(GENERATOR_KEY) + ':' + c(scene[GENERATOR_KEY]) + ',')
+    out.append('"objects":[')
     objects = scene["objects"]
     for i, x in enumerate(objects):
         sub = _object_lines(x, 1, " ", COMPACT)
@@ -90,6 +100,18 @@ def key_a_line(scene):
 def indented(scene):
     """Mode 3's city: JSON indented by one space."""
     return json.dumps(scene, indent=1) + "\n"
+
+
+def generator_of(script):
+    """What a scene file says of the script that wrote it."""
+    return os.path.relpath(os.path.abspath(script), ROOT) + ": edit it and run tools/scenes/make_all.py"
+
+
+def marked(scene, script):
+    """The scene with the generator key after its name."""
+    out = {"name": scene["name"], GENERATOR_KEY: generator_of(script)}
+    out.update((k, v) for k, v in scene.items() if k != "name")
+    return out
 
 
 def run(scenes, description):
