@@ -10,6 +10,7 @@ PACKAGES=(
   libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool time
+  python3
 )
 
 missing=()
