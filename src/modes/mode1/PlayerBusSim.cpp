@@ -39,15 +39,15 @@ void PlayerBusSim::onTriggerEnter(BoxCollider& other) {
 }
 
 void PlayerBusSim::onTriggerExit(BoxCollider& other) {
-  if (other.object().compareTag("Car")) bodyOf(other).kinematic = false;
+  if (other.object().compareTag(kTagTraffic)) bodyOf(other).kinematic = false;
 }
 
 engine::Sequence PlayerBusSim::OnTriggerEnter(Ref<BoxCollider> other) {
-  if (other->object().compareTag("Car")) bodyOf(*other).kinematic = true;
-  if (other->object().compareTag("Finish")) co_await Finish(other);
-  if (other->object().compareTag("pas_UP")) co_await PassengerStop(other);
-  if (other->object().compareTag("toolplaza")) co_await TollPlaza(other);
-  if (other->object().compareTag("toolplazaahead")) co_await TollPlazaAhead();
+  if (other->object().compareTag(kTagTraffic)) bodyOf(*other).kinematic = true;
+  if (other->object().compareTag(kTagFinish)) co_await Finish(other);
+  if (other->object().compareTag(kTagPassengerStop)) co_await PassengerStop(other);
+  if (other->object().compareTag(kTagTollPlaza)) co_await TollPlaza(other);
+  if (other->object().compareTag(kTagTollPlazaAhead)) co_await TollPlazaAhead();
 }
 
 engine::Sequence PlayerBusSim::Finish(Ref<BoxCollider> other) {

@@ -22,6 +22,13 @@ class GamePlayeBusss;
 
 class PlayerBusSim : public engine::Behaviour {
  public:
+  // The tags of what the bus meets, as the levels' scenes tag them.
+  static constexpr const char* kTagTraffic = "Car";
+  static constexpr const char* kTagFinish = "Finish";
+  static constexpr const char* kTagPassengerStop = "pas_UP";
+  static constexpr const char* kTagTollPlaza = "toolplaza";
+  static constexpr const char* kTagTollPlazaAhead = "toolplazaahead";
+
   engine::Ref<GamePlayeBusss> GamePlays;  // the scene's level controller
 
   // The finish: the door opens, kDoorOpening later the passengers get off;

@@ -37,12 +37,12 @@ void PlayerMode2::onTriggerEnter(engine::BoxCollider& other) {
 }
 
 void PlayerMode2::onTriggerExit(engine::BoxCollider& other) {
-  if (other.object().compareTag("Car")) other.object().need<engine::Body>().kinematic = false;
+  if (other.object().compareTag(kTagTraffic)) other.object().need<engine::Body>().kinematic = false;
 }
 
 engine::Sequence PlayerMode2::OnTriggerEnter(engine::Ref<engine::BoxCollider> other) {
-  if (tagged(other, "Car")) other->object().need<engine::Body>().kinematic = true;
-  if (tagged(other, "chek")) {
+  if (tagged(other, kTagTraffic)) other->object().need<engine::Body>().kinematic = true;
+  if (tagged(other, kTagCheckpoint)) {
     engine::Object& chek = other->object();
     const int sounds = world().store().getInt(keys::kAllSounds);
     if (sounds == keys::kAllSoundsOn) chek.child(kCheckpointPassed).need<engine::AudioSource>().setEnabled(true);
@@ -51,8 +51,8 @@ engine::Sequence PlayerMode2::OnTriggerEnter(engine::Ref<engine::BoxCollider> ot
     chek.child(kCheckpointPassed).setActive(true);
     chek.child(kCheckpointMarker).setActive(false);
   }
-  if (tagged(other, "Finish")) co_await Finish(other);
-  if (tagged(other, "pas_UP")) co_await PassengerPickup(other);
+  if (tagged(other, kTagFinish)) co_await Finish(other);
+  if (tagged(other, kTagPassengerPickup)) co_await PassengerPickup(other);
 }
 
 engine::Sequence PlayerMode2::Finish(engine::Ref<engine::BoxCollider> volume) {

@@ -20,6 +20,12 @@ class GamePlayeBusssMOde2;
 
 class PlayerMode2 : public engine::Behaviour {
  public:
+  // The tags of what the bus meets, as the levels' scenes tag them.
+  static constexpr const char* kTagTraffic = "Car";
+  static constexpr const char* kTagCheckpoint = "chek";
+  static constexpr const char* kTagFinish = "Finish";
+  static constexpr const char* kTagPassengerPickup = "pas_UP";
+
   engine::Ref<GamePlayeBusssMOde2> GamePlaysM2;
 
   static inline int32_t& _index = selections::vehicle;        // Garage._index
