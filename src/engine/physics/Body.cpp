@@ -1,17 +1,27 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/StaticCasts.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
 void Body::onEnable() {
-  if (World* w = object().world()) w->physics().track(*this, true);
+  if (World* w = object().world()) {
+    w->physics().track(*this, true);
+    w->casts().bodiesChanged();
+  }
 }
 void Body::onDisable() {
-  if (World* w = object().world()) w->physics().track(*this, false);
+  if (World* w = object().world()) {
+    w->physics().track(*this, false);
+    w->casts().bodiesChanged();
+  }
 }
 void Body::onDestroy() {
-  if (World* w = object().world()) w->physics().track(*this, false);
+  if (World* w = object().world()) {
+    w->physics().track(*this, false);
+    w->casts().bodiesChanged();
+  }
 }
 
 void Body::bind(ClassBuilder<Body>& b) {

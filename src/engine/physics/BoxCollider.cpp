@@ -3,18 +3,28 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/StaticCasts.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
 void BoxCollider::onEnable() {
-  if (World* w = object().world()) w->physics().track(*this, true);
+  if (World* w = object().world()) {
+    w->physics().track(*this, true);
+    w->casts().track(*this, true);
+  }
 }
 void BoxCollider::onDisable() {
-  if (World* w = object().world()) w->physics().track(*this, false);
+  if (World* w = object().world()) {
+    w->physics().track(*this, false);
+    w->casts().track(*this, false);
+  }
 }
 void BoxCollider::onDestroy() {
-  if (World* w = object().world()) w->physics().track(*this, false);
+  if (World* w = object().world()) {
+    w->physics().track(*this, false);
+    w->casts().track(*this, false);
+  }
 }
 
 Body* BoxCollider::attachedBody() const {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/StaticCasts.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/AsyncSceneLoad.h"
 #include "engine/scene/SceneLoader.h"
@@ -45,6 +46,7 @@ ContentCounts readContentCounts(const std::filesystem::path& dir) {
 World::World(WorldOptions options) : options_(std::move(options)), ads_(options_.adsNetwork) {
   store_ = std::make_unique<Store>(options_.storePath, [this](const std::string& m) { log_.write(m); });
   physics_ = Physics::create();
+  casts_ = std::make_unique<StaticCasts>();
   contentCounts_ = readContentCounts(options_.contentDir);
   previous_ = g_current;
   g_current = this;

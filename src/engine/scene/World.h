@@ -24,6 +24,7 @@
 namespace engine {
 
 class Physics;
+class StaticCasts;
 class AsyncSceneLoad;
 struct SceneData;
 
@@ -123,6 +124,9 @@ class World {
   Store& store() { return *store_; }
   Scheduler& scheduler() { return scheduler_; }
   Physics& physics() { return *physics_; }
+  // Ray and sphere casts against what stands still (engine/physics/StaticCasts.h).
+  StaticCasts& casts() { return *casts_; }
+  const StaticCasts& casts() const { return *casts_; }
   Ads& ads() { return ads_; }
   App& app() { return app_; }
   DebugLog& log() { return log_; }
@@ -176,6 +180,7 @@ class World {
   std::unique_ptr<Store> store_;
   Scheduler scheduler_;
   std::unique_ptr<Physics> physics_;
+  std::unique_ptr<StaticCasts> casts_;
   Ads ads_;
   App app_;
   DebugLog log_;
