@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Launch.h"
+#include "components/RouteGuide.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Numbers.h"
@@ -368,6 +369,7 @@ const Console::Command Console::kCommands[] = {
     {"vehicle", "vehicle REF", 1, 1, &Console::onObject<&Console::vehicle>,
      "its vehicle controller's engine volume and indicators"},
     {"controls", "controls", 0, 0, &Console::controls, "the driving controls' scheme"},
+    {"guide", "guide", 0, 0, &Console::guide, "the driving display's next target, its distance, the way and the speed"},
     {"position", "position REF", 1, 1, &Console::onObject<&Console::position>, "its world position"},
     {"rotation", "rotation REF", 1, 1, &Console::onObject<&Console::rotation>, "its Euler angles in degrees"},
     {"text", "text REF", 1, 1, &Console::onObject<&Console::text>, "its text label's or input field's text"},
@@ -746,6 +748,20 @@ Console::Reply Console::vehicle(Object& o, Args) {
 
 Console::Reply Console::controls(Args) {
   return good(std::string("scheme=") + engine::DrivingControls::schemeName(engine::DrivingControls::scheme()));
+}
+
+Console::Reply Console::guide(Args) {
+  const RouteGuide* shown = nullptr;
+  for (const RouteGuide* g : world_.findAll<RouteGuide>())
+    if (g->isActiveAndEnabled()) {
+      shown = g;
+      break;
+    }
+  if (!shown) return bad("no route guide showing");
+  const RouteGuide::Reading& r = shown->reading();
+  return good(std::string("target=") + RouteGuide::targetName(r.target) +
+              " distance=" + std::to_string(std::lround(r.distance)) + " turn=" + RouteGuide::turnName(r.turn) +
+              " speed=" + std::to_string(std::lround(r.speedKmh)));
 }
 
 Console::Reply Console::position(Object& o, Args) { return good(codec::format(o.position())); }

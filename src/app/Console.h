@@ -117,6 +117,7 @@ class Console {
   Reply velocity(engine::Object& o, Args);
   Reply vehicle(engine::Object& o, Args);
   Reply controls(Args);
+  Reply guide(Args);
   Reply position(engine::Object& o, Args);
   Reply rotation(engine::Object& o, Args);
   Reply text(engine::Object& o, Args);

@@ -119,6 +119,11 @@ std::vector<std::pair<std::string, Symbol>> table() {
   def("back", rotated(arrowRight(), 180));
   def("arrowUp", rotated(arrowRight(), -90));
   def("arrowDown", rotated(arrowRight(), 90));
+  // The driving display's way arrow, pointing up (turned by its image), and
+  // the bus on the map, heading up.
+  def("guide", Symbol().add(polygon({{0.5f, 0.05f}, {0.93f, 0.5f}, {0.66f, 0.5f}, {0.66f, 0.95f}, {0.34f, 0.95f},
+                                     {0.34f, 0.5f}, {0.07f, 0.5f}})));
+  def("marker", Symbol().add(polygon({{0.5f, 0.06f}, {0.87f, 0.92f}, {0.5f, 0.72f}, {0.13f, 0.92f}})));
   def("play", Symbol().add(polygon({{0.28f, 0.16f}, {0.84f, 0.5f}, {0.28f, 0.84f}})));
   def("pause", Symbol().add(roundRect(0.22f, 0.16f, 0.42f, 0.84f, 0.04f)).add(roundRect(0.58f, 0.16f, 0.78f, 0.84f, 0.04f)));
   def("home", Symbol()

@@ -7,7 +7,7 @@
 // play pause home replay gear settings lock unlock star coin check cross close
 // sound soundOff music person profile flag bus car wheel pedal gas brake
 // indicatorLeft indicatorRight hazard horn camera plus minus info spinner
-// heart shop ad warning tick arrow-left arrow-right
+// heart shop ad warning tick arrow-left arrow-right guide marker
 #include <cstdint>
 #include <string>
 #include <vector>

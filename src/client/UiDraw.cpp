@@ -5,6 +5,7 @@
 
 #include "client/UiInput.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Minimap.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 
@@ -38,6 +39,26 @@ bool insideButton(const Object& o) {
   for (const Object* p = &o; p; p = p->parent())
     if (p->get<engine::Button>()) return true;
   return false;
+}
+
+// The part of the segment a-b inside the box [x0, x1] x [y0, y1]
+// (Liang-Barsky); false when none of it is.
+bool clip(float x0, float x1, float y0, float y1, float& ax, float& ay, float& bx, float& by) {
+  float t0 = 0, t1 = 1;
+  const float dx = bx - ax, dy = by - ay;
+  auto edge = [&](float p, float q) {
+    if (std::abs(p) < 1e-9f) return q >= 0;
+    float t = q / p;
+    if (p < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return t0 <= t1;
+  };
+  if (!edge(-dx, ax - x0) || !edge(dx, x1 - ax) || !edge(-dy, ay - y0) || !edge(dy, y1 - ay)) return false;
+  bx = ax + dx * t1;
+  by = ay + dy * t1;
+  ax += dx * t0;
+  ay += dy * t0;
+  return true;
 }
 
 bool hasImageBelow(const Object& o) {
@@ -138,6 +159,7 @@ void UiPainter::object(const Object& o, Look look) {
     float radius = fullScreen ? 0 : std::min(14.0f * s, 0.25f * std::min(r.w, r.h));
 
     if (ur->color.a > 0.001f) out_->quad(r, apply(ur->color, look), QuadMode::Solid, radius);
+    if (auto* m = o.get<engine::Minimap>()) mapLine(*m, r, look);
 
     if (image) {
       Fill fill = fillFrom(image->fillMethod);
@@ -215,6 +237,27 @@ void UiPainter::object(const Object& o, Look look) {
            t->fontSize >= 34, luminance(t->color) > 0.6f);
   }
   for (auto& c : o.children()) object(*c, look);
+}
+
+void UiPainter::mapLine(const engine::Minimap& m, const Rect& r, Look look) {
+  const auto& pts = m.line.items();
+  const float width = std::max(1.0f, m.lineWidth * map_.scale), half = width * 0.5f;
+  if (pts.size() < 2 || r.w <= width || r.h <= width) return;
+  const Color c = apply(m.lineColor, look);
+  // Each leg is a rounded bar whose ends overlap the next leg's, so that
+  // bends look joined; legs are cut half a line's width inside the rect, so
+  // that no end pokes out of the map.
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    float ax = r.x + pts[i].x * r.w, ay = r.y + pts[i].y * r.h;
+    float bx = r.x + pts[i + 1].x * r.w, by = r.y + pts[i + 1].y * r.h;
+    if (!clip(r.x + half, r.x + r.w - half, r.y + half, r.y + r.h - half, ax, ay, bx, by)) continue;
+    const float dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
+    if (len < 0.01f) continue;
+    const float degrees = std::atan2(dy, dx) * engine::kRadToDeg;
+    const float cx = (ax + bx) * 0.5f, cy = (ay + by) * 0.5f;
+    out_->quad({cx - (len + width) * 0.5f, cy - half, len + width, width}, c, QuadMode::Solid, half, Fill::None, 1, 0, 0,
+               1, 1, degrees);
+  }
 }
 
 void UiPainter::adverts() {

@@ -15,6 +15,7 @@
 namespace engine {
 class World;
 class Object;
+class Minimap;
 }  // namespace engine
 
 namespace client {
@@ -57,6 +58,8 @@ class UiPainter {
     bool grey = false;
   };
   void object(const engine::Object& o, Look look);
+  // A minimap's line in its rect `r` (window pixels), clipped to it.
+  void mapLine(const engine::Minimap& m, const engine::Rect& r, Look look);
   void adverts();
   void keyboard();
   engine::Color apply(engine::Color c, const Look& l) const;

@@ -11,7 +11,10 @@
 #include "client/SceneDraw.h"
 #include "client/UiDraw.h"
 #include "client/UiInput.h"
+#include "components/RouteGuide.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Minimap.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 #include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
@@ -250,6 +253,99 @@ TEST(UiDrawTest, PanelsImagesAndButtonsShowTheirStateAndOverlaysFollowTheAds) {
   w.ads().showInterstitial();
   painter.build(w, input, map, 0, batch);
   EXPECT_GT(batch.quads(), withBanner);
+}
+
+// A quad of the batch as drawn: its centre, its unturned size and the
+// direction of its top edge (left to right before turning), in window pixels.
+struct DrawnQuad {
+  float cx, cy, w, h, ux, uy;
+};
+DrawnQuad drawn(const client::UiBatch& b, int quad) {
+  auto v = [&](int corner, int field) { return b.vertices[size_t((quad * 6 + corner) * client::kUiVertexFloats + field)]; };
+  // Corners 0, 1, 2 of the first triangle: top left, top right, bottom right.
+  float ux = v(1, 0) - v(0, 0), uy = v(1, 1) - v(0, 1), len = std::sqrt(ux * ux + uy * uy);
+  return {(v(0, 0) + v(2, 0)) * 0.5f, (v(0, 1) + v(2, 1)) * 0.5f, v(0, 10), v(0, 11), ux / len, uy / len};
+}
+
+TEST(UiDrawTest, AMinimapsLineStaysInsideItsRectAsRoundedBars) {
+  SceneWorld sw{{"A"}};
+  // Out through the right edge, and across the top one.
+  sw.scene("A", R"({"objects": [
+    {"name": "Map", "components": [{"type": "UiRect", "anchor": [0, 0, 0], "pivot": [0, 0, 0], "pos": [100, 50, 0], "size": [200, 100, 0]},
+      {"type": "Minimap", "lineWidth": 4, "lineColor": "#ffcc00", "line": [[0.5, 0.5, 0], [1.5, 0.5, 0], [1.5, -0.5, 0], [0.25, -0.5, 0], [0.25, 0.5, 0]]}]}
+  ]})");
+  World& w = sw.start("A");
+  client::Font font;
+  auto atlas = client::icons::build();
+  client::UiPainter painter(font, atlas);
+  client::UiInput input;
+  client::UiBatch batch;
+  const auto map = client::ScreenMap::fit(1280, 720);
+  painter.build(w, input, map, 0, batch);
+  // The leg out of the right edge and the leg down from the top edge; the
+  // two outside are left out.
+  ASSERT_EQ(batch.quads(), 2);
+  const Rect r{100, 50, 200, 100};
+  const float half = 2;
+  for (int q = 0; q < 2; ++q) {
+    SCOPED_TRACE(q);
+    DrawnQuad d = drawn(batch, q);
+    EXPECT_FLOAT_EQ(d.h, 4);
+    // Its ends, where the rounded caps are centred, half a width inside the rect.
+    const float reach = d.w * 0.5f - half;
+    for (float sign : {-1.0f, 1.0f}) {
+      const float x = d.cx + sign * d.ux * reach, y = d.cy + sign * d.uy * reach;
+      EXPECT_GE(x, r.x + half - 1e-3f);
+      EXPECT_LE(x, r.x + r.w - half + 1e-3f);
+      EXPECT_GE(y, r.y + half - 1e-3f);
+      EXPECT_LE(y, r.y + r.h - half + 1e-3f);
+    }
+  }
+  DrawnQuad out = drawn(batch, 0);
+  EXPECT_NEAR(out.cx + out.w * 0.5f - half, r.x + r.w - half, 1e-3);  // cut at the right edge
+  EXPECT_NEAR(out.uy, 0, 1e-4);
+  DrawnQuad down = drawn(batch, 1);
+  EXPECT_NEAR(down.cx, r.x + 50, 1e-3);
+  EXPECT_NEAR(std::abs(down.uy), 1, 1e-4);  // upright
+  EXPECT_NEAR(down.cy - (down.w * 0.5f - half), r.y + half, 1e-3);  // from the top edge
+  EXPECT_NEAR(down.cy + (down.w * 0.5f - half), r.y + 50, 1e-3);  // to the map's middle
+}
+
+// The guide turns its arrow by the route; on screen, a right turn ahead
+// points it to the right and a left one to the left.
+TEST(UiDrawTest, TheWayArrowPointsOnScreenTheWayTheRouteTurns) {
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side);
+    SceneWorld sw{{"A"}};
+    const std::string east = std::to_string(100 * side);
+    sw.scene("A", R"({"objects": [
+      {"name": "Bus", "pos": [0, 0, 70], "components": [{"type": "Body"}, {"type": "VehicleController", "player": true}]},
+      {"name": "Route", "components": [{"type": "RoutePath", "points": [[0, 0, 0], [0, 0, 100], [)" + east + R"(, 0, 100]]}]},
+      {"name": "Hud", "components": [{"type": "UiRect", "stretch": true}], "children": [
+        {"name": "Arrow", "components": [{"type": "UiRect", "size": [80, 80, 0]}, {"type": "Image", "icon": "guide"}]},
+        {"name": "Label", "components": [{"type": "Text"}]},
+        {"name": "Speed", "components": [{"type": "Text"}]},
+        {"name": "Map", "components": [{"type": "UiRect", "pos": [0, 300, 0], "size": [100, 100, 0]}, {"type": "Minimap"}],
+         "children": [{"name": "BusMarker", "components": [{"type": "UiRect"}]}, {"name": "TargetMarker", "components": [{"type": "UiRect"}]}]},
+        {"name": "Guide", "components": [{"type": "RouteGuide", "arrow": "Arrow", "label": "Label", "speedometer": "Speed", "map": "Map"}]}]}
+    ]})");
+    World& w = sw.start("A");
+    w.frame();
+    ASSERT_EQ(w.findByName("Guide")->need<game::RouteGuide>().reading().turn,
+              side > 0 ? game::RouteGuide::Turn::Right : game::RouteGuide::Turn::Left);
+    client::Font font;
+    auto atlas = client::icons::build();
+    client::UiPainter painter(font, atlas);
+    client::UiInput input;
+    client::UiBatch batch;
+    painter.build(w, input, client::ScreenMap::fit(1280, 720), 0, batch);
+    // The arrow's symbol is the first drawn; its tip is up in the symbol, so
+    // turned a quarter clockwise its top edge runs down the screen.
+    ASSERT_GE(batch.quads(), 1);
+    DrawnQuad arrow = drawn(batch, 0);
+    EXPECT_NEAR(arrow.ux, 0, 0.02);
+    EXPECT_NEAR(arrow.uy, side, 0.02);
+  }
 }
 
 }  // namespace
