@@ -1,0 +1,352 @@
+#include "sim/vehicle/RouteRecovery.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/anim/CutscenePlayer.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Widgets.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/vehicle/PathFollow.h"
+#include "sim/vehicle/RoutePath.h"
+#include "sim/vehicle/VehicleController.h"
+
+namespace engine {
+
+namespace {
+using pathfollow::flat;
+
+uint64_t g_total = 0;
+
+// Points closer than this to the one before add no leg: they give no heading.
+constexpr float kSamePoint = 0.01f;
+// With no active bus or route to watch, the scene is searched again after
+// this many frames (a scene still being set up, objects made by code).
+constexpr int kRescanFrames = 60;
+
+// The route's points in the ground plane with the metres from the first to
+// each, repeated points left out; `index` keeps each one's place in the route.
+struct Line {
+  std::vector<Vec3> points;
+  std::vector<float> along;
+  std::vector<int> index;
+  float length() const { return along.empty() ? 0.0f : along.back(); }
+  int legs() const { return static_cast<int>(points.size()) - 1; }
+  Vec3 heading(int leg) const { return (points[size_t(leg + 1)] - points[size_t(leg)]).normalized(); }
+};
+
+Line lineOf(const RoutePath& r) {
+  Line l;
+  const auto& pts = r.points.items();
+  for (size_t i = 0; i < pts.size(); ++i) {
+    Vec3 p = flat(pts[i]);
+    if (!l.points.empty() && (p - l.points.back()).length() < kSamePoint) continue;
+    l.along.push_back(l.points.empty() ? 0.0f : l.along.back() + (p - l.points.back()).length());
+    l.points.push_back(p);
+    l.index.push_back(static_cast<int>(i));
+  }
+  return l;
+}
+
+// A place on the line: on leg `leg` (from point leg to leg + 1), `along`
+// metres from the first point, `off` metres from where it was asked for.
+struct Spot {
+  int leg = 0;
+  Vec3 at{};
+  float along = 0;
+  float off = 0;
+};
+
+// The nearest point of the line's legs to `p`; where two legs are as near
+// (at a corner), the earlier one, so the bus faces the way it came.
+Spot nearest(const Line& l, Vec3 p) {
+  p = flat(p);
+  Spot best;
+  best.off = 1e30f;
+  for (int i = 0; i < l.legs(); ++i) {
+    Vec3 a = l.points[size_t(i)], leg = l.points[size_t(i + 1)] - a;
+    float len = l.along[size_t(i + 1)] - l.along[size_t(i)];
+    float t = std::clamp(dot(p - a, leg) / (len * len), 0.0f, 1.0f);
+    Vec3 at = a + leg * t;
+    float off = (p - at).length();
+    if (off < best.off) best = Spot{i, at, l.along[size_t(i)] + len * t, off};
+  }
+  return best;
+}
+
+// The point `along` metres from the first, on the first leg that reaches it.
+Spot spotAt(const Line& l, float along) {
+  along = std::clamp(along, 0.0f, l.length());
+  int i = 0;
+  while (i + 1 < l.legs() && l.along[size_t(i + 1)] < along) ++i;
+  float len = l.along[size_t(i + 1)] - l.along[size_t(i)];
+  Vec3 a = l.points[size_t(i)];
+  return Spot{i, a + (l.points[size_t(i + 1)] - a) * ((along - l.along[size_t(i)]) / len), along, 0};
+}
+
+// The ground an object's solid collider covers: a rectangle about `centre`,
+// `halfLength` along `fwd` and `halfWidth` to each side.
+struct Footprint {
+  Vec3 centre, fwd, side;
+  float halfLength = 0, halfWidth = 0;
+};
+
+// The footprint of `o`'s first solid collider were `o` at `pos` turned `rot`;
+// none for an object without one (it collides with nothing).
+std::optional<Footprint> footprintOf(const Object& o, Vec3 pos, Quat rot) {
+  for (BoxCollider* c : o.getAll<BoxCollider>()) {
+    if (c->trigger || !c->enabled()) continue;
+    Vec3 s = o.lossyScale();
+    Footprint f;
+    f.centre = flat(pos + rot * Vec3{c->center.x * s.x, c->center.y * s.y, c->center.z * s.z});
+    f.fwd = flat(rot * Vec3{0, 0, 1}).normalized();
+    f.side = {f.fwd.z, 0, -f.fwd.x};
+    f.halfLength = std::abs(c->size.z * s.z) * 0.5f;
+    f.halfWidth = std::abs(c->size.x * s.x) * 0.5f;
+    return f;
+  }
+  return std::nullopt;
+}
+
+// Whether two footprints come closer than `margin` (separating axes).
+bool overlap(const Footprint& a, const Footprint& b, float margin) {
+  const Vec3 d = b.centre - a.centre;
+  for (Vec3 axis : {a.fwd, a.side, b.fwd, b.side}) {
+    float ra = (a.halfLength + margin) * std::abs(dot(a.fwd, axis)) + (a.halfWidth + margin) * std::abs(dot(a.side, axis));
+    float rb = b.halfLength * std::abs(dot(b.fwd, axis)) + b.halfWidth * std::abs(dot(b.side, axis));
+    if (std::abs(dot(d, axis)) > ra + rb) return false;
+  }
+  return true;
+}
+
+Quat facing(Vec3 heading) { return Quat::euler(0, std::atan2(heading.x, heading.z) * kRadToDeg, 0); }
+
+// Whether the bus set down at `at` facing `heading` keeps its clearance to
+// everything else that drives (traffic, and another bus should one drive).
+bool clearOfTraffic(const Object& bus, Vec3 at, Vec3 heading) {
+  std::optional<Footprint> me = footprintOf(bus, at, facing(heading));
+  if (!me) return true;
+  for (const TrafficCar::Mover& m : TrafficCar::movers()) {
+    const Object* other = m.object;
+    if (other == &bus || other->world() != bus.world() || !other->activeInHierarchy()) continue;
+    std::optional<Footprint> theirs = footprintOf(*other, other->position(), other->rotation());
+    if (theirs && overlap(*me, *theirs, RouteRecovery::kClearance)) return false;
+  }
+  return true;
+}
+
+// The nearest spot along the line from `from`, forwards or backwards (forwards
+// first at the same distance), where the bus stands clear of traffic.
+std::optional<Spot> freeSpot(const Line& l, const Spot& from, const Object& bus) {
+  const int steps = static_cast<int>(RouteRecovery::kNudgeReach / RouteRecovery::kNudgeStep);
+  for (int k = 0; k <= steps; ++k)
+    for (int sign : {1, -1}) {
+      if (k == 0 && sign < 0) continue;
+      float along = from.along + static_cast<float>(sign * k) * RouteRecovery::kNudgeStep;
+      if (along < 0 || along > l.length()) continue;
+      Spot s = k == 0 ? from : spotAt(l, along);
+      if (clearOfTraffic(bus, s.at, l.heading(s.leg))) return s;
+    }
+  return std::nullopt;
+}
+}  // namespace
+
+uint64_t RouteRecovery::total() { return g_total; }
+
+void RouteRecovery::start() { scan(); }
+
+void RouteRecovery::scan() {
+  scanned_ = true;
+  vehicles_.clear();
+  routes_.clear();
+  cutscenes_.clear();
+  world().forEachObject([&](Object& o) {
+    for (auto& cp : o.components()) {
+      Component* c = cp.get();
+      if (auto* v = dynamic_cast<VehicleController*>(c)) vehicles_.emplace_back(v);
+      else if (auto* r = dynamic_cast<RoutePath*>(c)) routes_.emplace_back(r);
+      else if (auto* p = dynamic_cast<CutscenePlayer*>(c)) cutscenes_.emplace_back(p);
+    }
+  });
+}
+
+VehicleController* RouteRecovery::vehicle() {
+  for (int pass = 0; pass < 2; ++pass) {
+    bool gone = !scanned_;
+    for (auto& v : vehicles_) {
+      if (!v.get()) gone = true;
+      else if (v->player && v->isActiveAndEnabled()) return v.get();
+    }
+    if (!gone || pass > 0) break;
+    scan();
+  }
+  return nullptr;
+}
+
+RoutePath* RouteRecovery::route() {
+  for (int pass = 0; pass < 2; ++pass) {
+    bool gone = !scanned_;
+    for (auto& r : routes_) {
+      if (!r.get()) gone = true;
+      else if (r->object().activeInHierarchy() && r->points.length() > 1) return r.get();
+    }
+    if (!gone || pass > 0) break;
+    scan();
+  }
+  return nullptr;
+}
+
+bool RouteRecovery::cutscenePlaying() {
+  for (auto& c : cutscenes_)
+    if (c.get() && c->playing()) return true;
+  return false;
+}
+
+std::string RouteRecovery::refusal() {
+  VehicleController* v = vehicle();
+  if (!v) return "there is no bus to recover";
+  RoutePath* r = route();
+  if (!r || lineOf(*r).legs() < 1) return "there is no route to go back to";
+  if (world().timeScale() <= 0) return "the game is paused";
+  Body* body = v->object().get<Body>();
+  if (v->held() || (body && body->kinematic)) return "the level is holding the bus";
+  if (cutscenePlaying()) return "a cut-scene is playing";
+  return {};
+}
+
+void RouteRecovery::Recover() { request(); }
+
+std::string RouteRecovery::request() {
+  std::string why = recovering() ? std::string("the bus is being recovered already") : refusal();
+  if (!why.empty()) {
+    world().log().write("recovery refused: " + why);
+    return why;
+  }
+  begin();
+  return {};
+}
+
+void RouteRecovery::begin() {
+  phase_ = Phase::FadingOut;
+  fadeTime_ = 0;
+  stuckFor_ = 0;
+  showFade(0);
+}
+
+void RouteRecovery::update() {
+  World& w = world();
+  if (recovering()) {
+    fadeTime_ += w.unscaledDeltaTime();
+    if (phase_ == Phase::FadingOut) {
+      showFade(clamp01(fadeTime_ / kFadeOut));
+      if (fadeTime_ >= kFadeOut) {
+        move();
+        phase_ = Phase::FadingIn;
+        fadeTime_ = 0;
+      }
+    } else {
+      showFade(1.0f - clamp01(fadeTime_ / kFadeIn));
+      if (fadeTime_ >= kFadeIn) {
+        phase_ = Phase::Idle;
+        showFade(0);
+      }
+    }
+    return;
+  }
+  // Nothing counts while time stands still.
+  const float dt = w.deltaTime();
+  if (dt <= 0) return;
+  VehicleController* v = vehicle();
+  RoutePath* r = route();
+  if (!v || !r) {
+    stuckFor_ = 0;
+    if (scanned_ && w.frameCount() % kRescanFrames == 0) scan();
+    return;
+  }
+  watch(*v, *r, dt);
+}
+
+// Off the route and getting nowhere, with nothing holding the bus: the
+// count goes on, and at kStuckSeconds the bus is recovered.
+void RouteRecovery::watch(VehicleController& v, RoutePath& r, float dt) {
+  if (!refusal().empty()) {
+    stuckFor_ = 0;
+    return;
+  }
+  const Vec3 at = flat(v.object().position());
+  const bool off = nearest(lineOf(r), at).off > kOffRoute;
+  if (off && stuckFor_ > 0 && (at - stuckAt_).length() <= kWander) {
+    stuckFor_ += dt;
+  } else if (off) {
+    // Off the route, from here: the count begins again where it is now.
+    stuckAt_ = at;
+    stuckFor_ = dt;
+  } else {
+    stuckFor_ = 0;
+  }
+  if (stuckFor_ >= kStuckSeconds - 1e-6) {
+    world().log().write("the bus has stood off its route for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+                        " s: recovering it");
+    begin();
+  }
+}
+
+// The screen is dark: the bus goes to the route, unless the level took it
+// meanwhile.
+void RouteRecovery::move() {
+  DebugLog& log = world().log();
+  if (std::string why = refusal(); !why.empty()) {
+    log.write("recovery abandoned: " + why);
+    return;
+  }
+  VehicleController& v = *vehicle();
+  const Line line = lineOf(*route());
+  Object& bus = v.object();
+  std::optional<Spot> spot = freeSpot(line, nearest(line, bus.position()), bus);
+  if (!spot) {
+    log.write("recovery abandoned: traffic stands all along the route here");
+    return;
+  }
+  // On the ground where it stood, level, at rest.
+  bus.setPosition({spot->at.x, bus.position().y, spot->at.z});
+  bus.setRotation(facing(line.heading(spot->leg)));
+  if (Body* body = bus.get<Body>()) {
+    body->velocity = {};
+    body->yawRate = 0;
+    body->clearForce();
+  }
+  ++recoveries;
+  ++g_total;
+  stuckFor_ = 0;
+  log.write("recovered the bus to route point " + std::to_string(line.index[size_t(spot->leg)]));
+}
+
+void RouteRecovery::showFade(float alpha) {
+  Object* f = fade.get();
+  if (!f || f->destroyed()) return;
+  const bool show = recovering();
+  if (f->activeSelf() != show) f->setActive(show);
+  if (Image* image = f->get<Image>()) image->color.a = alpha;
+}
+
+// The control went (its HUD hidden, the scene unloading): a recovery under
+// way is dropped and the screen is not left dark.
+void RouteRecovery::onDisable() {
+  if (recovering()) {
+    if (phase_ == Phase::FadingOut) world().log().write("recovery abandoned: the recover control went away");
+    phase_ = Phase::Idle;
+    showFade(0);
+  }
+  stuckFor_ = 0;
+}
+
+void RouteRecovery::bind(ClassBuilder<RouteRecovery>& b) {
+  b.field("fade", &RouteRecovery::fade, optional().with("image"))
+      .field("recoveries", &RouteRecovery::recoveries)
+      .op("Recover", &RouteRecovery::Recover);
+}
+ENGINE_REGISTER(RouteRecovery)
+
+}  // namespace engine
