@@ -105,7 +105,7 @@ struct Recovery : ::testing::Test {
 
 // Where the bus stood and where it comes back to: the foot on the nearest
 // leg (the middle of a leg, the bend's leg), and at a corner of the route,
-// where two legs are as near, the leg it came along.
+// where two legs are as near, the corner, facing along the leg that leaves it.
 struct Stuck {
   const char* what;
   Vec3 at;
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 15 m left of the bend's leg, facing away from it.
         Stuck{"beside the bend", {20 - 10.607f, 0, 120 + 10.607f}, -45, {20, 0, 120}, 45, 1},
         // Beyond the bend's outer corner, as near the first leg's end as the
-        // bend's start: the way it came.
-        Stuck{"outside the corner", {-12, 0, 104}, -90, {0, 0, 100}, 0, 0}),
+        // bend's start: on the corner, facing the way on.
+        Stuck{"outside the corner", {-12, 0, 104}, -90, {0, 0, 100}, 45, 1}),
     [](const ::testing::TestParamInfo<Stuck>& i) {
       std::string n = i.param.what;
       for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -10,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/vehicle/PathFollow.h"
+#include "sim/vehicle/RouteLine.h"
 #include "sim/vehicle/RoutePath.h"
 #include "sim/vehicle/VehicleController.h"
 
@@ -20,70 +21,24 @@ using pathfollow::flat;
 
 uint64_t g_total = 0;
 
-// Points closer than this to the one before add no leg: they give no heading.
-constexpr float kSamePoint = 0.01f;
 // With no active bus or route to watch, the scene is searched again after
 // this many frames (a scene still being set up, objects made by code).
 constexpr int kRescanFrames = 60;
 
-// The route's points in the ground plane with the metres from the first to
-// each, repeated points left out; `index` keeps each one's place in the route.
-struct Line {
-  std::vector<Vec3> points;
-  std::vector<float> along;
-  std::vector<int> index;
-  float length() const { return along.empty() ? 0.0f : along.back(); }
-  int legs() const { return static_cast<int>(points.size()) - 1; }
-  Vec3 heading(int leg) const { return (points[size_t(leg + 1)] - points[size_t(leg)]).normalized(); }
-};
+RouteLine lineOf(const RoutePath& r) { return RouteLine(r.points.items()); }
 
-Line lineOf(const RoutePath& r) {
-  Line l;
-  const auto& pts = r.points.items();
-  for (size_t i = 0; i < pts.size(); ++i) {
-    Vec3 p = flat(pts[i]);
-    if (!l.points.empty() && (p - l.points.back()).length() < kSamePoint) continue;
-    l.along.push_back(l.points.empty() ? 0.0f : l.along.back() + (p - l.points.back()).length());
-    l.points.push_back(p);
-    l.index.push_back(static_cast<int>(i));
+// The route point that starts the leg `along` metres from the first, the leg
+// whose heading RouteLine gives there (at a point, the leg that leaves it).
+int legStart(const RouteLine& l, float along) {
+  const std::vector<Vec3>& pts = l.points();
+  int start = 0;
+  float total = 0;
+  for (size_t i = 1; i + 1 < pts.size(); ++i) {
+    total += (pts[i] - pts[i - 1]).length();
+    if (total > along) break;
+    start = static_cast<int>(i);
   }
-  return l;
-}
-
-// A place on the line: on leg `leg` (from point leg to leg + 1), `along`
-// metres from the first point, `off` metres from where it was asked for.
-struct Spot {
-  int leg = 0;
-  Vec3 at{};
-  float along = 0;
-  float off = 0;
-};
-
-// The nearest point of the line's legs to `p`; where two legs are as near
-// (at a corner), the earlier one, so the bus faces the way it came.
-Spot nearest(const Line& l, Vec3 p) {
-  p = flat(p);
-  Spot best;
-  best.off = 1e30f;
-  for (int i = 0; i < l.legs(); ++i) {
-    Vec3 a = l.points[size_t(i)], leg = l.points[size_t(i + 1)] - a;
-    float len = l.along[size_t(i + 1)] - l.along[size_t(i)];
-    float t = std::clamp(dot(p - a, leg) / (len * len), 0.0f, 1.0f);
-    Vec3 at = a + leg * t;
-    float off = (p - at).length();
-    if (off < best.off) best = Spot{i, at, l.along[size_t(i)] + len * t, off};
-  }
-  return best;
-}
-
-// The point `along` metres from the first, on the first leg that reaches it.
-Spot spotAt(const Line& l, float along) {
-  along = std::clamp(along, 0.0f, l.length());
-  int i = 0;
-  while (i + 1 < l.legs() && l.along[size_t(i + 1)] < along) ++i;
-  float len = l.along[size_t(i + 1)] - l.along[size_t(i)];
-  Vec3 a = l.points[size_t(i)];
-  return Spot{i, a + (l.points[size_t(i + 1)] - a) * ((along - l.along[size_t(i)]) / len), along, 0};
+  return start;
 }
 
 // The ground an object's solid collider covers: a rectangle about `centre`,
@@ -137,17 +92,17 @@ bool clearOfTraffic(const Object& bus, Vec3 at, Vec3 heading) {
   return true;
 }
 
-// The nearest spot along the line from `from`, forwards or backwards (forwards
-// first at the same distance), where the bus stands clear of traffic.
-std::optional<Spot> freeSpot(const Line& l, const Spot& from, const Object& bus) {
+// The nearest place along the line from `from` metres, forwards or backwards
+// (forwards first at the same distance), where the bus stands clear of
+// traffic, in metres along the line.
+std::optional<float> freeSpot(const RouteLine& l, float from, const Object& bus) {
   const int steps = static_cast<int>(RouteRecovery::kNudgeReach / RouteRecovery::kNudgeStep);
   for (int k = 0; k <= steps; ++k)
     for (int sign : {1, -1}) {
       if (k == 0 && sign < 0) continue;
-      float along = from.along + static_cast<float>(sign * k) * RouteRecovery::kNudgeStep;
+      float along = from + static_cast<float>(sign * k) * RouteRecovery::kNudgeStep;
       if (along < 0 || along > l.length()) continue;
-      Spot s = k == 0 ? from : spotAt(l, along);
-      if (clearOfTraffic(bus, s.at, l.heading(s.leg))) return s;
+      if (clearOfTraffic(bus, l.pointAt(along), l.directionAt(along))) return along;
     }
   return std::nullopt;
 }
@@ -208,7 +163,7 @@ std::string RouteRecovery::refusal() {
   VehicleController* v = vehicle();
   if (!v) return "there is no bus to recover";
   RoutePath* r = route();
-  if (!r || lineOf(*r).legs() < 1) return "there is no route to go back to";
+  if (!r || lineOf(*r).directionAt(0).length() == 0) return "there is no route to go back to";
   if (world().timeScale() <= 0) return "the game is paused";
   Body* body = v->object().get<Body>();
   if (v->held() || (body && body->kinematic)) return "the level is holding the bus";
@@ -276,7 +231,7 @@ void RouteRecovery::watch(VehicleController& v, RoutePath& r, float dt) {
     return;
   }
   const Vec3 at = flat(v.object().position());
-  const bool off = nearest(lineOf(r), at).off > kOffRoute;
+  const bool off = lineOf(r).project(at).off > kOffRoute;
   if (off && stuckFor_ > 0 && (at - stuckAt_).length() <= kWander) {
     stuckFor_ += dt;
   } else if (off) {
@@ -302,16 +257,17 @@ void RouteRecovery::move() {
     return;
   }
   VehicleController& v = *vehicle();
-  const Line line = lineOf(*route());
+  const RouteLine line = lineOf(*route());
   Object& bus = v.object();
-  std::optional<Spot> spot = freeSpot(line, nearest(line, bus.position()), bus);
-  if (!spot) {
+  std::optional<float> along = freeSpot(line, line.project(bus.position()).along, bus);
+  if (!along) {
     log.write("recovery abandoned: traffic stands all along the route here");
     return;
   }
   // On the ground where it stood, level, at rest.
-  bus.setPosition({spot->at.x, bus.position().y, spot->at.z});
-  bus.setRotation(facing(line.heading(spot->leg)));
+  const Vec3 at = line.pointAt(*along);
+  bus.setPosition({at.x, bus.position().y, at.z});
+  bus.setRotation(facing(line.directionAt(*along)));
   if (Body* body = bus.get<Body>()) {
     body->velocity = {};
     body->yawRate = 0;
@@ -320,7 +276,7 @@ void RouteRecovery::move() {
   ++recoveries;
   ++g_total;
   stuckFor_ = 0;
-  log.write("recovered the bus to route point " + std::to_string(line.index[size_t(spot->leg)]));
+  log.write("recovered the bus to route point " + std::to_string(legStart(line, *along)));
 }
 
 void RouteRecovery::showFade(float alpha) {

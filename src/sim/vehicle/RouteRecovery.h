@@ -7,7 +7,9 @@
 // RoutePath active in the hierarchy, as the route driver follows it), facing
 // along the route, clear of any traffic standing there, and the screen fades
 // in again. Nothing of the level is touched: its clock, keys, passengers and
-// checkpoints stay as they are.
+// checkpoints stay as they are. Each recovery is counted (`recoveries`) and
+// logged as "recovered the bus to route point N", N the route point that
+// starts the leg the bus was set down on.
 //
 // While the level holds the bus (at a stop, the toll, a finish, a pause, a
 // failed level), a cut-scene plays or time stands still, a press is refused
