@@ -1,7 +1,6 @@
 #include "app/Launch.h"
 
 #include <cstdlib>
-#include <iostream>
 
 #include "state/Scenes.h"
 
@@ -38,12 +37,14 @@ std::unique_ptr<engine::World> launch(const LaunchOptions& o, std::string& error
   wo.adsNetwork = o.adsNetwork;
   wo.headless = o.headless;
   auto w = std::make_unique<engine::World>(std::move(wo));
+  if (o.logEcho) {
+    w->log().echo = o.logEcho;
+    for (const std::string& line : w->log().all()) o.logEcho(line);
+  }
   // The player learns at start when progress is not read or saved as usual
   // (another game running, a read-only or full disk, a locked file).
-  if (const engine::Store& store = w->store(); store.health() != engine::Store::Health::Ok) {
+  if (const engine::Store& store = w->store(); store.health() != engine::Store::Health::Ok)
     w->log().write("warning: " + store.healthMessage());
-    std::cerr << "busgame: warning: " << store.healthMessage() << "\n";
-  }
   w->ads().preload();
   const std::string& first = w->buildList().name(0);
   if (!w->loadSceneNow(first)) {

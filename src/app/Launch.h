@@ -2,6 +2,7 @@
 // Starting the game: a world with the game's build list and content, the
 // launch scene loaded and its first frame run, then the asked scene if any.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ struct LaunchOptions {
   std::string scene{};            // start at this scene (after the launch scene's first frame)
   bool adsNetwork = true;
   bool headless = true;
+  // Where the log's lines are echoed as they are written (the terminal);
+  // it is also given what the world logged while it was being made (the
+  // store's warnings), so nothing said at start is missed.
+  std::function<void(const std::string&)> logEcho{};
 };
 
 std::filesystem::path defaultContentDir();

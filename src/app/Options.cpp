@@ -187,6 +187,11 @@ const Option kOptions[] = {
     {.set = turnOn<&Options::profile>, .env = "BUSGAME_PROFILE"},
     {.set = turnOn<&Options::mute>, .env = "BUSGAME_MUTE"},
     {.set = turnOn<&Options::traceInput>, .env = "BUSGAME_TRACE_INPUT"},
+    {.name = "--log",
+     .set = turnOn<&Options::log>,
+     .help = "print every line of the game's log on standard error as it\n"
+             "is written (by default only its warnings and errors)",
+     .env = "BUSGAME_LOG"},
     {.name = "--autopilot",
      .set = turnOn<&Options::autopilot>,
      .help = "the autopilot drives each level that is started (in the\n"

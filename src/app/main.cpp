@@ -11,6 +11,7 @@
 #include "app/Launch.h"
 #include "app/LevelRunner.h"
 #include "app/Options.h"
+#include "engine/services/DebugLog.h"
 #include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "state/Scenes.h"
@@ -31,11 +32,19 @@ int badOption(const std::string& message) {
   return 2;
 }
 
+// The game's log on the terminal: its warnings and errors, or with --log
+// every line (the game writes many as it plays; the console's `log` reads
+// them all either way).
+std::function<void(const std::string&)> terminalEcho(bool everything) {
+  return [everything](const std::string& line) {
+    if (everything || engine::DebugLog::isWarningOrError(line)) std::cerr << line << "\n";
+  };
+}
+
 // Frames until the game quits, the time is up, or we are asked to stop.
 int runHeadless(engine::World& w, double quitAfter) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  w.log().echo = [](const std::string& line) { std::cerr << line << "\n"; };
   while (!g_stop && !w.app().quitRequested()) {
     if (quitAfter > 0 && w.unscaledTime() >= quitAfter - 1e-9) break;
     w.frame();
@@ -135,6 +144,7 @@ int main(int argc, char** argv) {
   lo.scene = o.scene;
   lo.adsNetwork = o.adsReady;
   lo.headless = o.headless;
+  lo.logEcho = terminalEcho(o.log);
   if (o.soakMinutes > 0) {
     lo.memoryStore = o.store.empty();  // the player's own saves are left alone
     return runSoak(lo, o.soakMinutes);
@@ -172,6 +182,7 @@ int main(int argc, char** argv) {
   wo.profile = o.profile;
   wo.mute = o.mute;
   wo.traceInput = o.traceInput;
+  wo.log = o.log;
   wo.autopilot = o.autopilot;
   wo.autopilotPresses = game::routeDriverPresses();
 #ifdef __EMSCRIPTEN__

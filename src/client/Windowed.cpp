@@ -238,7 +238,7 @@ bool Window::open() {
   if (world_.app().targetFrameRate <= 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   if (world_.app().targetFrameRate > 0) SDL_GL_SetSwapInterval(0);
 
-  if (options_.profile)
+  if (options_.profile || options_.log)
     log(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   std::string error;

@@ -24,6 +24,7 @@ struct WindowOptions {
   bool profile = false;    // where the frame time goes, printed at exit (with stats)
   bool mute = false;       // no sound device
   bool traceInput = false; // pointer and key events logged as they arrive
+  bool log = false;        // what the window found (its renderer, say) printed too, not only what went wrong
   bool autopilot = false;  // the route driver drives the levels (the player's controls still work)
   // The operations of the game's buttons the route driver presses when they show.
   std::vector<std::string> autopilotPresses;

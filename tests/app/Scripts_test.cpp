@@ -289,6 +289,27 @@ TEST_F(Busgame, StartsAtAnotherSceneAfterTheLaunchScene) {
   EXPECT_EQ(r.out, "ok Splash 1\nok clip=none playing=false volume=0.8 enabled=true\n");
 }
 
+// The terminal is quiet unless the log is asked for: the avatar chooser
+// writes a line to the game's log every frame it is open, which reaches
+// standard error only with --log (or BUSGAME_LOG=1); a warning (here: the
+// store that was not a store, set aside) reaches it either way.
+TEST_F(Busgame, PrintsTheLogOnlyWhenAskedButAlwaysItsWarnings) {
+  const std::string everyFrame = "Testinf Profiler";
+  fs::path commands = dir / "chooser.txt";
+  std::ofstream(commands) << "call MianBus.Avtr_panel_tru\nwait 0.5\n";
+  for (bool wholeLog : {false, true}) {
+    fs::path store = dir / ("quiet" + std::to_string(wholeLog) + ".db");
+    std::ofstream(store) << "not a store";
+    std::vector<std::string> args{"--headless", "--store", store.string(), "--scene", "Main", "--script", commands.string()};
+    if (wholeLog) args.push_back("--log");
+    RunResult r = runBusgame(args, dir);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find(everyFrame) != std::string::npos, wholeLog) << (wholeLog ? "--log" : "no option") << ":\n"
+                                                                     << tail(r.err);
+    EXPECT_NE(r.err.find("warning: store: "), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(Busgame, BadOptionsExitWithStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {"--fps", "zero"}, {"--scene", "Nowhere"}, {"--ads", "some"}, {"--script", (dir / "missing.txt").string()},

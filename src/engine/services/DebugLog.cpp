@@ -12,6 +12,10 @@ void DebugLog::write(const std::string& line) {
   if (echo) echo(line);
 }
 
+bool DebugLog::isWarningOrError(const std::string& line) {
+  return line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0;
+}
+
 std::vector<std::string> DebugLog::take() {
   std::vector<std::string> out;
   out.swap(pending_);

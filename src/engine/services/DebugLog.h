@@ -14,8 +14,11 @@ class DebugLog {
   std::vector<std::string> take();
   const std::vector<std::string>& all() const { return all_; }
   size_t errorCount() const { return errors_; }
-  // Also echo every line somewhere (stderr in the windowed game).
+  // Also echo every line somewhere (the terminal, see quietEcho).
   std::function<void(const std::string&)> echo;
+  // A line the player's terminal should see even when the log is not asked
+  // for: one of its warnings ("warning: ...") or errors ("error: ...").
+  static bool isWarningOrError(const std::string& line);
 
  private:
   std::vector<std::string> pending_, all_;

@@ -332,8 +332,9 @@ bool StoreFile::moveAside(const std::string& reason, std::string& error) {
     fs::remove(shm, ec);
     if (ec) fs::rename(shm, withSuffix(target, "-shm"), ec);
   }
-  log("store: " + path_.string() + " cannot be read as a store (" + reason + "); moved it to " + target.string() +
-      " and started an empty store");
+  // A warning: the player's terminal shows it even when the log is not printed.
+  log("warning: store: " + path_.string() + " cannot be read as a store (" + reason + "); moved it to " +
+      target.string() + " and started an empty store");
   return true;
 }
 
