@@ -43,28 +43,35 @@ void MianBus::start() {
   Fill_M2->setFillAmount(store.getFloat(keys::kMode1.fill));
   Fill_M3->setFillAmount(store.getFloat(keys::kMode3.fill));
   showTrafficSetting();
+  showSavedProfile();
   SoundManager::instance().PlaymenuSound();
 }
 
-// While a chooser is open the avatar and flag images follow the store.
-void MianBus::update() {
-  if (!profiler) return;
-  auto& w = world();
-  w.log().write("Testinf Profiler");
+// The avatar and flag images show what the store holds: from the start, so
+// a player's saved choice is what the menu shows after a restart, and every
+// frame while a chooser is open.
+void MianBus::showSavedProfile() {
+  auto& store = world().store();
   for (int v = 0; v < kAvatars; ++v) {
-    if (w.store().getInt(keys::kAvatar) == v) {
+    if (store.getInt(keys::kAvatar) == v) {
       hide_ALL_AVTR();
       Img_Avtar[v]->setActive(true);
       Img_Avtar_profiler[v]->setActive(true);
     }
   }
   for (int v = 0; v < kFlags; ++v) {
-    if (w.store().getInt(keys::kFlag) == v) {
+    if (store.getInt(keys::kFlag) == v) {
       hide_AL_Flags();
       Img_Flag_main[v]->setActive(true);
       img_Flags_Profiler[v]->setActive(true);
     }
   }
+}
+
+void MianBus::update() {
+  if (!profiler) return;
+  world().log().write("Testinf Profiler");
+  showSavedProfile();
 }
 
 void MianBus::click() { Click->play(); }

@@ -129,6 +129,7 @@ class MianBus : public engine::Behaviour {
   void show(int panel, bool on) { Panels[panel]->setActive(on); }
   void openMode(int mode);
   void showTrafficSetting();
+  void showSavedProfile();
   void avatar(int v);
   void flag(int v);
 

@@ -1,5 +1,6 @@
 // The player profile: the name label and save, and the avatar and flag
-// display that follows the store only while a chooser is open.
+// display: the saved choice from the start, then following the store while a
+// chooser is open.
 #include <gtest/gtest.h>
 
 #include "frontend/FrontEnd.h"
@@ -58,7 +59,7 @@ TEST(Profile, NameIsSavedOnceTypedAndTheNameEntryIsSkippedAfterwards) {
   EXPECT_EQ(p.text("badgeName"), "Ann");
 }
 
-TEST(Profile, AvatarAndFlagFollowTheStoreOnlyWhileAChooserIsOpen) {
+TEST(Profile, AvatarAndFlagShowTheSavedChoiceFromTheStartAndFollowTheStoreWhileAChooserIsOpen) {
   Profile p;
   p.launchMenu([](engine::Store& s) {
     s.setInt("avtr", 5);
@@ -66,9 +67,16 @@ TEST(Profile, AvatarAndFlagFollowTheStoreOnlyWhileAChooserIsOpen) {
   });
   game::MianBus& mb = p.menu();
   p.frames(3);
-  // Nothing applies the stored choice at start: the scene's defaults show.
-  EXPECT_EQ(p.shown(mb.Img_Avtar), only(0, 6));
-  EXPECT_EQ(p.shown(mb.Img_Flag_main), only(0, 12));
+  // The saved choice, as the player left it, on the menu and in the profile.
+  EXPECT_EQ(p.shown(mb.Img_Avtar), only(5, 6));
+  EXPECT_EQ(p.shown(mb.Img_Avtar_profiler), only(5, 6));
+  EXPECT_EQ(p.shown(mb.Img_Flag_main), only(7, 12));
+  EXPECT_EQ(p.shown(mb.img_Flags_Profiler), only(7, 12));
+  // Nothing follows the store until a chooser opens.
+  p.store().setInt("avtr", 2);
+  p.frames(2);
+  EXPECT_EQ(p.shown(mb.Img_Avtar), only(5, 6));
+  p.store().setInt("avtr", 5);
   p.w().log().take();
 
   EXPECT_EQ(p.click("profileBadge"), "");  // the profile panel
