@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "modes/ModeLevels.h"
 #include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/VehicleController.h"
@@ -66,6 +67,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
     r.world = std::move(w);
     return r;
   }
+  r.levels = levelsInScene(*w);
   engine::RouteDriver ap(*w);
   ap.pressWhenShown = routeDriverPresses();
   if (run.throttleOnly) ap.style = engine::RouteDriver::Style::ThrottleOnly;
@@ -102,7 +104,6 @@ long residentKb() {
   if (!(in >> pages >> resident)) return 0;
   return resident * 4;
 }
-int levelsOf(int mode) { return mode == 3 ? 5 : 4; }
 }  // namespace
 
 SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::function<void(const LevelResult&)>& each) {
@@ -125,7 +126,7 @@ SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::func
     w = std::move(r.world);
     if (!w || (!r.completed && r.gameSeconds < 1)) break;  // could not even start
     if (s.played == 1) s.rssStartKb = residentKb();
-    if (++level >= levelsOf(mode)) {
+    if (++level >= r.levels) {
       level = 0;
       mode = mode % 3 + 1;
       // Every scene has been loaded once: what grows from here on is kept by mistake.

@@ -27,6 +27,7 @@ struct LevelResult {
   bool completed = false;
   int mode = 0;                 // 1..3
   int level = 0;
+  int levels = 0;               // how many the mode's scene holds
   double gameSeconds = 0;       // from the level's start to its completion record
   std::string reason;           // why not, when not completed
   std::unique_ptr<engine::World> world;  // as it was left

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "frontend/FrontEnd.h"
 #include "frontend/LevelSelectionBSM2.h"
@@ -25,9 +26,16 @@ struct Lists : FrontEnd {
     EXPECT_EQ(click("modeButton" + std::to_string(m + 1)), "");
     frames(1);
   }
-  std::string lockState(int mode, int levels) {  // per level: 'o' can be pressed, 'x' locked
+  // The buttons of mode m's list: one a level of the mode's scene.
+  int levels(int mode) {
+    int n = 0;
+    for (auto& child : at("levelGrid" + std::to_string(mode + 1)).children())
+      n += child->get<engine::Button>() != nullptr;
+    return n;
+  }
+  std::string lockState(int mode) {  // per level: 'o' can be pressed, 'x' locked
     std::string s;
-    for (int lv = 0; lv < levels; ++lv) {
+    for (int lv = 0; lv < levels(mode); ++lv) {
       std::string id = "lvl" + std::to_string(mode + 1) + "_" + std::to_string(lv);
       bool lockShown = lv > 0 && activeSelf("lock" + std::to_string(mode + 1) + "_" + std::to_string(lv));
       s += at(id).need<engine::Button>().interactable && !lockShown ? 'o' : 'x';
@@ -43,21 +51,25 @@ TEST(LevelList, UnlockWalkOpensEachSlotOnItsOwnKeyOnly) {
     const char* what;
     int mode;
     std::vector<std::pair<const char*, int>> keys;
-    const char* expected;
+    std::set<int> open;  // the levels that can be played; the list's others are locked
   };
   for (const Case& c : {
-           Case{"empty store", 0, {}, "oxxx"},
-           Case{"slot 2 without slot 0", 0, {{"UnlockLevel2", 1}}, "oxxo"},
-           Case{"a value of 2 opens nothing", 0, {{"UnlockLevel0", 2}, {"UnlockLevel1", 1}}, "oxox"},
-           Case{"Mode 2 ignores Mode 1 keys", 1, {{"UnlockLevel0", 1}, {"UnlockLevelM21", 1}}, "oxox"},
-           Case{"Mode 3 has five levels", 2, {{"UnlockLevelM33", 1}, {"UnlockLevelM20", 1}}, "oxxxo"},
+           Case{"empty store", 0, {}, {0}},
+           Case{"slot 2 without slot 0", 0, {{"UnlockLevel2", 1}}, {0, 3}},
+           Case{"a value of 2 opens nothing", 0, {{"UnlockLevel0", 2}, {"UnlockLevel1", 1}}, {0, 2}},
+           Case{"Mode 2 ignores Mode 1 keys", 1, {{"UnlockLevel0", 1}, {"UnlockLevelM21", 1}}, {0, 2}},
+           Case{"Mode 3's fifth level opens on its own key, not on Mode 2's", 2,
+                {{"UnlockLevelM33", 1}, {"UnlockLevelM20", 1}}, {0, 4}},
        }) {
     SCOPED_TRACE(c.what);
     Lists l;
     l.openMode(c.mode, [&](engine::Store& s) {
       for (auto& [k, v] : c.keys) s.setInt(k, v);
     });
-    EXPECT_EQ(l.lockState(c.mode, static_cast<int>(std::string(c.expected).size())), c.expected);
+    std::string expected;
+    for (int lv = 0; lv < l.levels(c.mode); ++lv) expected += c.open.count(lv) ? 'o' : 'x';
+    ASSERT_GT(l.levels(c.mode), *c.open.rbegin());
+    EXPECT_EQ(l.lockState(c.mode), expected);
     EXPECT_EQ(l.w().timeScale(), 1.0f);
   }
 }

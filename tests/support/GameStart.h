@@ -8,6 +8,7 @@
 
 #include "app/Launch.h"
 #include "engine/scene/World.h"
+#include "modes/ModeLevels.h"
 
 namespace testing_support {
 
@@ -22,6 +23,14 @@ inline std::unique_ptr<engine::World> startAt(const std::string& scene) {
   auto w = game::launch(o, err);
   if (!w) ADD_FAILURE() << "the game did not start at " << scene << ": " << err;
   return w;
+}
+
+// How many levels the mode scene `scene` holds, as its level controller
+// lists them; 0, after a failure saying why, when the game does not start
+// there. Tests of every level take the count from here, not from a number.
+inline int levelsOf(const std::string& scene) {
+  auto w = startAt(scene);
+  return w ? game::levelsInScene(*w) : 0;
 }
 
 }  // namespace testing_support

@@ -178,14 +178,27 @@ def splash():
 # ---------------------------------------------------------------- Main
 
 MODES = [
-    # name, colour, description, levels, loading class, list class, overlay field, scene, unlock prefix
-    ("Passenger Route", "#f9a825", ["Pick up passengers at the stop,", "pass the toll plaza, reach the end."], 4,
-     "LoadingMode1", "LevelSelectionBusSimu", "Before_Loading", "Mode1"),
-    ("Route Challenge", "#43a047", ["Watch the intro, clear the", "checkpoints and collect riders."], 4,
-     "LoadingBus2", "LevelSelectionBSM2", "Before_loadin", "Mode2"),
-    ("Traffic Rules", "#1e88e5", ["Indicate at every turn and stop", "at red lights to pass the test."], 5,
-     "LoadingMode3", "LevelSelectionBusSimu_M3", "Before_Loaidng", "Mode3"),
+    # name, colour, description, its scene's level controller and list of levels, loading class, list class,
+    # overlay field, scene
+    ("Passenger Route", "#f9a825", ["Pick up passengers at the stop,", "pass the toll plaza, reach the end."],
+     ("GamePlayeBusss", "LevelsBus"), "LoadingMode1", "LevelSelectionBusSimu", "Before_Loading", "Mode1"),
+    ("Route Challenge", "#43a047", ["Watch the intro, clear the", "checkpoints and collect riders."],
+     ("GamePlayeBusssMOde2", "LevelsM2"), "LoadingBus2", "LevelSelectionBSM2", "Before_loadin", "Mode2"),
+    ("Traffic Rules", "#1e88e5", ["Indicate at every turn and stop", "at red lights to pass the test."],
+     ("GamePlay_M3", "Levels_M3"), "LoadingMode3", "LevelSelectionBusSimu_M3", "Before_Loaidng", "Mode3"),
 ]
+SCENE = 7  # where a mode's scene is in MODES
+
+
+def levels_of(m):
+    """How many levels mode m's scene holds (the modes are written first):
+    a level list offers each of them."""
+    (controller, levels) = MODES[m][3]
+    return len(output.component_of(output.written_scene(MODES[m][SCENE]), controller)[levels])
+
+
+# Level buttons this many or fewer in a row are wider and further apart.
+WIDE_LEVEL_BUTTONS = 4
 
 VEHICLES = [
     # id, body, stripe, length, height, price, double deck
@@ -200,10 +213,10 @@ TIPS = ["Tip: stop fully at the bus stop so everyone can board.",
 
 
 def level_list(m):
-    name, colour, _, levels, loading, cls, overlay, scene = MODES[m]
+    name, colour, _, _, loading, cls, overlay, scene = MODES[m]
     n = m + 1
-    count = levels
-    w, gap = (200, 50) if count == 4 else (180, 30)
+    count = levels_of(m)
+    w, gap = (200, 50) if count <= WIDE_LEVEL_BUTTONS else (180, 30)
     x0 = (1280 - (count * w + (count - 1) * gap)) / 2
     buttons = []
     for lv in range(count):
@@ -254,7 +267,7 @@ def main_menu():
                 [text("badgeName", "Player Name", 112, 0, 240, 56, size=26, align="left")])
     cards = []
     card_fill = ["fill_m2", "fill_m1", "fill_m3"]  # Mode 1's fill is "fillM2", Mode 2's "fillM1"
-    for m, (name, colour, desc, levels, *_rest) in enumerate(MODES):
+    for m, (name, colour, desc, *_rest) in enumerate(MODES):
         x = 110 + m * 370
         cards.append(obj(f"modeCard{m + 1}", comps=[rect(x, 230, 320, 180, color=CARD)], children=[
             image(f"modeCard{m + 1}_band", 0, 0, 320, 8, colour),
@@ -333,7 +346,7 @@ def main_menu():
 
     # --- panel 4: mode choice
     mode_cards = []
-    for m, (name, colour, desc, levels, *_rest) in enumerate(MODES):
+    for m, (name, colour, desc, *_rest) in enumerate(MODES):
         x = 70 + m * 400
         mode_cards.append(button(f"modeButton{m + 1}", None, x, 130, 340, 400, [call(C, f"Mode{m + 1}")],
                                  color=CARD, children=[
@@ -346,7 +359,7 @@ def main_menu():
             text(f"modeButton{m + 1}_name", name, 0, 220, 340, 44, size=34, color=YELLOW),
             text(f"modeButton{m + 1}_d0", desc[0], 0, 274, 340, 30, size=21),
             text(f"modeButton{m + 1}_d1", desc[1], 0, 304, 340, 30, size=21),
-            text(f"modeButton{m + 1}_levels", f"{levels} LEVELS", 0, 348, 340, 36, size=24, color=colour),
+            text(f"modeButton{m + 1}_levels", f"{levels_of(m)} LEVELS", 0, 348, 340, 36, size=24, color=colour),
         ]))
     p4 = panel("modePanel", top_bar("mode", "SELECT MODE", back=[call(C, "Mode_Back")], purple="purple2",
                                     diamond="diamond2") + mode_cards + [

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Mode2.json: four city levels with intros, three buses,
+"""Writes content/scenes/Mode2.json: the city levels with their intros, three buses,
 checkpoints, the passenger stop, the finish, traffic, the driving display and
 the panels of the Mode 2 level controller."""
 import math

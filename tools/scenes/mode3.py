@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Mode3.json: the traffic-rules city, its five levels,
+"""Writes content/scenes/Mode3.json: the traffic-rules city, its levels,
 the three buses, the traffic lights, the pedestrians and the level UI.
 
     python3 tools/scenes/mode3.py [--out DIR]   # default: content/scenes
@@ -827,7 +827,7 @@ def ui():
     alerts = [obj(f"Alert{k}", comps=[anchored((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
                                       {"type": "Image", "color": "#f39c12e6"},
                                       words(ALERTS[k], 28, "#1b1b1b")], id=f"alert{k}", active=False)
-              for k in range(5)]
+              for k in range(len(ALERTS))]
 
     def verdicts(oid, name, texts, colour):
         return obj(name, comps=[anchored(stretched=True)], id=oid, children=[
@@ -917,6 +917,8 @@ def ui():
 
 def build():
     level_objs, start_objs, finish_objs = levels()
+    # Each level has its alert and its instructions.
+    assert len(ALERTS) == len(INSTRUCTIONS) == len(level_objs)
     signal_a = traffic_light("TrafficLightA2", AVENUES["A"][0], "signalA", "signalAGreen")
     signal_d = traffic_light("TrafficLightD2", AVENUES["D"][0], "signalD", "signalDGreen")
     peds = obj("Pedestrians", children=[
@@ -950,12 +952,12 @@ def build():
     controller = obj("GamePlay_M3", id="controller", comps=[{
         "type": "GamePlay_M3",
         "Players_M3": BUS_IDS,
-        "Pos_StartM3": [f"start{i}" for i in range(5)],
-        "Finish_Position": [f"finishPos{i}" for i in range(5)],
+        "Pos_StartM3": [f"start{i}" for i in range(len(level_objs))],
+        "Finish_Position": [f"finishPos{i}" for i in range(len(level_objs))],
         "PanelsM3": ["completePanel", "pausePanel", "failPanel", "ruleBrokenNotice"],
-        "Inst_Panel": [f"instPanel{i}" for i in range(5)],
-        "Ins_Triger": [f"alert{i}" for i in range(5)],
-        "Levels_M3": [f"level{i}" for i in range(5)],
+        "Inst_Panel": [f"instPanel{i}" for i in range(len(level_objs))],
+        "Ins_Triger": [f"alert{i}" for i in range(len(level_objs))],
+        "Levels_M3": [f"level{i}" for i in range(len(level_objs))],
         "Others_M3": ["mainCamera", "controls", "levelCleared", "gameHud", "signalA", "walker5", "walker6",
                       "walker7", "walker8", "signalD", "signalAGreen", "parkedCars", "allFollowed",
                       "brokenSummary"],

@@ -10,18 +10,21 @@
 #include "sim/vehicle/VehicleController.h"
 #include "modes/mode2/Mode2Fixture.h"
 #include "support/Completion.h"
+#include "support/GameStart.h"
 
 using namespace mode2_test;
 using engine::Object;
 
 TEST_F(Mode2Test, EveryLevelAndVehicleStartsAtItsStart) {
-  for (int level = 0; level < 4; ++level) {
+  const int levels = testing_support::levelsOf("Mode2");
+  ASSERT_GT(levels, 0);
+  for (int level = 0; level < levels; ++level) {
     for (int vehicle = 0; vehicle < 3; ++vehicle) {
       SCOPED_TRACE("level " + std::to_string(level) + " vehicle " + std::to_string(vehicle));
       launch(level, vehicle);
       auto& g = gp();
-      ASSERT_EQ(g.LevelsM2.length(), 4);
-      for (int k = 0; k < 4; ++k) EXPECT_EQ(g.LevelsM2[k]->activeSelf(), k == level);
+      ASSERT_EQ(g.LevelsM2.length(), levels);
+      for (int k = 0; k < levels; ++k) EXPECT_EQ(g.LevelsM2[k]->activeSelf(), k == level);
       for (int v = 0; v < 3; ++v) EXPECT_EQ(g.PlayerM2[v]->activeSelf(), v == vehicle);
       EXPECT_TRUE(near(bus().position(), g.PosStartM2[level]->position()));
       EXPECT_TRUE(near(bus().forward(), g.PosStartM2[level]->forward()));
@@ -40,7 +43,7 @@ TEST_F(Mode2Test, TrafficGroupShowsOnlyWithTheTrafficSetting) {
   for (int value : {6, 5, 0}) {
     SCOPED_TRACE("Traffic_OK " + std::to_string(value));
     launch(1, 0, [&](engine::Store& s) { if (value) s.setInt("Traffic_OK", value); });
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(gp().Traffic[k]->activeSelf(), value == 6 && k == 1);
+    for (int k = 0; k < gp().Traffic.length(); ++k) EXPECT_EQ(gp().Traffic[k]->activeSelf(), value == 6 && k == 1);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "sim/traffic/TrafficLane.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "modes/mode2/Mode2Fixture.h"
+#include "support/GameStart.h"
 
 using namespace mode2_test;
 
@@ -38,7 +39,9 @@ struct CarTrack {
 }  // namespace
 
 TEST_F(Mode2Test, AutopilotDrivesEveryLevelThroughItsVolumesPastMovingTraffic) {
-  for (int levelNo = 0; levelNo < 4; ++levelNo) {
+  const int levels = testing_support::levelsOf("Mode2");
+  ASSERT_GT(levels, 0);
+  for (int levelNo = 0; levelNo < levels; ++levelNo) {
     SCOPED_TRACE("level " + std::to_string(levelNo));
     launch(levelNo, levelNo % 3, [](engine::Store& s) { s.setInt("Traffic_OK", 6); });
     ASSERT_TRUE(gp().Traffic[levelNo]->activeSelf());

@@ -148,7 +148,9 @@ Drive drive(int level, bool indicate, bool stop) {
 }  // namespace
 
 TEST(Mode3Route, EveryLevelDrivenByTheRulesCompletes) {
-  for (int level = 0; level < 5; ++level) {
+  const int levels = testing_support::levelsOf("Mode3");
+  ASSERT_GT(levels, 0);
+  for (int level = 0; level < levels; ++level) {
     Drive d = drive(level, true, true);
     EXPECT_TRUE(d.completed) << "level " << level << ": " << d.problem;
     EXPECT_FALSE(d.failed || d.ruleBroken) << "level " << level;

@@ -3,7 +3,9 @@
 using mode3_test::Mode3;
 
 TEST(Mode3Scene, LoadsEveryLevelWithEveryBus) {
-  for (int level = 0; level < 5; ++level)
+  const int levels = testing_support::levelsOf("Mode3");
+  ASSERT_GT(levels, 0);
+  for (int level = 0; level < levels; ++level)
     for (int bus = 0; bus < 3; ++bus) {
       Mode3 m(level, bus);
       ASSERT_TRUE(m.world) << level;

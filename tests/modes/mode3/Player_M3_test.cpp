@@ -99,7 +99,9 @@ TEST(Player_M3, RedLightStopVersusRun) {
 }
 
 TEST(Player_M3, SignalAndPedestriansActOnlyInTheirLevels) {
-  for (int level = 0; level < 5; ++level) {
+  const int levels = testing_support::levelsOf("Mode3");
+  ASSERT_GT(levels, 0);
+  for (int level = 0; level < levels; ++level) {
     SCOPED_TRACE(level);
     Mode3 m(level);
     ASSERT_TRUE(m.world);

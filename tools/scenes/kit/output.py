@@ -114,13 +114,45 @@ def marked(scene, script):
     return out
 
 
+# Where this run writes its scenes (run() sets it).
+_written_to = SCENES
+
+
+def written_scene(name):
+    """The scene `name` as this run wrote it, or as content/scenes has it
+    when this run does not write it."""
+    path = os.path.join(_written_to, name + ".json")
+    if not os.path.exists(path):
+        path = os.path.join(SCENES, name + ".json")
+    with open(path) as f:
+        return json.load(f)
+
+
+def component_of(scene, cls):
+    """The first component of class `cls` in the scene."""
+    def search(objects):
+        for o in objects:
+            for c in o.get("components", []):
+                if c.get("type") == cls:
+                    return c
+            found = search(o.get("children", []))
+            if found:
+                return found
+        return None
+    found = search(scene["objects"])
+    assert found, f"no {cls} in the scene {scene.get('name')}"
+    return found
+
+
 def run(scenes, description):
     """The command line of a scene script: writes what `scenes()` gives
     (pairs of scene name and file text) into content/scenes, or --out DIR."""
+    global _written_to
     ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--out", default=SCENES, help="the folder to write into (default: content/scenes)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    _written_to = args.out
     for name, text in scenes():
         path = os.path.join(args.out, name + ".json")
         with open(path, "w") as f:
