@@ -8,7 +8,9 @@
 namespace game {
 
 bool Chakpoint::isPlayerTag(const std::string& tag) {
-  return tag == "Player" || tag == "Player2" || tag == "Player3" || tag == "Player4";
+  for (const char* player : kPlayerTags)
+    if (tag == player) return true;
+  return false;
 }
 
 void Chakpoint::start() { engine::world().setTimeScale(1); }

@@ -2,6 +2,9 @@
 // A checkpoint marker on the route. When one of the player's buses drives
 // through its trigger, the marker's two parts and the trigger go, and the
 // effect shows; the effect's sound follows the game-sound setting.
+#include <array>
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
 
@@ -14,7 +17,9 @@ class Chakpoint : public engine::Behaviour {
   engine::ObjectRef ectiveeffect;  // effect shown on contact, with an audio source
   engine::ObjectRef triger;        // the trigger object, removed on contact
 
-  // The tags the player's buses carry.
+  // The tags the player's buses carry: Player (every level's bus), and the
+  // three a second, third and fourth player's bus would.
+  static constexpr std::array<const char*, 4> kPlayerTags{"Player", "Player2", "Player3", "Player4"};
   static bool isPlayerTag(const std::string& tag);
 
   void start() override;

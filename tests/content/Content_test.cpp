@@ -1,11 +1,25 @@
 // The shipped content: every scene of the build list loads and passes its
-// checks, and the counts that cross scenes agree (a level list offers exactly
+// checks, the counts that cross scenes agree (a level list offers exactly
 // the levels its mode's scene holds; the garage and every per-vehicle array
-// have one element per vehicle).
+// have one element per vehicle), and the scenes hold what the code counts
+// on: the tags its trigger handlers react to, and Mode 2's intros as long as
+// its controller waits for them.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/Launch.h"
+#include "components/Chakpoint.h"
+#include "engine/anim/CutscenePlayer.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Widgets.h"
+#include "modes/ModeLevels.h"
+#include "modes/mode1/PlayerBusSim.h"
+#include "modes/mode2/GamePlayeBusssMOde2.h"
+#include "modes/mode2/PlayerMode2.h"
+#include "modes/mode3/Player_M3.h"
 #include "state/ContentCounts.h"
 #include "state/Scenes.h"
 #include "state/SoundManager.h"
@@ -30,6 +44,17 @@ int arrayLength(World& w, const std::string& cls, const std::string& field) {
         return f ? f->length(*c) : -1;
       }
   return -1;
+}
+
+// The object of the reference field `field` of the first component of `cls`.
+Object* referenced(World& w, const std::string& cls, const std::string& field) {
+  for (Object* o : w.objects())
+    for (auto& c : o->components())
+      if (c->className() == cls) {
+        const FieldInfo* f = c->classInfo().field(field);
+        return f ? f->objectOf(*c) : nullptr;
+      }
+  return nullptr;
 }
 
 TEST(Content, EverySceneOfTheBuildListLoadsAndPassesItsChecks) {
@@ -61,10 +86,96 @@ TEST(Content, LevelListsOfferExactlyTheLevelsOfTheirModeScenes) {
     offered[c.list] = slots + 1;  // the first level has no lock slot
     EXPECT_GE(arrayLength(*w, c.list, "Lockbtn"), slots) << c.list;
   }
+  // The list shows one button a level.
+  for (auto& c : cases) {
+    Object* grid = referenced(*w, c.list, "LevelPanel");
+    ASSERT_NE(grid, nullptr) << c.list << " has no LevelPanel";
+    int buttons = 0;
+    for (auto& child : grid->children()) buttons += child->get<Button>() != nullptr;
+    EXPECT_EQ(buttons, offered[c.list]) << c.list;
+  }
   for (auto& c : cases) {
     SCOPED_TRACE(c.scene);
     ASSERT_TRUE(w->loadSceneNow(c.scene)) << w->lastLoadError();
     EXPECT_EQ(arrayLength(*w, c.controller, c.levels), offered[c.list]);
+    EXPECT_EQ(game::levelsInScene(*w), offered[c.list]);
+  }
+}
+
+// Every tag a trigger handler reacts to is carried by an object of each scene
+// that places the handler: a tag renamed on one side only, or a volume left
+// out of a scene, would leave its reaction to never happen.
+TEST(Content, EveryTagATriggerHandlerReactsToIsInTheScenesThatPlaceIt) {
+  using game::Player_M3;
+  using game::PlayerBusSim;
+  using game::PlayerMode2;
+  struct Handler {
+    const char* cls;
+    std::vector<std::string> tags;
+  };
+  const Handler handlers[] = {
+      {"PlayerBusSim",
+       {PlayerBusSim::kTagTraffic, PlayerBusSim::kTagFinish, PlayerBusSim::kTagPassengerStop,
+        PlayerBusSim::kTagTollPlaza, PlayerBusSim::kTagTollPlazaAhead}},
+      {"PlayerMode2",
+       {PlayerMode2::kTagTraffic, PlayerMode2::kTagCheckpoint, PlayerMode2::kTagFinish,
+        PlayerMode2::kTagPassengerPickup}},
+      {"Player_M3",
+       {Player_M3::kTagRightTurnAlert, Player_M3::kTagLeftTurnAlert, Player_M3::kTagLevel3Alert,
+        Player_M3::kTagLevel4Alert, Player_M3::kTagFinalLevelAlert, Player_M3::kTagRightIndicatorCheck,
+        Player_M3::kTagLeftIndicatorCheck, Player_M3::kTagSignal, Player_M3::kTagRedLightCheck,
+        Player_M3::kTagFinalRedLightCheck, Player_M3::kTagPedestrians, Player_M3::kTagMarker, Player_M3::kTagFail,
+        Player_M3::kTagFinish, Player_M3::kTagFinalRulesCheck, Player_M3::kTagFinalFinish}},
+      // Every level's bus carries the first player tag; the others would be
+      // a second, third and fourth player's, and no scene has those buses.
+      {"Chakpoint", {game::Chakpoint::kPlayerTags[0]}},
+  };
+  auto w = contentWorld();
+  std::set<std::string> placed;
+  for (const std::string& name : w->buildList().names()) {
+    ASSERT_TRUE(w->loadSceneNow(name)) << w->lastLoadError();
+    std::set<std::string> classes, tags;
+    w->forEachObject([&](Object& o) {
+      tags.insert(o.tag());
+      for (auto& c : o.components()) classes.insert(c->className());
+    });
+    for (const Handler& h : handlers) {
+      if (!classes.count(h.cls)) continue;
+      placed.insert(h.cls);
+      for (const std::string& tag : h.tags)
+        EXPECT_TRUE(tags.count(tag)) << name << ": " << h.cls << " reacts to the tag '" << tag
+                                     << "', which no object of the scene carries";
+    }
+  }
+  for (const Handler& h : handlers) EXPECT_TRUE(placed.count(h.cls)) << h.cls << " is placed in no scene";
+}
+
+// Mode 2's intros play in the scene as long as the controller gives them
+// before it hands the level over: a cutscene longer is cut short, one
+// shorter leaves the view standing still.
+TEST(Content, Mode2IntrosLastAsLongAsTheControllerWaitsForThem) {
+  using M2 = game::GamePlayeBusssMOde2;
+  auto w = contentWorld();
+  ASSERT_TRUE(w->loadSceneNow("Mode2")) << w->lastLoadError();
+  M2* gp = w->findFirst<M2>();
+  ASSERT_NE(gp, nullptr);
+  auto shown = [&](int slot) { return gp->DataM2[slot]->get<CutscenePlayer>(); };
+  struct Case {
+    const char* intro;
+    CutscenePlayer* player;
+    double length;
+  };
+  const Case cases[] = {
+      {"the first level's cutscene", gp->Cut_Scne[M2::kFirstIntro].get(), M2::kFirstIntroLength},
+      {"the second level's cutscene", gp->Cut_Scne[M2::kSecondIntro].get(), M2::kSecondIntroLength},
+      {"the third level's camera", shown(M2::kIntroView), M2::kThirdIntroCrowd + M2::kThirdIntroRest},
+      {"the third level's traffic", shown(M2::kIntroTraffic), M2::kThirdIntroCrowd + M2::kThirdIntroRest},
+      {"the third level's crowd, shown from kThirdIntroCrowd in", shown(M2::kIntroCrowd), M2::kThirdIntroRest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.intro);
+    ASSERT_NE(c.player, nullptr) << "no CutscenePlayer";
+    EXPECT_DOUBLE_EQ(c.player->duration, c.length);
   }
 }
 

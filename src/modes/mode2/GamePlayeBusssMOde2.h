@@ -122,10 +122,10 @@ class GamePlayeBusssMOde2 : public engine::BehaviourOf<GamePlayeBusssMOde2> {
 
   static void bind(engine::ClassBuilder<GamePlayeBusssMOde2>& b);
 
- private:
   // The levels with an intro, and how long each runs: the first two play
   // their cutscene; the third shows its crowd kThirdIntroCrowd in and ends
   // kThirdIntroRest later (L3_AnimSkip plays it kIntroSkipSpeed times faster).
+  // The scene's cutscenes last as long (the content tests hold them to it).
   static constexpr int kFirstIntroLevel = 0;
   static constexpr int kSecondIntroLevel = 1;
   static constexpr int kThirdIntroLevel = 2;
