@@ -1,5 +1,5 @@
 """The pieces of the driving display every mode has: the chase camera and
-its views, the view indicators, the on-screen driving controls' calls."""
+its views, the view indicators' count, the on-screen driving controls."""
 from .objects import layout
 
 # The camera button steps through this many views (CameraViewSwitch's, and
@@ -35,16 +35,6 @@ def camera_views(follow, indicators, behind, pitch, fov):
             "rotationOffsets": [write((p, 0, 0)) for _, p, _ in views],
             "smoothSpeeds": [s for _, _, s in views],
             "fieldOfViews": [fov, fov - 2, fov, WINDSCREEN_FOV]}
-
-
-# What the on-screen controls call on the DrivingControls object.
-CONTROLS_CALLS = {
-    "left": ("LeftDown", "LeftUp"), "right": ("RightDown", "RightUp"),
-    "gas": ("GasDown", "GasUp"), "brake": ("BrakeDown", "BrakeUp"),
-}
-INDICATOR_LEFT, HAZARD, INDICATOR_RIGHT = "IndicatorLeft", "Hazard", "IndicatorRight"
-# What the horn button calls on the level controller.
-HORN_DOWN, HORN_UP = "HornPlay", "HornPlayStop"
 
 
 def driving_controls(wheel_panel, buttons_panel, horn=None):

@@ -10,7 +10,6 @@ import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 SCENES = os.path.join(ROOT, "content", "scenes")
-TOOLS = os.path.join(ROOT, "tools", "scenes")
 
 # The scene's key that says which script wrote the file (the game reads a
 # scene's name, objects and templates, and nothing else of its top level).

@@ -1,6 +1,6 @@
 """The colours the scenes share: the studio's yellow, the menus' navy and
-cards, the buttons' greens and reds, the glass, lamps and tyres of the
-vehicles. A scene's own colours stay in its script."""
+cards, the buttons' greens and reds, the people's skin. A scene's own
+colours stay in its script."""
 
 # The menus and panels.
 NAVY = "#0f1b2d"
@@ -15,15 +15,6 @@ GREY = "#5c6b7a"
 WHITE = "#ffffff"
 PURPLE = "#9b59d0"
 CYAN = "#4dd0e1"
-
-# The vehicles.
-TYRE = "#15181c"
-HEADLIGHT = "#fff6c8"
-TAIL_LIGHT = "#d32f2f"
-GLASS = "#1d2b3a"
-WINDSCREEN = "#2a3d52"
-ROOF = "#d8dde3"
-DOOR = "#27384a"
 
 # People.
 SKIN = "#e0ac69"

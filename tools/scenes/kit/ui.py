@@ -107,8 +107,7 @@ SIZED_LABEL = "sized"
 
 
 def button(key, label, x, y, w, h, on_press=None, on_down=None, on_release=None, color=BLUE, size=28, icon=None,
-           interactable=True, children=(), active=None, note=None, label_color=WHITE, label_fit=STRETCHED_LABEL,
-           comps_after=()):
+           interactable=True, children=(), active=None, note=None, label_color=WHITE, label_fit=STRETCHED_LABEL):
     """A button with its caption (none when `label` is None) and any other
     `children` on it."""
     kids = []
@@ -119,8 +118,8 @@ def button(key, label, x, y, w, h, on_press=None, on_down=None, on_release=None,
         else:
             kids.append(text(key + "_label", label, 0, 0, w, h, size=size, color=label_color))
     kids.extend(children)
-    return obj(key, comps=[rect(x, y, w, h), picture(color, icon), press(on_press, on_down, on_release, interactable),
-                           *comps_after], children=kids, active=active, note=note)
+    return obj(key, comps=[rect(x, y, w, h), picture(color, icon), press(on_press, on_down, on_release, interactable)],
+               children=kids, active=active, note=note)
 
 
 def panel(key, children, color=None, blocking=False, active=None, comps=(), note=None):
