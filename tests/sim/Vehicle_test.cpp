@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "sim/vehicle/CarMover.h"
 #include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
@@ -170,6 +171,56 @@ TEST_F(Driving, KinematicTrafficIsNotPushedAndAMovingCarStopsAtTheBus) {
   mover.drive(0, -1, 0, 0);
   runSeconds(*w, 2);
   EXPECT_NEAR(mover.speed(), 0.0f, 1e-3f);
+}
+
+// Coasting into a wall: grazing it, the bus swings along it and slides on
+// with the speed it had along the wall, less what the scrape takes; head-on
+// it is thrown back a little and its drivetrain stops it.
+TEST_F(Driving, GrazingAWallSlidesAlongItAndHeadOnBouncesBackAndStops) {
+  struct Case {
+    float angle;     // degrees between the heading and the wall: 90 head-on
+    float keptMin;   // share of the speed along the wall still there a second after the hit
+  };
+  const Case cases[] = {{10, 0.85f}, {20, 0.8f}, {35, 0.7f}, {90, 0}};
+  constexpr float kSpeed = 12;
+  constexpr float kFace = 7.5f;  // the wall's face, x
+  Object& wall = w->createObject("Wall");
+  wall.setPosition({kFace + 0.5f, 1.5f, 150});
+  wall.add<BoxCollider>().size = {1, 3, 400};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    bus->setPosition({0, 1.5f, 0});
+    bus->setRotation(Quat::euler(0, c.angle, 0));
+    body->velocity = bus->forward() * kSpeed;
+    body->yawRate = 0;
+    vc->setInputs(0, 0, 0);
+    w->frame();  // away from the wall where the last case left it
+    ASSERT_FALSE(w->physics().inSolidContact(*bus, wall));
+    for (int f = 0; f < 600 && !w->physics().inSolidContact(*bus, wall); ++f) w->frame();
+    ASSERT_TRUE(w->physics().inSolidContact(*bus, wall));
+    const float a = c.angle * kDegToRad;
+    const Vec3 hitAt = bus->position();
+    float leastIntoWall = 1e9f;  // its speed towards the wall, lowest after the hit
+    for (int f = 0; f < 60; ++f) {
+      w->frame();
+      leastIntoWall = std::min(leastIntoWall, body->velocity.x);
+    }
+    if (c.angle < 90) {
+      const float along = kSpeed * std::cos(a);
+      EXPECT_GE(body->velocity.z, c.keptMin * along);
+      EXPECT_LE(body->velocity.z, along);
+      EXPECT_LT(std::abs(heading()), 8.0f);  // turned along the wall
+      EXPECT_GT(bus->position().x, kFace - 3.0f);  // still by it, not thrown off
+      continue;
+    }
+    // Head-on: back by a small share of the speed, then standing close by.
+    EXPECT_LE(leastIntoWall, -0.05f * kSpeed);
+    EXPECT_GE(leastIntoWall, -0.2f * kSpeed);
+    runSeconds(*w, 1);
+    EXPECT_LT(std::abs(vc->speed()), 0.05f);
+    EXPECT_FALSE(vc->recoiling());
+    EXPECT_LT(hitAt.x - bus->position().x, 1.0f);
+  }
 }
 
 TEST_F(Driving, EngineSoundFollowsThrottleUnderTheMaximumAndIndicatorsBlink) {

@@ -13,6 +13,8 @@
 namespace engine {
 
 class BoxCollider;
+class Object;
+struct Collision;
 
 // What a pending delayed call holds of its behaviour: it dies with the
 // behaviour, and cancelInvoke moves the epoch on.
@@ -63,6 +65,10 @@ class Behaviour : public Component {
   virtual void lateUpdate() {}
   virtual void onTriggerEnter(BoxCollider& other) {}
   virtual void onTriggerExit(BoxCollider& other) {}
+  // Solid contacts of its object (engine/physics/Collision.h), after the
+  // physics step in which they began or ended.
+  virtual void onCollisionEnter(const Collision& hit) {}
+  virtual void onCollisionExit(Object& other) {}
 
   // Calls the registered operation `op` of this behaviour after `seconds` of
   // scaled time. An operation the class does not register is logged as an

@@ -32,7 +32,8 @@ void Body::bind(ClassBuilder<Body>& b) {
       .field("drag", &Body::drag, need().range(0, 10000))
       .field("angularDrag", &Body::angularDrag, need().range(0, 10000))
       .field("mass", &Body::mass, need().range(0.001, 1000000))
-      .field("kinematic", &Body::kinematic);
+      .field("kinematic", &Body::kinematic)
+      .field("bounce", &Body::bounce, need().range(0, 1));
 }
 ENGINE_REGISTER(Body)
 

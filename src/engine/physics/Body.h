@@ -14,6 +14,10 @@ class Body : public Component {
   float angularDrag = 0.05f;
   float mass = 1.0f;
   bool kinematic = false;
+  // Share of the closing speed it gives back when it first meets something
+  // solid (0: none, 1: all); the harder of the two sides counts. Only above
+  // 1 m/s, and never while pressed on.
+  float bounce = 0.0f;
   float yawRate = 0.0f;  // degrees per second about Y
 
   // Force in newtons for the next physics step (ignored while kinematic).

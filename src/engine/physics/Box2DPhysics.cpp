@@ -13,6 +13,13 @@
 // static volumes, or two kinematic bodies, are found here by querying the
 // broad phase around each kinematic body and testing the shapes exactly.
 //
+// Solid contacts are told to the behaviours of both sides once per pair of
+// objects (SolidContacts), with the speed at which they met: the closing
+// speed along the normal where Box2D first finds them touching, before the
+// step's impulses take it away. Only the step of that first touch bounces
+// (by the bodies' `bounce`); a contact pressed on does not, so that a bus
+// held against a wall by its engine rests there instead of rattling.
+//
 // The plane maps world (x, z) to Box2D (z, x): a mirror, so that a Box2D
 // angle is the yaw about Y (positive turns forward, +z, towards +x).
 #include <box2d/box2d.h>
@@ -21,12 +28,14 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ContactBook.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SolidContacts.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -34,6 +43,7 @@ namespace engine {
 namespace {
 
 inline b2Vec2 to2(Vec3 v) { return {v.z, v.x}; }
+inline Vec3 to3(b2Vec2 v, float y = 0) { return {v.y, y, v.x}; }
 inline float yawOf(Quat q) {
   Vec3 f = q * Vec3{0, 0, 1};
   return std::atan2(f.x, f.z);
@@ -42,6 +52,13 @@ inline float yawOf(Quat q) {
 // A solid contact needs this much common height (a bus on a road slab, a
 // car above a kerb it grazes do not collide).
 constexpr float kSolidHeightOverlap = 0.1f;
+
+// How solid things meet. A body bounces by its own `bounce` (the harder
+// of the two), and only above 1 m/s closing speed: slower, and while
+// pressed on, nothing bounces. Sliding along a wall, steel on concrete
+// takes a fifth of the push into it off the speed along it.
+constexpr float kBounceAbove = 1.0f;  // m/s closing speed
+constexpr float kFriction = 0.2f;
 
 // What Box2D is given stays where its float arithmetic holds: it asserts
 // (and the game ends) on a position, speed or shape that is not a number or
@@ -188,6 +205,14 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     world_.Step(dt, 8, 3);
     writeBack(dt);
     detect(w);
+    detectSolids(w);
+  }
+
+  bool inSolidContact(const Object& a, const Object& b) const override { return solids_.inContact(a, b); }
+  void clear() override {
+    ContactPhysics::clear();
+    solids_.clear();
+    meetings_.clear();
   }
 
   size_t simulatedBodies() const { return bodies_.size(); }
@@ -207,7 +232,56 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     ColRec* a = recOf(contact->GetFixtureA());
     ColRec* b = recOf(contact->GetFixtureB());
     float common = std::min(a->hi(), b->hi()) - std::max(a->lo(), b->lo());
-    if (common < kSolidHeightOverlap) contact->SetEnabled(false);
+    if (common < kSolidHeightOverlap) {
+      contact->SetEnabled(false);
+      return;
+    }
+    // The first touch of these two colliders bounces; a contact pressed on does not.
+    contact->SetRestitution(met_.insert(contact).second ? std::max(bounceOf(*a), bounceOf(*b)) : 0.0f);
+    noteMeeting(contact, *a, *b);
+  }
+
+  void EndContact(b2Contact* contact) override { met_.erase(contact); }
+
+  static Object& ownerOf(const ColRec& c) { return c.ownerRec ? c.ownerRec->body->object() : c.col->object(); }
+  static Body* bodyOf(const ColRec& c) { return c.ownerRec ? c.ownerRec->body : nullptr; }
+  static float bounceOf(const ColRec& c) {
+    const Body* b = bodyOf(c);
+    return b && std::isfinite(b->bounce) ? std::clamp(b->bounce, 0.0f, 1.0f) : 0.0f;
+  }
+
+  // How a pair not yet in solid contact meets in this step: the hardest of
+  // its colliders' touches (a step may find one several times, once more in
+  // its time-of-impact pass).
+  void noteMeeting(b2Contact* contact, ColRec& a, ColRec& b) {
+    Object& oa = ownerOf(a);
+    Object& ob = ownerOf(b);
+    if (solids_.inContact(oa, ob)) return;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const int points = contact->GetManifold()->pointCount;
+    if (points <= 0) return;
+    b2Body* ba = contact->GetFixtureA()->GetBody();
+    b2Body* bb = contact->GetFixtureB()->GetBody();
+    float closing = 0;
+    b2Vec2 at = wm.points[0];
+    b2Vec2 rel{0, 0};
+    for (int i = 0; i < points; ++i) {
+      b2Vec2 v = ba->GetLinearVelocityFromWorldPoint(wm.points[i]) - bb->GetLinearVelocityFromWorldPoint(wm.points[i]);
+      float c = b2Dot(v, wm.normal);  // the normal points from A to B
+      if (i == 0 || c > closing) {
+        closing = c;
+        at = wm.points[i];
+        rel = v;
+      }
+    }
+    Key k = ContactBook::keyOf(oa, ob);
+    auto it = meetings_.find(k);
+    float speed = std::max(0.0f, closing);
+    if (it != meetings_.end() && it->second.impactSpeed >= speed) return;
+    float height = 0.5f * (std::max(a.lo(), b.lo()) + std::min(a.hi(), b.hi()));
+    meetings_[k] = SolidContacts::Touch{&oa, &ob, a.col, b.col, bodyOf(a), bodyOf(b), speed,
+                                        to3(-wm.normal), to3(at, height), to3(rel)};
   }
 
   // ------------------------------------------------------------ sync in
@@ -423,8 +497,9 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     def.shape = &shape;
     def.isSensor = col.trigger;
     def.density = 0;
-    def.friction = 0.2f;
-    def.restitution = 0;
+    def.friction = kFriction;
+    def.restitution = 0;  // the bounce is given per contact, at its first touch (PreSolve)
+    def.restitutionThreshold = kBounceAbove;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     b2Body* body = c.ownerRec ? c.ownerRec->b2 : ground_;
     c.fixture = body->CreateFixture(&def);
@@ -538,6 +613,26 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     contacts_.update(w, overlapping);
   }
 
+  // The pairs of objects whose solid colliders touch after this step, with
+  // how the new ones met.
+  void detectSolids(World& w) {
+    std::vector<SolidContacts::Touch> touching;
+    for (b2Contact* c = world_.GetContactList(); c; c = c->GetNext()) {
+      if (!c->IsTouching() || !c->IsEnabled()) continue;
+      if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+      ColRec* a = recOf(c->GetFixtureA());
+      ColRec* b = recOf(c->GetFixtureB());
+      if (!ContactBook::usable(a->col) || !ContactBook::usable(b->col)) continue;
+      Object& oa = ownerOf(*a);
+      Object& ob = ownerOf(*b);
+      auto met = meetings_.find(ContactBook::keyOf(oa, ob));
+      if (met != meetings_.end()) touching.push_back(met->second);
+      else touching.push_back(SolidContacts::Touch{&oa, &ob, a->col, b->col, bodyOf(*a), bodyOf(*b)});
+    }
+    meetings_.clear();
+    solids_.update(w, touching);
+  }
+
   b2World world_;
   b2Body* ground_ = nullptr;
   uint64_t bodyGen_ = 1;
@@ -545,6 +640,9 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
   std::vector<std::unique_ptr<ColRec>> cols_;
   std::unordered_map<Body*, BodyRec*> bodyIndex_;
   std::unordered_map<BoxCollider*, ColRec*> colIndex_;
+  SolidContacts solids_;
+  std::unordered_set<b2Contact*> met_;               // contacts past their first touch
+  std::map<Key, SolidContacts::Touch> meetings_;     // this step's first touches, per pair
 };
 
 }  // namespace

@@ -33,6 +33,9 @@ class Physics {
   virtual std::string leave(World& world, Object& a, Object& volume) = 0;
 
   virtual bool inContact(const Object& a, const Object& b) const = 0;
+  // Whether solid colliders of the two (body objects, or static colliders'
+  // own) touch now; the fallback has no solid collisions.
+  virtual bool inSolidContact(const Object& a, const Object& b) const { return false; }
   virtual size_t contactCount() const = 0;
   // Forget everything about objects that are gone (scene unload).
   virtual void clear() = 0;

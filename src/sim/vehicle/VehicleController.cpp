@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/Collision.h"
 #include "engine/scene/World.h"
 #include "sim/traffic/TrafficCar.h"
 
@@ -18,6 +19,12 @@ float opposing(float along, float decel, float dt) {
   float dv = std::min(std::abs(along), decel * dt);
   return along > 0 ? -dv / dt : dv / dt;  // as an acceleration
 }
+
+// Below this a bus counts as standing: no recoil to stop, no knock to keep.
+constexpr float kStanding = 0.05f;  // m/s
+// A hit that leaves the bus going the other way at more than this threw it
+// back; slower, it only stopped.
+constexpr float kThrownBack = 0.1f;  // m/s
 }  // namespace
 
 const char* indicatorName(Indicators i) {
@@ -55,11 +62,19 @@ bool VehicleController::held() const {
 void VehicleController::awake() {
   // A body left at the default kilogram weighs what a bus weighs.
   if (Body* b = object().get<Body>(); b && b->mass == 1.0f) b->mass = mass;
+  // It meets walls and cars as a bus does.
+  if (Body* b = object().get<Body>()) b->bounce = bounce;
 }
 
 // Traffic sees the buses ahead of it.
 void VehicleController::onEnable() { TrafficCar::enroll(object(), true); }
-void VehicleController::onDisable() { TrafficCar::enroll(object(), false); }
+// Its contacts end silently with it.
+void VehicleController::onDisable() {
+  TrafficCar::enroll(object(), false);
+  touching_ = 0;
+  knock_ = 0;
+  recoil_ = 0;
+}
 void VehicleController::onDestroy() { TrafficCar::enroll(object(), false); }
 
 void VehicleController::fixedUpdate() {
@@ -80,6 +95,10 @@ void VehicleController::fixedUpdate() {
   Vec3 side{fwd.z, 0, -fwd.x};  // to the right of the heading
   const float v = dot(body->velocity, fwd);
   const float vs = dot(body->velocity, side);
+  if (contactChanged_ || touching_ > 0) noteRecoil(v);
+  // Stopped, going the other way again or driven on the way it was thrown: over.
+  if (recoil_ != 0 && (std::abs(v) < kStanding || (v > 0) != (recoil_ > 0) || throttle_ * float(recoil_) > 0)) recoil_ = 0;
+  takeKnock(*body, dt);
 
   // Along the heading: engine, brakes, rolling resistance (accelerations).
   float drive = 0, slow = rollingResistance;
@@ -95,6 +114,7 @@ void VehicleController::fixedUpdate() {
     }
     slow += brakeForce / m * brake_;
   }
+  if (recoil_ != 0) slow += recoilBrake;
   float along = drive + opposing(v, slow, dt);
   // Sideways: the tyres take the slide out, up to what they hold.
   float lateral = opposing(vs, grip, dt);
@@ -105,7 +125,31 @@ void VehicleController::fixedUpdate() {
   float angle = steer_ * lockAt(v) * kDegToRad;
   float yawRate = std::abs(v) > 0.05f ? v / wheelBase * std::tan(angle) : 0.0f;
   if (std::abs(v) > 0.5f) yawRate = std::clamp(yawRate, -grip / std::abs(v), grip / std::abs(v));
-  body->yawRate = yawRate * kRadToDeg;
+  askedYaw_ = yawRate * kRadToDeg + knock_;
+  body->yawRate = askedYaw_;
+  lastSpeed_ = v;
+}
+
+void VehicleController::takeKnock(Body& body, float dt) {
+  if (contactChanged_ || touching_ > 0) knock_ += body.yawRate - askedYaw_;
+  contactChanged_ = false;
+  knock_ *= std::exp(-dt / std::max(dt, knockSettle));
+  if (std::abs(knock_) < 1e-3f) knock_ = 0;
+}
+
+void VehicleController::noteRecoil(float v) {
+  if (recoil_ == 0 && std::abs(lastSpeed_) > kThrownBack && std::abs(v) > kThrownBack && (v > 0) != (lastSpeed_ > 0))
+    recoil_ = v > 0 ? 1 : -1;
+}
+
+void VehicleController::onCollisionEnter(const Collision&) {
+  ++touching_;
+  contactChanged_ = true;
+}
+
+void VehicleController::onCollisionExit(Object&) {
+  touching_ = std::max(0, touching_ - 1);
+  contactChanged_ = true;
 }
 
 void VehicleController::showLamps(bool left, bool right) {
@@ -142,6 +186,9 @@ void VehicleController::bind(ClassBuilder<VehicleController>& b) {
       .field("grip", &VehicleController::grip)
       .field("rollingResistance", &VehicleController::rollingResistance)
       .field("holdDrag", &VehicleController::holdDrag)
+      .field("bounce", &VehicleController::bounce, need().range(0, 1))
+      .field("knockSettle", &VehicleController::knockSettle, need().range(0, 60))
+      .field("recoilBrake", &VehicleController::recoilBrake, need().range(0, 100))
       .field("engineSound", &VehicleController::engineSound, optional())
       .field("leftLamps", &VehicleController::leftLamps, optional())
       .field("rightLamps", &VehicleController::rightLamps, optional());

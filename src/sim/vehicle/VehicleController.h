@@ -9,6 +9,14 @@
 // the 12 the game sets at stops) has its engine cut and its brakes on, so it
 // stays where it is under full throttle; at 0.01 it drives freely.
 //
+// Against something solid the bus gives way as a real one does: what the
+// physics turns it by at a wall or a car (the push on a corner swings the
+// nose along a wall it grazes) is kept on top of the steering and settles
+// over `knockSettle` seconds, instead of the steering putting the nose back
+// into the wall at every step; a head-on hit throws it back by `bounce` of
+// its speed (its body's bounce), and its drivetrain stops that at
+// `recoilBrake` m/s^2 instead of letting it roll back freely.
+//
 // The player's vehicle reads the virtual axes "Vertical" (throttle, negative
 // to brake and reverse) and "Horizontal" (steering) every physics step,
 // unless a driver has taken the inputs with setInputs.
@@ -42,6 +50,9 @@ class VehicleController : public Behaviour {
   float grip = 8;                // sideways acceleration the tyres hold, m/s^2
   float rollingResistance = 0.15f;  // m/s^2 against the motion when coasting
   float holdDrag = 6;            // a body drag from here on holds the vehicle
+  float bounce = 0.15f;          // share of a head-on hit's speed given back (a bus is no rubber ball)
+  float knockSettle = 0.4f;      // seconds in which a turn given by a hit settles (to 1/e)
+  float recoilBrake = 3;         // m/s^2 against the motion of a bus thrown back by a hit
   Ref<AudioSource> engineSound;  // optional: its volume and pitch follow the engine
   Array<ObjectRef> leftLamps;    // optional: lamps shown while the left indicator blinks on
   Array<ObjectRef> rightLamps;
@@ -74,14 +85,31 @@ class VehicleController : public Behaviour {
   void onDestroy() override;
   void fixedUpdate() override;
   void update() override;
+  void onCollisionEnter(const Collision& hit) override;
+  void onCollisionExit(Object& other) override;
+  // Touching something solid now.
+  bool touching() const { return touching_ > 0; }
+  // Thrown back by a hit and not yet stopped.
+  bool recoiling() const { return recoil_ != 0; }
 
   static void bind(ClassBuilder<VehicleController>& b);
 
  private:
   void showLamps(bool left, bool right);
+  // The turn the last physics step gave beyond the one asked for, while
+  // something solid pushes; the turn kept from hits, settling.
+  void takeKnock(Body& body, float dt);
+  // The speed along the heading changed sign in a hit: thrown back.
+  void noteRecoil(float v);
   Indicators indicators_ = Indicators::Off;
   float throttle_ = 0, steer_ = 0, brake_ = 0;
   bool manual_ = false;
+  int touching_ = 0;          // solid contacts under way
+  bool contactChanged_ = false;  // one began or ended in the last physics step
+  float askedYaw_ = 0;        // degrees per second set before the last step
+  float knock_ = 0;           // degrees per second kept from hits
+  float lastSpeed_ = 0;       // along the heading, before the last step
+  int recoil_ = 0;            // -1 thrown backwards, 1 forwards, 0 not thrown
 };
 
 }  // namespace engine

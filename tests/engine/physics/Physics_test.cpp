@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"
 #include "support/TestWorld.h"
@@ -30,6 +31,14 @@ class ContactCounter : public Behaviour {
     lastOther = other.object().name();
   }
   void onTriggerExit(BoxCollider& other) override { ++exits; }
+  // Solid contacts, apart from the trigger ones.
+  int hits = 0, partings = 0;
+  Collision lastHit;
+  void onCollisionEnter(const Collision& hit) override {
+    ++hits;
+    lastHit = hit;
+  }
+  void onCollisionExit(Object&) override { ++partings; }
   static void bind(ClassBuilder<ContactCounter>&) {}
 };
 ENGINE_REGISTER_AS(ContactCounter, "PhysicsContactCounter")
@@ -170,6 +179,81 @@ TEST_F(PhysicsWorld, WallsStopABodyRoadSlabsUnderItDoNot) {
   EXPECT_LT(bus.position().z, 34.1f);
   EXPECT_NEAR(bus.position().x, 0.0f, 0.05f);
   EXPECT_NEAR(bus.position().y, 1.5f, 1e-4f);
+}
+
+// A solid contact is told once to both sides, however long they stay
+// pressed together, with the closing speed along the normal as they met:
+// all of it head-on, the part into the wall when grazing it.
+TEST_F(PhysicsWorld, SolidContactIsToldOnceToBothSidesWithTheSpeedTheyMetAt) {
+  struct Case {
+    float speed, angle;  // degrees off the wall's normal: 0 head-on
+  };
+  const Case cases[] = {{3, 0}, {12, 0}, {12, 60}, {20, 75}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    float x = 200.0f * ++n;
+    box("Road" + std::to_string(n), {x, -0.1f, 0}, {120, 0.2f, 60}, false, Kind::None);
+    Object& wall = box("Wall" + std::to_string(n), {x, 1.5f, 12}, {120, 3, 1}, false, Kind::None);
+    Object& cube = box("Cube" + std::to_string(n), {x, 1.5f, 0}, {2, 3, 2}, false, Kind::Dynamic, 1000);
+    Body& b = *cube.get<Body>();
+    const float a = c.angle * kDegToRad;
+    b.velocity = Vec3{std::sin(a), 0, std::cos(a)} * c.speed;
+    // It reaches the wall, then is pressed on against it for a while.
+    for (int f = 0; f < 600 && !w->physics().inSolidContact(cube, wall); ++f) w->frame();
+    for (int f = 0; f < 60; ++f) {
+      b.addForce({0, 0, 20000});
+      w->frame();
+    }
+    ContactCounter& mine = counter(cube);
+    EXPECT_EQ(mine.hits, 1);
+    EXPECT_EQ(counter(wall).hits, 1);
+    EXPECT_EQ(mine.partings, 0);
+    EXPECT_TRUE(w->physics().inSolidContact(cube, wall));
+    EXPECT_EQ(mine.lastHit.other, &wall);
+    EXPECT_EQ(mine.lastHit.otherBody, nullptr);  // a wall: static
+    EXPECT_EQ(counter(wall).lastHit.other, &cube);
+    EXPECT_EQ(counter(wall).lastHit.otherBody, &b);
+    EXPECT_NEAR(mine.lastHit.impactSpeed, c.speed * std::cos(a), 0.05f * c.speed);
+    EXPECT_NEAR(mine.lastHit.normal.z, -1.0f, 1e-3f);  // pushed back from the wall
+    EXPECT_NEAR(counter(wall).lastHit.normal.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(mine.lastHit.point.z, 11.5f, 0.3f);  // the wall's face
+    EXPECT_NEAR(mine.lastHit.point.y, 1.5f, 0.01f);  // the middle of the heights they share
+    // Pulled away, they part once.
+    for (int f = 0; f < 60; ++f) {
+      b.velocity = {0, 0, -5};
+      w->frame();
+    }
+    EXPECT_EQ(mine.partings, 1);
+    EXPECT_EQ(counter(wall).partings, 1);
+    EXPECT_FALSE(w->physics().inSolidContact(cube, wall));
+    // The road under it, whose height it does not share, was never hit.
+    EXPECT_EQ(mine.hits, 1);
+  }
+}
+
+// A body bounces off a wall by its own share, only above a walking pace,
+// and only as it meets it.
+TEST_F(PhysicsWorld, ABodyBouncesByItsShareOnlyWhenItMeetsSomethingHardEnough) {
+  struct Case {
+    float bounce, speed;
+    float backMin, backMax;  // speed away from the wall after the hit
+  };
+  const Case cases[] = {{0, 10, 0, 0.05f}, {0.15f, 10, 1.3f, 1.7f}, {0.5f, 6, 2.7f, 3.3f}, {0.5f, 0.8f, 0, 0.05f}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    float x = 200.0f * ++n;
+    box("Wall" + std::to_string(n), {x, 1.5f, 12}, {60, 3, 1}, false, Kind::None);
+    Object& cube = box("Cube" + std::to_string(n), {x, 1.5f, 0}, {2, 3, 2}, false, Kind::Dynamic, 1000);
+    Body& b = *cube.get<Body>();
+    b.bounce = c.bounce;
+    b.velocity = {0, 0, c.speed};
+    runSeconds(*w, 11.0 / c.speed + 0.3);
+    EXPECT_EQ(counter(cube).hits, 1);
+    EXPECT_GE(-b.velocity.z, c.backMin);
+    EXPECT_LE(-b.velocity.z, c.backMax);
+  }
 }
 
 TEST(PhysicsBarrier, ABarrierArmMovedByItsAnimatorBlocksUntilRaised) {
