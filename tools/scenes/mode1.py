@@ -348,6 +348,13 @@ LEVELS = [
     {"start": (2.5, 0, -240), "yaw": 0, "stop": 120.0, "finish": (160.0, EAST_Z - 2.5), "kind": "east"},
     {"start": (-200, 0, WEST_Z - 2.5), "yaw": 90, "stop": 150.0, "finish": (2.5, 380.0), "kind": "west"},
 ]
+# What PlayerBusSim reacts to, by the names its class gives the tags (kTag...),
+# and what the bus carries for Chakpoint to let it through.
+TAG_PASSENGER_STOP = "pas_UP"
+TAG_TOLL_PLAZA_AHEAD = "toolplazaahead"
+TAG_TOLL_PLAZA = "toolplaza"
+TAG_FINISH = "Finish"
+TAG_PLAYER = "Player"
 LANE_X = 2.5
 AHEAD_Z = 190.0
 TOLL_TRIGGER_Z = 244.5
@@ -433,14 +440,14 @@ for n, L in enumerate(LEVELS):
         add((LANE_X, fz - 5.0), wait=16.0, speed=5)
 
     vols = [
-        volume(f"L{n}_passengerStop", "pas_UP", (LANE_X, 0, sz + 1.5), (5, 4, 3), marker="#ffc21a55"),
-        volume(f"L{n}_tollAhead", "toolplazaahead", (LANE_X, 0, AHEAD_Z), (5, 4, 4)),
-        volume(f"L{n}_tollPlaza", "toolplaza", (LANE_X, 0, TOLL_TRIGGER_Z), (5, 4, 4)),
+        volume(f"L{n}_passengerStop", TAG_PASSENGER_STOP, (LANE_X, 0, sz + 1.5), (5, 4, 3), marker="#ffc21a55"),
+        volume(f"L{n}_tollAhead", TAG_TOLL_PLAZA_AHEAD, (LANE_X, 0, AHEAD_Z), (5, 4, 4)),
+        volume(f"L{n}_tollPlaza", TAG_TOLL_PLAZA, (LANE_X, 0, TOLL_TRIGGER_Z), (5, 4, 4)),
     ]
     if east_finish:
-        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (6, 4, 5), marker="#43a04788"))
+        vols.append(volume(f"L{n}_finish", TAG_FINISH, (fx, 0, fz), (6, 4, 5), marker="#43a04788"))
     else:
-        vols.append(volume(f"L{n}_finish", "Finish", (fx, 0, fz), (5, 4, 6), marker="#43a04788"))
+        vols.append(volume(f"L{n}_finish", TAG_FINISH, (fx, 0, fz), (5, 4, 6), marker="#43a04788"))
 
     # Child 0: road arrows shown once the passengers are aboard.
     arrows = []
@@ -566,7 +573,7 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
             obj(f"{b}_seat{k}", pos=(sx_, 2.15, sz_), comps=[mesh("sphere", (0.36, 0.36, 0.36), "#e0ac69")])
             for k, (sx_, sz_) in enumerate([(-0.7, 2.0), (0.7, 0.5), (-0.7, -1.0), (0.7, -2.5), (-0.7, -3.8)])]),
     ]
-    buses.append(obj(b, tag="Player", active=False, pos=LEVELS[0]["start"], comps=[
+    buses.append(obj(b, tag=TAG_PLAYER, active=False, pos=LEVELS[0]["start"], comps=[
         mesh("box", (2.5, 2.6, 11), body_col, offset=(0, 1.75, 0)),
         body(12000, 0.01),
         box_collider((2.5, 3.0, 11), size_first=True),

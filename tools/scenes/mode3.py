@@ -269,6 +269,25 @@ def pedestrian(name, oid, start, end, shirt):
 
 # ------------------------------------------------------------------ levels
 
+# What Player_M3 reacts to, by the names its class gives the tags (kTag...).
+TAG_RIGHT_TURN_ALERT = "trig_alret"
+TAG_LEFT_TURN_ALERT = "trig_alretLeft"
+TAG_LEVEL3_ALERT = "trig_alretL3"
+TAG_LEVEL4_ALERT = "trig_alretL4"
+TAG_FINAL_LEVEL_ALERT = "triger_L5"
+TAG_RIGHT_INDICATOR_CHECK = "Rule_Chek"
+TAG_LEFT_INDICATOR_CHECK = "Rule_ChekL2"
+TAG_SIGNAL = "signal"
+TAG_RED_LIGHT_CHECK = "rulechek3"
+TAG_FINAL_RED_LIGHT_CHECK = "rulechek5"
+TAG_PEDESTRIANS = "manwalkL4"
+TAG_MARKER = "chek"
+TAG_FAIL = "fail"
+TAG_FINISH = "Finish"
+TAG_FINAL_RULES_CHECK = "rule_Chek_L5Final"
+TAG_FINAL_FINISH = "FinisL5"
+
+
 def arc(start, heading, turn, radius, step=15):
     """Points of a turn: from `start` facing `heading` (degrees), turning
     right (turn > 0) or left by |turn| degrees on a circle of `radius`."""
@@ -351,13 +370,13 @@ def fail_volume(level, pos, across_x):
     boards.append(obj("Sign", (0, 0, 0), None, [mesh("cylinder", (0.1, 2.2, 0.1), "#777777", offset=(0, 1.1, 0))],
                       [obj("NoEntry", (0, 2.5, 0), (0, 0 if across_x else 90, 0),
                            [mesh("cylinder", (0.9, 0.9, 0.08), "#d0202a", emissive=True)])]))
-    v = volume("fail", pos, across_x, level, children=[obj("RoadClosed", children=boards)])
+    v = volume(TAG_FAIL, pos, across_x, level, children=[obj("RoadClosed", children=boards)])
     v["components"][0]["size"] = [ROAD_W, 3, 2] if across_x else [2, 3, ROAD_W]
     return v
 
 
 def chek_marker(level, pos):
-    return volume("chek", pos, True, level, children=[
+    return volume(TAG_MARKER, pos, True, level, children=[
         obj("Passed", (0, 0.02, 0), None, [mesh("cylinder", (5.5, 0.02, 5.5), "#35d06b", emissive=True)],
             active=False),
         obj("Ahead", (0, 0.02, 0), None, [mesh("cylinder", (5.5, 0.02, 5.5), "#f3c623", emissive=True)])])
@@ -520,9 +539,9 @@ def levels():
     r.to(30, eb(S1), signal="off")
     r.to(50, eb(S1))
     r.to(78, eb(S1))
-    kids = [volume("trig_alret", (nb(A), 45), True, lv),
-            volume("Rule_Chek", (nb(A), 78), True, lv),
-            volume("Finish", (68, eb(S1)), False, lv, children=[finish_gate(False)]),
+    kids = [volume(TAG_RIGHT_TURN_ALERT, (nb(A), 45), True, lv),
+            volume(TAG_RIGHT_INDICATOR_CHECK, (nb(A), 78), True, lv),
+            volume(TAG_FINISH, (68, eb(S1)), False, lv, children=[finish_gate(False)]),
             fail_volume(lv, (A, 118), True),
             fail_volume(lv, (-18, S1), False),
             arrow((nb(A), 66), 45)]
@@ -541,9 +560,9 @@ def levels():
     r.to(175, wb(S1), signal="off")
     r.to(155, wb(S1))
     r.to(128, wb(S1))
-    kids = [volume("trig_alretLeft", (nb(B), 45), True, lv),
-            volume("Rule_ChekL2", (nb(B), 80), True, lv),
-            volume("Finish", (138, wb(S1)), False, lv, children=[finish_gate(False)]),
+    kids = [volume(TAG_LEFT_TURN_ALERT, (nb(B), 45), True, lv),
+            volume(TAG_LEFT_INDICATOR_CHECK, (nb(B), 80), True, lv),
+            volume(TAG_FINISH, (138, wb(S1)), False, lv, children=[finish_gate(False)]),
             fail_volume(lv, (B, 118), True),
             fail_volume(lv, (218, S1), False),
             arrow((nb(B), 66), -45)]
@@ -559,10 +578,10 @@ def levels():
     r.to(nb(A), 228, wait=6.5)
     r.to(nb(A), 260)
     r.to(nb(A), 312)
-    kids = [volume("trig_alretL3", (nb(A), 150), True, lv),
-            volume("signal", (nb(A), 205), True, lv),
-            volume("rulechek3", (nb(A), 241), True, lv),
-            volume("Finish", (nb(A), 300), True, lv, children=[finish_gate(True)]),
+    kids = [volume(TAG_LEVEL3_ALERT, (nb(A), 150), True, lv),
+            volume(TAG_SIGNAL, (nb(A), 205), True, lv),
+            volume(TAG_RED_LIGHT_CHECK, (nb(A), 241), True, lv),
+            volume(TAG_FINISH, (nb(A), 300), True, lv, children=[finish_gate(True)]),
             fail_volume(lv, (-18, S2), False),
             fail_volume(lv, (18, S2), False)]
     out.append((r, kids))
@@ -581,14 +600,14 @@ def levels():
     r.to(nb(A), 228, wait=6.5)
     r.to(nb(A), 260)
     r.to(nb(A), 312)
-    kids = [volume("trig_alretL4", (nb(A), -30), True, lv),
+    kids = [volume(TAG_LEVEL4_ALERT, (nb(A), -30), True, lv),
             chek_marker(lv, (nb(A), 10)),
-            volume("manwalkL4", (nb(A), 35), True, lv),
+            volume(TAG_PEDESTRIANS, (nb(A), 35), True, lv),
             chek_marker(lv, (nb(A), 125)),
             chek_marker(lv, (nb(A), 170)),
-            volume("signal", (nb(A), 205), True, lv),
-            volume("rulechek3", (nb(A), 241), True, lv),
-            volume("Finish", (nb(A), 300), True, lv, children=[finish_gate(True)]),
+            volume(TAG_SIGNAL, (nb(A), 205), True, lv),
+            volume(TAG_RED_LIGHT_CHECK, (nb(A), 241), True, lv),
+            volume(TAG_FINISH, (nb(A), 300), True, lv, children=[finish_gate(True)]),
             fail_volume(lv, (-18, S1), False),
             fail_volume(lv, (18, S1), False),
             fail_volume(lv, (-18, S2), False),
@@ -617,14 +636,14 @@ def levels():
     r.to(nb(D), 228, wait=6.5)
     r.to(nb(D), 260)
     r.to(nb(D), 312)
-    kids = [volume("triger_L5", (nb(C), 30), True, lv),
-            volume("Rule_Chek", (nb(C), 78), True, lv),
-            volume("Rule_ChekL2", (-95, eb(S1)), False, lv),
-            volume("manwalkL4", (nb(D), 140), True, lv),
-            volume("signal", (nb(D), 205), True, lv),
-            volume("rulechek5", (nb(D), 241), True, lv),
-            volume("rule_Chek_L5Final", (nb(D), 275), True, lv),
-            volume("FinisL5", (nb(D), 300), True, lv, children=[finish_gate(True)]),
+    kids = [volume(TAG_FINAL_LEVEL_ALERT, (nb(C), 30), True, lv),
+            volume(TAG_RIGHT_INDICATOR_CHECK, (nb(C), 78), True, lv),
+            volume(TAG_LEFT_INDICATOR_CHECK, (-95, eb(S1)), False, lv),
+            volume(TAG_PEDESTRIANS, (nb(D), 140), True, lv),
+            volume(TAG_SIGNAL, (nb(D), 205), True, lv),
+            volume(TAG_FINAL_RED_LIGHT_CHECK, (nb(D), 241), True, lv),
+            volume(TAG_FINAL_RULES_CHECK, (nb(D), 275), True, lv),
+            volume(TAG_FINAL_FINISH, (nb(D), 300), True, lv, children=[finish_gate(True)]),
             fail_volume(lv, (C, 118), True),
             fail_volume(lv, (-168, S1), False),
             fail_volume(lv, (-53, S1), False),
