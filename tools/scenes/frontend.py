@@ -197,8 +197,28 @@ def levels_of(m):
     return len(output.component_of(output.written_scene(MODES[m][SCENE]), controller)[levels])
 
 
-# Level buttons this many or fewer in a row are wider and further apart.
-WIDE_LEVEL_BUTTONS = 4
+# The level buttons: one row up to a row's worth, else two rows. Both rows
+# end above the bottom-left advert's rectangle (from y 462 at x 8 to 308),
+# which the level panel may show, and under the mode tabs (to y 156).
+LEVELS_IN_ONE_ROW = 5
+LEVEL_GRID_TOP = 180
+LEVEL_BUTTON_W, LEVEL_BUTTON_H, LEVEL_BUTTON_GAP = 180, 130, 36
+LEVEL_ROW_GAP = 15
+LEVEL_HINT_GAP = 20  # from the grid's last row to the hint under it
+
+
+def level_button_places(count):
+    """Where each of `count` level buttons goes in its grid, left to right and
+    row by row, each row centred: (x, y) in the grid's rect."""
+    per_row = count if count <= LEVELS_IN_ONE_ROW else (count + 1) // 2
+    places = []
+    for lv in range(count):
+        row, col = divmod(lv, per_row)
+        in_row = min(per_row, count - row * per_row)
+        x0 = (1280 - (in_row * LEVEL_BUTTON_W + (in_row - 1) * LEVEL_BUTTON_GAP)) / 2
+        places.append((x0 + col * (LEVEL_BUTTON_W + LEVEL_BUTTON_GAP), row * (LEVEL_BUTTON_H + LEVEL_ROW_GAP)))
+    return places
+
 
 VEHICLES = [
     # id, body, stripe, length, height, price, double deck
@@ -216,22 +236,25 @@ def level_list(m):
     name, colour, _, _, loading, cls, overlay, scene = MODES[m]
     n = m + 1
     count = levels_of(m)
-    w, gap = (200, 50) if count <= WIDE_LEVEL_BUTTONS else (180, 30)
-    x0 = (1280 - (count * w + (count - 1) * gap)) / 2
+    w, h = LEVEL_BUTTON_W, LEVEL_BUTTON_H
     buttons = []
-    for lv in range(count):
-        x = x0 + lv * (w + gap)
-        kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 40, w, 90, size=80)]
+    for lv, (x, y) in enumerate(level_button_places(count)):
+        kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 36, w, 80, size=64)]
         if lv > 0:
+            # Dimmed, with the padlock beside the number (never over it).
             kids.append(obj(f"lock{n}_{lv}", comps=[stretch(color="#000000b0")], children=[
-                image(f"lock{n}_{lv}_icon", w / 2 - 32, 70, 64, 64, "#cfd8dc", icon="lock"),
-                text(f"lock{n}_{lv}_text", "LOCKED", 0, 140, w, 40, size=24, color="#cfd8dc"),
+                image(f"lock{n}_{lv}_icon", w - 50, 56, 40, 40, "#cfd8dc", icon="lock"),
+                text(f"lock{n}_{lv}_text", "LOCKED", 0, 100, w, 26, size=18, color="#cfd8dc"),
             ]))
-        buttons.append(button(f"lvl{n}_{lv}", None, x, 0, w, 220, [call(f"levelList{n}", "LevelSelect", lv)],
+        buttons.append(button(f"lvl{n}_{lv}", None, x, y, w, h, [call(f"levelList{n}", "LevelSelect", lv)],
                               color=colour, interactable=(lv == 0),
-                              children=[text(f"lvl{n}_{lv}_caption", "LEVEL", 0, 10, w, 36, size=26)] + kids))
-    grid = obj(f"levelGrid{n}", comps=[rect(0, 250, 1280, 220)], children=buttons)
-    hint = text(f"levelHint{n}", "Complete a level to unlock the next one.", 0, 500, 1280, 40, size=24,
+                              children=[text(f"lvl{n}_{lv}_caption", "LEVEL", 0, 6, w, 30, size=22)] + kids))
+    rows = 1 if count <= LEVELS_IN_ONE_ROW else 2
+    grid = obj(f"levelGrid{n}", comps=[rect(0, LEVEL_GRID_TOP, 1280, rows * h + (rows - 1) * LEVEL_ROW_GAP)],
+               children=buttons)
+    # The hint is no wider than it needs: it stays clear of the advert's column.
+    hint_y = LEVEL_GRID_TOP + rows * h + (rows - 1) * LEVEL_ROW_GAP + LEVEL_HINT_GAP
+    hint = text(f"levelHint{n}", "Complete a level to unlock the next one.", 320, hint_y, 640, 40, size=24,
                 color="#b0bec5")
     waiting = panel(f"waiting{n}", [
         text(f"waiting{n}_text", "Please wait...", 0, 320, 1280, 60, size=40),
