@@ -7,6 +7,7 @@
 
 #include "app/Launch.h"
 #include "components/RouteGuide.h"
+#include "components/RunRecord.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Numbers.h"
@@ -384,6 +385,7 @@ const Console::Command Console::kCommands[] = {
     {"audio", "audio REF", 1, 1, &Console::onObject<&Console::audio>, "its audio source's clip, state and volume"},
     {"music", "music", 0, 0, &Console::music, "the sound manager's music source, as audio"},
     {"listener", "listener", 0, 0, &Console::listener, "the global listener volume"},
+    {"rating", "rating", 0, 0, &Console::rating, "the bus's run: its hits, time, the level's par and its stars"},
     {"ads", "ads", 0, 0, &Console::ads, "the advertising calls made since the last ads"},
     {"log", "log", 0, 0, &Console::log, "the debug log lines written since the last log"},
     {"url", "url", 0, 0, &Console::url, "the last web address the game opened"},
@@ -829,6 +831,16 @@ Console::Reply Console::music(Args) {
 }
 
 Console::Reply Console::listener(Args) { return good(codec::format(world_.listenerVolume())); }
+
+// The run of the bus driven now (the first active one): stars and par are 0
+// until the level is completed and the run rated.
+Console::Reply Console::rating(Args) {
+  for (game::RunRecord* r : world_.findAll<game::RunRecord>())
+    if (r->object().activeInHierarchy())
+      return good("hits=" + std::to_string(r->hits) + " time=" + codec::format(r->seconds) +
+                  " par=" + codec::format(r->par) + " stars=" + std::to_string(r->stars));
+  return bad("no run under way");
+}
 
 Console::Reply Console::ads(Args) {
   std::string out;

@@ -132,6 +132,7 @@ class Console {
   Reply audio(engine::Object& o, Args);
   Reply music(Args);
   Reply listener(Args);
+  Reply rating(Args);
   Reply ads(Args);
   Reply log(Args);
   Reply url(Args);

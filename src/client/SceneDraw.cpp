@@ -6,7 +6,9 @@
 
 #include "client/Lowercase.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiRect.h"
 #include "sim/vehicle/VehicleController.h"
@@ -114,9 +116,18 @@ bool placeCamera(const engine::World& w, float aspect, SceneView& v) {
   if (!cam) return false;
   v.hasCamera = true;
   const Object& co = cam->object();
-  v.cameraPosition = co.position();
+  Vec3 eye = co.position();
+  Quat look = co.rotation();
+  // The shake goes on top of wherever the camera was put, and only here.
+  if (const auto* shake = co.get<engine::CameraShake>(); shake && shake->isActiveAndEnabled()) {
+    eye = eye + look * shake->offset();
+    look = (look * Quat::euler(0, 0, shake->tilt())).normalized();
+  }
+  v.cameraPosition = eye;
+  v.cameraRight = look * Vec3{1, 0, 0};
+  v.cameraUp = look * Vec3{0, 1, 0};
   v.farClip = std::max(cam->farClip, cam->nearClip + 1.0f);
-  v.view = Mat4::view(co.position(), co.rotation());
+  v.view = Mat4::view(eye, look);
   v.projection = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect,
                                    std::max(0.01f, cam->nearClip), v.farClip);
   return true;
@@ -277,6 +288,19 @@ void addGround(SceneView& v, float lowest) {
   }
 }
 
+// Every live particle of the active emitters that the fog has not swallowed.
+void addParticles(const engine::World& w, SceneView& v) {
+  const float seen = std::min(v.farClip, 2.2f / fogDensityFor(v.farClip));
+  for (const engine::ParticleEmitter* e : w.findAll<engine::ParticleEmitter>()) {
+    if (!e->isActiveAndEnabled()) continue;
+    for (const auto& p : e->pool()) {
+      if (p.age >= p.lifetime) continue;
+      if ((p.position - v.cameraPosition).length() > seen) continue;
+      v.particles.push_back({p.position, e->sizeOf(p), e->colorOf(p)});
+    }
+  }
+}
+
 void sortForDrawing(SceneView& v) {
   // Near things first, so that what they hide is never shaded.
   std::sort(v.opaque.begin(), v.opaque.end(),
@@ -294,6 +318,7 @@ SceneView gatherScene(const engine::World& w, float aspect) {
   const ViewCull cull(v);
   if (std::optional<float> lowest = addSceneMeshes(w, marks.lamps, cull, v)) addGround(v, *lowest);
   for (auto& m : marks.extra) addIfSeen(v, cull, m);
+  addParticles(w, v);
   sortForDrawing(v);
   return v;
 }

@@ -9,6 +9,11 @@
 // objects inside it whose name holds "indicator" or "blinker" and
 // "left"/"right" (any case; "_L"/"_R" endings count too) on their side, and
 // one with neither gets small lamps at the corners of its body while it blinks.
+//
+// Particles (dust, smoke) are soft round blobs facing the camera, all of
+// them in one list for one draw. A camera that shakes (CameraShake on its
+// object) is moved by its shake here, last of all: its object stays where
+// the game put it.
 #include <vector>
 
 #include "client/Mat4.h"
@@ -35,12 +40,20 @@ struct MeshInstance {
   bool mirrored = false;  // turned inside out by a negative scale: its faces wind the other way
 };
 
+struct ParticleInstance {
+  engine::Vec3 position;
+  float size = 0;  // metres across
+  engine::Color color;
+};
+
 struct SceneView {
   bool hasCamera = false;
   Mat4 view, projection;
   engine::Vec3 cameraPosition;
+  engine::Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};  // the view's own axes, for what faces it
   float farClip = 1000;
   std::vector<MeshInstance> opaque, transparent;  // transparent: far to near
+  std::vector<ParticleInstance> particles;        // every live particle in view
 };
 
 // Which side a lamp object is, if it is an indicator lamp: -1 left, 1 right, 0 not one.

@@ -82,7 +82,44 @@ void main() {
 }
 )";
 
+// A particle: a square facing the camera, round and soft inside it.
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uCamPos;
+out vec2 vAt;
+out vec4 vColor;
+out vec3 vToEye;
+void main() {
+  vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentreSize.w;
+  vAt = aCorner * 2.0;
+  vColor = aColor;
+  vToEye = world - uCamPos;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec2 vAt;
+in vec4 vColor;
+in vec3 vToEye;
+uniform float uFogDensity;
+out vec4 fragColor;
+const vec3 kFog = vec3(0.72, 0.82, 0.92);
+void main() {
+  float edge = 1.0 - smoothstep(0.35, 1.0, length(vAt));
+  if (edge <= 0.0) discard;
+  float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
+  fragColor = vec4(mix(vColor.rgb, kFog, 1.0 - exp(-dd)), vColor.a * edge);
+}
+)";
+
 constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
+constexpr int kParticleFloats = 4 + 4;  // centre and size, colour
 
 // One shape's corners in a buffer, with room for per-instance attributes.
 void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
@@ -133,8 +170,52 @@ bool SceneRenderer::init(std::string& error) {
     upload(meshes_[i][0], meshes::build(Shape(i), false));
     upload(meshes_[i][1], meshes::build(Shape(i), true));
   }
+
+  particleProgram_ = gl::program(kParticleVs, kParticleFs, error);
+  if (!particleProgram_) return false;
+  uParticleViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
+  uParticleRight_ = glGetUniformLocation(particleProgram_, "uRight");
+  uParticleUp_ = glGetUniformLocation(particleProgram_, "uUp");
+  uParticleCamPos_ = glGetUniformLocation(particleProgram_, "uCamPos");
+  uParticleFog_ = glGetUniformLocation(particleProgram_, "uFogDensity");
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  // The square's corners, as a strip.
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenBuffers(1, &particleCorners_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &particleInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  const GLsizei stride = kParticleFloats * sizeof(float);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
   glBindVertexArray(0);
   return true;
+}
+
+void SceneRenderer::drawParticles(const SceneView& v, const Mat4& viewProj) {
+  if (v.particles.empty()) return;
+  particleData_.clear();
+  for (const ParticleInstance& p : v.particles)
+    particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
+                                               p.color.b, p.color.a});
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(uParticleViewProj_, 1, GL_FALSE, viewProj.m);
+  glUniform3f(uParticleRight_, v.cameraRight.x, v.cameraRight.y, v.cameraRight.z);
+  glUniform3f(uParticleUp_, v.cameraUp.x, v.cameraUp.y, v.cameraUp.z);
+  glUniform3f(uParticleCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+  glUniform1f(uParticleFog_, fogDensityFor(v.farClip));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleData_.size() * sizeof(float)), particleData_.data(), GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(v.particles.size()));
 }
 
 void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool transparent) {
@@ -243,6 +324,8 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
   glEnable(GL_CULL_FACE);
   drawInstances(v.transparent, true);
   glDisable(GL_CULL_FACE);
+  // Puffs of dust and smoke over everything, hidden by what stands in front.
+  drawParticles(v, vp);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

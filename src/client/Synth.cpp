@@ -233,6 +233,26 @@ Clip squeal() {
   return {std::move(b.s), "brake"};
 }
 
+Clip bump() {
+  // A bus body meeting a wall: a low thump of the panels, a crunch of grit
+  // over it that dies away fast, and a short rattle after.
+  Buffer b(0.6f);
+  Noise rng(31);
+  float ph = 0, lp = 0;
+  for (size_t i = 0; i < b.n(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float f = 55.0f + 70.0f * std::exp(-t * 25.0f);
+    ph += kTau * f / kRate;
+    float thump = std::sin(ph) * std::exp(-t * 9.0f) * 0.7f;
+    lp += (rng.next() - lp) * 0.3f;
+    float crunch = lp * std::exp(-t * 22.0f) * 0.6f;
+    float rattle = t > 0.08f ? std::sin(kTau * 190 * t) * std::exp(-(t - 0.08f) * 14.0f) * 0.12f : 0.0f;
+    float attack = std::min(1.0f, t / 0.002f);
+    b.s[i] = (thump + crunch + rattle) * attack;
+  }
+  return {std::move(b.s), "bump"};
+}
+
 }  // namespace
 
 std::string kindOf(const std::string& clipName) {
@@ -252,6 +272,7 @@ std::string kindOf(const std::string& clipName) {
   if (has("passenger") || has("crowd") || has("people")) return "crowd";
   if (has("alert") || has("alarm") || has("warn")) return "alert";
   if (has("brake")) return "brake";
+  if (has("bump") || has("crash") || has("knock")) return "bump";
   return "blip";
 }
 
@@ -276,6 +297,7 @@ std::shared_ptr<const Clip> make(const std::string& name) {
   else if (k == "crowd") c = murmur(3.0f);
   else if (k == "alert") c = alarm();
   else if (k == "brake") c = squeal();
+  else if (k == "bump") c = bump();
   else {
     float f = 500.0f + static_cast<float>(hash(name) % 600);
     c = beeps(0.3f, {{0.0f, f}}, 0.12f, 0.18f, 0.3f, "blip");

@@ -20,16 +20,21 @@ inline constexpr const char* kPurpleGems = "TotalCash_Purple";
 // ------------------------------------------------------------ progress
 
 // What one mode's completion record writes besides the shared keys: its
-// unlock prefix (+ level), its completion counter and its menu fill.
+// unlock prefix (+ level), its completion counter and its menu fill; and,
+// after the record, the best star rating of the level (prefix + level).
 struct ModeProgress {
   const char* unlockPrefix;
   const char* counter;
   const char* fill;
+  const char* bestStarsPrefix;
 };
 
-inline constexpr ModeProgress kMode1{"UnlockLevel", "Total_Mode_CompltM2", "fillM2"};
-inline constexpr ModeProgress kMode2{"UnlockLevelM2", "Total_Mode_Complt_M10", "fillM1"};
-inline constexpr ModeProgress kMode3{"UnlockLevelM3", "Total_Mode_Complt_M13", "fillM3"};
+// "BestStarsM1_" + N: the most stars (1 to 3) a run of level N of Mode 1
+// earned; absent (0) until it was first completed. The underscore keeps
+// the family clear of "Total_Mode_Complt_M1" + digits and "fillM" + digits.
+inline constexpr ModeProgress kMode1{"UnlockLevel", "Total_Mode_CompltM2", "fillM2", "BestStarsM1_"};
+inline constexpr ModeProgress kMode2{"UnlockLevelM2", "Total_Mode_Complt_M10", "fillM1", "BestStarsM2_"};
+inline constexpr ModeProgress kMode3{"UnlockLevelM3", "Total_Mode_Complt_M13", "fillM3", "BestStarsM3_"};
 
 // A mode's unlock key + N reads kUnlocked once level N is completed, which
 // opens the button of level N + 1 in that mode's list.
@@ -132,5 +137,19 @@ inline constexpr int kRuleBroken = 5;
 inline constexpr const char* kAnyBroken = "chek_L5";
 inline constexpr int kNoneBroken = 7;
 inline constexpr int kOneBroken = 8;
+
+// ------------------------------------------------------------ every key
+
+// Every key above, for the rule that no two can ever be the same string: the
+// keys that stand alone and the families (prefix + N in decimal digits). A
+// new key goes here too.
+inline constexpr const char* kSingleKeys[] = {
+    kCoins, kDiamonds, kPurpleGems, kMode1.counter, kMode1.fill, kMode2.counter, kMode2.fill, kMode3.counter,
+    kMode3.fill, kMain, kClaimRung, kPolicy, kPlayerName, kNameEntry, kProfile, kAvatar, kFlag, kAllSounds,
+    kMusicVolume, kSoundVolume, kMusicSwitch, kManagerMusic, kManagerSound, kTraffic, kTiltSteering,
+    kRightIndicator, kLeftIndicator, kVerdict, kAnyBroken};
+inline constexpr const char* kKeyFamilies[] = {kMode1.unlockPrefix,    kMode2.unlockPrefix,    kMode3.unlockPrefix,
+                                               kLevelCompletedPrefix,  kVehicleOwnedPrefix,    kMode1.bestStarsPrefix,
+                                               kMode2.bestStarsPrefix, kMode3.bestStarsPrefix};
 
 }  // namespace game::keys

@@ -13,6 +13,8 @@
 #include "client/UiInput.h"
 #include "components/RouteGuide.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Minimap.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
@@ -65,6 +67,46 @@ TEST_F(SceneDrawTest, TheEnabledCameraOfHighestPriorityGivesTheViewAndPlusXIsToT
   EXPECT_LT(ndc(chase, {-3, 2, 0}).x, -0.05f);
   w->findByName("CamA")->get<Camera>()->setEnabled(false);
   EXPECT_FALSE(client::gatherScene(*w, 1).hasCamera);
+}
+
+// The shake moves the drawn view and only it, by its offset in the
+// camera's frame; live particles of active emitters are drawn, faced to
+// the view, as big and as faded as they are now.
+TEST_F(SceneDrawTest, AShakenCameraMovesOnlyTheViewAndLiveParticlesAreDrawn) {
+  w->findByName("CamB")->get<Camera>()->setEnabled(false);
+  Object& cam = *w->findByName("CamA");
+  auto& shake = cam.add<CameraShake>();
+  const auto still = client::gatherScene(*w, 1);
+  shake.shake(1);
+  bool moved = false;
+  for (int f = 0; f < 10; ++f) {
+    w->frame();
+    const auto v = client::gatherScene(*w, 1);
+    Vec3 expected = cam.position() + cam.rotation() * shake.offset();
+    EXPECT_NEAR(v.cameraPosition.x, expected.x, 1e-5f);
+    EXPECT_NEAR(v.cameraPosition.y, expected.y, 1e-5f);
+    EXPECT_NEAR(v.cameraPosition.z, expected.z, 1e-5f);
+    moved = moved || (v.cameraPosition - still.cameraPosition).length() > 1e-3f;
+    EXPECT_EQ(cam.position(), (Vec3{0, 2, -10}));  // the camera itself stays put
+  }
+  EXPECT_TRUE(moved);
+  shake.setEnabled(false);
+  EXPECT_EQ(client::gatherScene(*w, 1).cameraPosition, (Vec3{0, 2, -10}));
+
+  Object& puffs = w->createObject("Dust");
+  auto& dust = puffs.add<ParticleEmitter>();
+  EXPECT_TRUE(client::gatherScene(*w, 1).particles.empty());
+  dust.emit(5, {0, 1, 5}, {0, 1, 0});
+  w->frame();
+  const auto v = client::gatherScene(*w, 1);
+  ASSERT_EQ(v.particles.size(), 5u);
+  const auto& first = dust.pool()[0];
+  EXPECT_EQ(v.particles[0].position, first.position);
+  EXPECT_FLOAT_EQ(v.particles[0].size, dust.sizeOf(first));
+  EXPECT_FLOAT_EQ(v.particles[0].color.a, dust.colorOf(first).a);
+  EXPECT_NEAR(dot(v.cameraRight, v.cameraUp), 0.0f, 1e-5f);
+  puffs.setActive(false);
+  EXPECT_TRUE(client::gatherScene(*w, 1).particles.empty());
 }
 
 TEST_F(SceneDrawTest, ActiveMeshesBecomeInstancesWithTheirPoseSizeAndColour) {

@@ -25,7 +25,8 @@ TEST(SynthTest, EveryClipOfTheGameSoundsWithinRangeAndNamesPickTheirKind) {
   for (Case c : {Case{"menuSound", "music"}, Case{"game1", "music"}, Case{"engineLoop", "engine"}, Case{"horn", "horn"},
                  Case{"beep", "beep"}, Case{"click", "click"}, Case{"checkpoint", "chime"}, Case{"coins", "coins"},
                  Case{"door", "door"}, Case{"complete", "fanfare"}, Case{"fail", "fail"}, Case{"passengers", "crowd"},
-                 Case{"alert", "alert"}, Case{"indicator", "tick"}, Case{"whatever", "blip"}}) {
+                 Case{"alert", "alert"}, Case{"indicator", "tick"}, Case{"bump", "bump"},
+                 Case{"whatever", "blip"}}) {
     EXPECT_EQ(client::synth::kindOf(c.clip), c.kind) << c.clip;
     auto clip = client::synth::make(c.clip);
     ASSERT_FALSE(clip->samples.empty()) << c.clip;

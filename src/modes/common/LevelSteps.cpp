@@ -3,10 +3,14 @@
 #include <string>
 
 #include "components/CameraViewSwitch.h"
+#include "components/LevelStars.h"
+#include "components/RunRecord.h"
 #include "engine/core/Object.h"
 #include "engine/scene/World.h"
+#include "sim/vehicle/RoutePath.h"
 #include "state/Keys.h"
 #include "state/SoundManager.h"
+#include "state/StarRule.h"
 
 namespace game::level {
 
@@ -73,6 +77,24 @@ float keepSoundVolume(float value) {
 void placeAt(engine::Object& o, const engine::Object& pose) {
   o.setPosition(pose.position());
   o.setRotation(pose.rotation());
+}
+
+// ---------------------------------------------------------------- the run's stars
+
+int rateRun(engine::Object& bus, const keys::ModeProgress& mode, int levelNo) {
+  auto* run = bus.get<RunRecord>();
+  if (!run) return 0;
+  double par = 0;
+  for (engine::RoutePath* route : world().findAll<engine::RoutePath>())
+    if (route->object().activeInHierarchy()) {
+      par = stars::parTime(*route);
+      break;
+    }
+  const int earned = run->rate(par);
+  auto& store = world().store();
+  stars::keepBest(store, mode, levelNo, earned);
+  if (LevelStars* panel = world().findFirst<LevelStars>()) panel->show(*run, stars::bestStars(store, mode, levelNo));
+  return earned;
 }
 
 }  // namespace game::level

@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Sequence.h"
+#include "state/Keys.h"
 
 namespace engine {
 class Object;
@@ -70,5 +71,14 @@ float keepSoundVolume(float value);
 
 // Puts `o` where `pose` is and turns it as `pose` is turned.
 void placeAt(engine::Object& o, const engine::Object& pose);
+
+// ------------------------------------------------------------ the run's stars
+
+// After the completion record's writes: the bus's run (its RunRecord) is
+// rated against the par of the level's route (the route active now), the
+// best rating of the level kept under the mode's stars key, and the
+// completion panel (LevelStars) shows the run. A bus without a run record
+// is not rated. Returns the stars, 0 when not rated.
+int rateRun(engine::Object& bus, const keys::ModeProgress& mode, int level);
 
 }  // namespace game::level

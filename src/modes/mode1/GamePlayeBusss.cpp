@@ -185,6 +185,7 @@ void GamePlayeBusss::Music_Chek() {
 
 void GamePlayeBusss::GameCompleteBS() {
   recordCompletion(world().store(), keys::kMode1, n());
+  level::rateRun(activeBus(), keys::kMode1, n());
   Panels[kComplete]->setActive(true);
   world().setTimeScale(0);
   if (trafficOn()) world().ads().showRectBottomLeft();

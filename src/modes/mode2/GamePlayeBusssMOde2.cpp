@@ -214,6 +214,7 @@ engine::Sequence GamePlayeBusssMOde2::Delay_Home() {
 // the finish sequence has already stopped the bus.
 void GamePlayeBusssMOde2::GameComplete_Mode2() {
   recordCompletion(world().store(), keys::kMode2, LevelNo);
+  level::rateRun(bus(), keys::kMode2, LevelNo);
   PanelsM2[kComplete]->setActive(true);
   world().ads().showRectBottomLeft();
 }

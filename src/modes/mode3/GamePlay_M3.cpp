@@ -114,6 +114,7 @@ void GamePlay_M3::Fail_GameM3() {
 void GamePlay_M3::GameComplete_Mode3() {
   level::beginAdBreak(*this, Before_Loading, "Delay_Complet1", Delay_Complet1());
   recordCompletion(world().store(), keys::kMode3, LevelNo);
+  level::rateRun(vehicle(), keys::kMode3, LevelNo);
   level::hideAdBanners(false);
 }
 
