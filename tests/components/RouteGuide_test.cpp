@@ -15,6 +15,12 @@
 #include "engine/ui/Minimap.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
+#include "modes/RouteDriving.h"
+#include "sim/vehicle/RouteDriver.h"
+#include "sim/vehicle/RoutePath.h"
+#include "state/Keys.h"
+#include "state/Selections.h"
+#include "support/GameStart.h"
 #include "support/Near.h"
 #include "support/TestWorld.h"
 
@@ -360,6 +366,108 @@ TEST(RouteGuide, TheConsoleAnswersWhatTheDisplayShows) {
   EXPECT_EQ(console.execute("guide"), "ok target=none distance=0 turn=right speed=27");
   d.find("Hud").setActive(false);
   EXPECT_EQ(console.execute("guide"), "error no route guide showing");
+}
+
+// The game's own levels: once the driving display shows (Mode 2's intro
+// over, Mode 3's instructions closed, as the autopilot closes them), the
+// guide names a volume of the level being played, ahead along its route.
+struct LevelStart {
+  const char* scene;
+  int32_t* level;
+  int32_t number;
+  Target first;
+};
+
+class GameLevel : public ::testing::TestWithParam<LevelStart> {};
+
+TEST_P(GameLevel, TheGuideNamesAVolumeOfTheLevelAtTheStart) {
+  const LevelStart& p = GetParam();
+  game::selections::reset();
+  *p.level = p.number;
+  auto w = testing_support::startAt(p.scene);
+  ASSERT_TRUE(w);
+  engine::RouteDriver driver(*w);
+  driver.pressWhenShown = game::routeDriverPresses();
+  driver.attach();
+  const RouteGuide* guide = nullptr;
+  while (!guide && w->time() < 60) {
+    w->frame();
+    for (const RouteGuide* g : w->findAll<RouteGuide>())
+      if (g->isActiveAndEnabled() && g->reading().target != Target::None) guide = g;
+  }
+  driver.detach();
+  ASSERT_TRUE(guide) << "no guidance within a minute of game time";
+  const RouteGuide::Reading& r = guide->reading();
+  EXPECT_EQ(r.target, p.first) << RouteGuide::targetName(r.target);
+  EXPECT_GT(r.distance, 10);
+  EXPECT_EQ(guide->label->need<engine::Text>().text, RouteGuide::labelText(r.target, r.distance));
+  EXPECT_TRUE(guide->arrow->activeInHierarchy());
+  EXPECT_GE(guide->map->need<engine::Minimap>().line.length(), 2);
+
+  // The volume it names is one of the level's being played (under the same
+  // level object as the level's route), still to be met.
+  const engine::BoxCollider* named = nullptr;
+  w->forEachObject([&](engine::Object& o) {
+    for (auto* c : o.getAll<engine::BoxCollider>()) {
+      const Vec3 at = o.position() + o.rotation() * c->center;
+      if (c->isTrigger() && c->isActiveAndEnabled() && std::abs(at.x - r.targetAt.x) < 1e-3f &&
+          std::abs(at.z - r.targetAt.z) < 1e-3f)
+        named = c;
+    }
+  });
+  ASSERT_TRUE(named) << "no volume of the level at " << r.targetAt.x << ", " << r.targetAt.z;
+  const engine::RoutePath* route = nullptr;
+  for (const engine::RoutePath* rp : w->findAll<engine::RoutePath>())
+    if (!route && rp->object().activeInHierarchy()) route = rp;
+  ASSERT_TRUE(route);
+  EXPECT_EQ(named->object().root(), route->object().root()) << named->object().path();
+  game::selections::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RouteGuide, GameLevel,
+    ::testing::Values(LevelStart{"Mode1", &game::selections::levelMode1, 0, Target::Stop},
+                      LevelStart{"Mode1", &game::selections::levelMode1, 3, Target::Stop},
+                      LevelStart{"Mode2", &game::selections::levelMode2, 0, Target::Checkpoint},
+                      LevelStart{"Mode2", &game::selections::levelMode2, 3, Target::Checkpoint},
+                      LevelStart{"Mode3", &game::selections::levelMode3, 0, Target::Rule},
+                      LevelStart{"Mode3", &game::selections::levelMode3, 4, Target::Rule}),
+    [](const auto& info) { return std::string(info.param.scene) + "Level" + std::to_string(info.param.number); });
+
+// Mode 2's first level driven by the autopilot, the guide read every frame:
+// it calls the corner to the right and then the one to the left before the
+// bus is in them, never sends it back, and names the checkpoints, the stop
+// and the finish in their order along the route, each until it is met.
+TEST(RouteGuide, DrivingMode2sFirstLevelTheGuideCallsEachCornerAndEachTargetInTurn) {
+  game::selections::reset();
+  auto w = testing_support::startAt("Mode2");
+  ASSERT_TRUE(w);
+  engine::RouteDriver driver(*w);
+  driver.pressWhenShown = game::routeDriverPresses();
+  driver.attach();
+  std::vector<std::string> turns, targets;
+  float lastDistance = 0;
+  const std::string completed = game::keys::indexed(game::keys::kMode2.unlockPrefix, 0);
+  while (w->store().getInt(completed) != game::keys::kUnlocked && w->time() < 600) {
+    w->frame();
+    const RouteGuide* g = nullptr;
+    for (const RouteGuide* x : w->findAll<RouteGuide>())
+      if (x->isActiveAndEnabled()) g = x;
+    // Shown from a frame's timed work, it first reads in the next frame.
+    if (!g || (targets.empty() && g->reading().target == Target::None)) continue;
+    const RouteGuide::Reading& r = g->reading();
+    const std::string turn = RouteGuide::turnName(r.turn);
+    if (r.turn != Turn::Straight && (turns.empty() || turns.back() != turn)) turns.push_back(turn);
+    // A new target: another kind, or the next of the same kind farther on.
+    const std::string target = RouteGuide::targetName(r.target);
+    if (targets.empty() || targets.back() != target || r.distance > lastDistance + 20) targets.push_back(target);
+    lastDistance = r.distance;
+  }
+  driver.detach();
+  ASSERT_EQ(w->store().getInt(completed), game::keys::kUnlocked) << driver.state();
+  EXPECT_EQ(testing_support::joined(turns), "right,left");
+  EXPECT_EQ(testing_support::joined(targets), "checkpoint,checkpoint,stop,finish,none");
+  game::selections::reset();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ import math
 import random
 from functools import partial
 
-from kit import hud, objects, output, streets, traffic, ui, volumes
+from kit import guidance, hud, objects, output, streets, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh
 from kit.streets import Figure, building, slab
@@ -618,6 +618,7 @@ display = obj("hud", comps=[stretch()],
     obj("hudTimer", comps=[rect(16, 16, 160, 48), {"type": "Text", "text": "00:00", "fontSize": 34, "color": "#ffffff",
                                                    "align": "left"}, {"type": "TIMER", "timeText": "hudTimer"}]),
     text("hudLevel", "PASSENGER ROUTE", 16, 64, 360, 32, size=22, color=YELLOW, align="left"),
+    guidance.pieces(),
 ])
 
 drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")],

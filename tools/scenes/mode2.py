@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import hud, objects, output, streets, traffic
+from kit import guidance, hud, objects, output, streets, traffic
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh, vec
 from kit.streets import Figure, building, slab
@@ -935,6 +935,7 @@ def ui():
         obj("Controls", id="controls", comps=[stretch(),
                                               hud.driving_controls("wheelPanel", "buttonsPanel", horn="horn")],
             children=[drive_buttons]),
+        guidance.pieces(),
     ])
     well_done = obj("WellDone", id="wellDone", active=False, note="DataM2 0: shown 10 s into the finish",
                     comps=[anchored((0.5, 0), (0, 100), (700, 90), color="#000000a0")],

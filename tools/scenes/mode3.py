@@ -13,7 +13,7 @@ from north).
 import math
 import random
 
-from kit import hud, objects, output, streets, traffic, volumes
+from kit import guidance, hud, objects, output, streets, traffic, volumes
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
 from kit.streets import Figure, building
@@ -841,6 +841,7 @@ def ui():
     # other children keep their places.
     hud_kids.append(button("TiltMode", "Tilt", [call(C, "Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
                            color="#576574", fs=22, oid="tiltButton", active=False))
+    hud_kids.append(guidance.pieces())
     display = obj("GameHUD", comps=[anchored(stretched=True)], id="gameHud", active=False, children=hud_kids)
 
     alerts = [obj(f"Alert{k}", comps=[anchored((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
