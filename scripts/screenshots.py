@@ -106,6 +106,9 @@ def main():
         session(a.game, player, out("mode1-driving.png"), "--scene Mode1 --autopilot --quit-after 16", [])
         session(a.game, player, out("mode2.png"), "--scene Mode2 --quit-after 6", [])
         session(a.game, player, out("mode3.png"), "--scene Mode3 --quit-after 5", [])
+        # Mode 2's first street with its corner ahead: the autopilot signalling
+        # right, the guide's arrow pointing right and its map turning with the road.
+        session(a.game, player, out("mode2-guide-turn.png"), "--scene Mode2 --autopilot --ads none --quit-after 24", [])
 
 
 if __name__ == "__main__":
