@@ -25,9 +25,10 @@ namespace game::stars {
 inline constexpr int kMost = 3;
 inline constexpr int kTwoStarHits = 3;
 inline constexpr double kTwoStarSlack = 1.5;
-// A careful driver's average through the town: 25 km/h, slowing for every
-// bend and crossing.
-inline constexpr float kParSpeed = 7.0f;  // m/s
+// A careful driver's average through the town, slowing for every bend,
+// crossing, red light and stop: about 16 km/h. The autopilot, which drives
+// that way and never touches anything, finishes every level within it.
+inline constexpr float kParSpeed = 4.5f;  // m/s
 
 // 1 to 3 stars for a completed run of `seconds` with `hits` against `par`.
 int starsFor(double seconds, int hits, double par);

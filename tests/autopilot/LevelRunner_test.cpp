@@ -204,6 +204,9 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   // The completion record, as a player's completion writes it.
   EXPECT_EQ(w.store().getInt(game::completionKey(c.mode, c.level)), 1);
   testing_support::expectCompletionRecord(w.store(), testing_support::modeRecord(c.mode), c.level, 1);
+  testing_support::expectRunShown(w, testing_support::modeRecord(c.mode), c.level);
+  // A careful driver that touches nothing is rated well: par is within reach.
+  EXPECT_GE(w.store().getInt(testing_support::modeRecord(c.mode).bestStars + std::to_string(c.level)), 2);
   EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
   game::selections::reset();
 }

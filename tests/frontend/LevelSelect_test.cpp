@@ -74,6 +74,36 @@ TEST(LevelList, UnlockWalkOpensEachSlotOnItsOwnKeyOnly) {
   }
 }
 
+// Each completed level's button shows the most stars a run of it earned,
+// from its own mode's keys; a level never completed shows none.
+TEST(LevelList, EachCompletedLevelShowsItsBestStars) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<std::pair<const char*, int>> keys;
+    std::vector<int> shown;  // per level from the first, the stars it shows
+  };
+  for (const Case& c : {
+           Case{"empty store", 0, {}, {0, 0, 0}},
+           Case{"Mode 1's best of each level", 0, {{"BestStarsM1_0", 3}, {"BestStarsM1_2", 1}}, {3, 0, 1}},
+           Case{"Mode 2 ignores Mode 1's ratings", 1, {{"BestStarsM1_0", 3}, {"BestStarsM2_1", 2}}, {0, 2, 0}},
+           Case{"Mode 3's own", 2, {{"BestStarsM3_0", 2}, {"BestStarsM2_0", 3}}, {2, 0, 0}},
+       }) {
+    SCOPED_TRACE(c.what);
+    Lists l;
+    l.openMode(c.mode, [&](engine::Store& s) {
+      for (auto& [k, v] : c.keys) s.setInt(k, v);
+    });
+    for (int lv = 0; lv < static_cast<int>(c.shown.size()); ++lv) {
+      SCOPED_TRACE(lv);
+      engine::Object& row = l.at("lvl" + std::to_string(c.mode + 1) + "_" + std::to_string(lv) + "_stars");
+      int lit = 0;
+      for (auto& star : row.children()) lit += star->activeSelf() ? 1 : 0;
+      EXPECT_EQ(lit, c.shown[size_t(lv)]);
+    }
+  }
+}
+
 TEST(LevelList, ChoiceRunsTheAdBreakThenTheLoadingScreenLoadsTheMode) {
   Lists l;
   l.openMode(0);

@@ -10,6 +10,9 @@
 #include <limits>
 #include <string>
 
+#include "components/LevelStars.h"
+#include "components/RunRecord.h"
+#include "engine/scene/World.h"
 #include "engine/store/Store.h"
 
 namespace testing_support {
@@ -17,13 +20,14 @@ namespace testing_support {
 // A mode's own part of the record. (The main menu's counter and fill of
 // Mode 1 carry "2" and those of Mode 2 carry "1" in their names.)
 struct ModeRecord {
-  const char* unlock;   // + the level: opens the next level in the mode's list
-  const char* counter;  // + 10 a completion while below 100
-  const char* fill;     // + 0.1 a completion while below 1.1
+  const char* unlock;     // + the level: opens the next level in the mode's list
+  const char* counter;    // + 10 a completion while below 100
+  const char* fill;       // + 0.1 a completion while below 1.1
+  const char* bestStars;  // + the level: the most stars a run of it earned, after the record
 };
-inline constexpr ModeRecord kMode1Record{"UnlockLevel", "Total_Mode_CompltM2", "fillM2"};
-inline constexpr ModeRecord kMode2Record{"UnlockLevelM2", "Total_Mode_Complt_M10", "fillM1"};
-inline constexpr ModeRecord kMode3Record{"UnlockLevelM3", "Total_Mode_Complt_M13", "fillM3"};
+inline constexpr ModeRecord kMode1Record{"UnlockLevel", "Total_Mode_CompltM2", "fillM2", "BestStarsM1_"};
+inline constexpr ModeRecord kMode2Record{"UnlockLevelM2", "Total_Mode_Complt_M10", "fillM1", "BestStarsM2_"};
+inline constexpr ModeRecord kMode3Record{"UnlockLevelM3", "Total_Mode_Complt_M13", "fillM3", "BestStarsM3_"};
 // Mode 1, 2 or 3's part.
 inline const ModeRecord& modeRecord(int mode) {
   return mode == 1 ? kMode1Record : mode == 2 ? kMode2Record : kMode3Record;
@@ -56,6 +60,32 @@ inline void expectCompletionRecord(const engine::Store& s, const ModeRecord& mod
   EXPECT_EQ(s.getInt("TotalCash_Purple"), paid(before.purple, 100));
   EXPECT_EQ(s.getInt(mode.counter), std::min(10 * times, 100)) << mode.counter;
   EXPECT_EQ(s.getFloat(mode.fill), times == 1 ? 0.1f : 1.1000001f) << mode.fill;
+}
+
+// The run's rating after a completed level: the bus driven (its
+// RunRecord) was rated 1 to 3 stars, the level's best under the mode's stars
+// key is at least that, and the completion panel (LevelStars) lights as
+// many stars and shows the run's hits.
+inline void expectRunShown(engine::World& w, const ModeRecord& mode, int level) {
+  SCOPED_TRACE("the run's stars on the completion panel of level " + std::to_string(level));
+  const game::RunRecord* run = nullptr;
+  for (const game::RunRecord* r : w.findAll<game::RunRecord>())
+    if (r->object().activeInHierarchy()) {
+      run = r;
+      break;
+    }
+  ASSERT_NE(run, nullptr) << "no bus with a run is active";
+  EXPECT_TRUE(run->rated());
+  EXPECT_GE(run->stars, 1);
+  EXPECT_LE(run->stars, 3);
+  EXPECT_GE(w.store().getInt(mode.bestStars + std::to_string(level)), run->stars) << mode.bestStars;
+  const game::LevelStars* panel = w.findFirst<game::LevelStars>();
+  ASSERT_NE(panel, nullptr) << "no completion panel shows stars";
+  EXPECT_EQ(panel->stars, run->stars);
+  int lit = 0;
+  for (const engine::ObjectRef& star : panel->starImages.items()) lit += star->activeSelf() ? 1 : 0;
+  EXPECT_EQ(lit, run->stars);
+  EXPECT_EQ(panel->hitsText->text, std::to_string(run->hits));
 }
 
 }  // namespace testing_support

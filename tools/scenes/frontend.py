@@ -10,7 +10,7 @@ backdrops use metres with Y up.
 import json
 import os
 
-from kit import objects, output
+from kit import objects, output, stars
 from kit.objects import obj
 from kit.palette import BAR, BLUE, CARD, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
 from kit.parts import ORIGIN, look_at, mesh, part
@@ -246,6 +246,8 @@ def level_list(m):
                 image(f"lock{n}_{lv}_icon", w - 50, 56, 40, 40, "#cfd8dc", icon="lock"),
                 text(f"lock{n}_{lv}_text", "LOCKED", 0, 100, w, 26, size=18, color="#cfd8dc"),
             ]))
+        # Last, under the number: the level's best stars once it is completed.
+        kids.append(stars.level_button_stars(f"lvl{n}_{lv}_stars"))
         buttons.append(button(f"lvl{n}_{lv}", None, x, y, w, h, [call(f"levelList{n}", "LevelSelect", lv)],
                               color=colour, interactable=(lv == 0),
                               children=[text(f"lvl{n}_{lv}_caption", "LEVEL", 0, 6, w, 30, size=22)] + kids))
@@ -273,7 +275,8 @@ def level_list(m):
     comp = {"type": cls, "UnLockbtn": [f"lvl{n}_{lv}" for lv in range(1, count)],
             "Lockbtn": [f"lock{n}_{lv}" for lv in range(1, count)], "LevelPanel": f"levelGrid{n}",
             overlay: f"waiting{n}", "LoadingPanel": f"loading{n}"}
-    return panel(f"levelList{n}", [grid, hint, waiting, load], active=False, comps=[comp])
+    shown = stars.level_list_stars(n, [f"lvl{n}_{lv}_stars" for lv in range(count)])
+    return panel(f"levelList{n}", [grid, hint, waiting, load], active=False, comps=[comp, shown])
 
 
 def main_menu():

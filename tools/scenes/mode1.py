@@ -14,7 +14,7 @@ import math
 import random
 from functools import partial
 
-from kit import guidance, hud, objects, output, streets, traffic, ui, volumes
+from kit import guidance, hud, objects, output, stars, streets, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh
 from kit.streets import Figure, building, slab
@@ -573,6 +573,9 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
             obj(f"{b}_seat{k}", pos=(sx_, 2.15, sz_), comps=[mesh("sphere", (0.36, 0.36, 0.36), "#e0ac69")])
             for k, (sx_, sz_) in enumerate([(-0.7, 2.0), (0.7, 0.5), (-0.7, -1.0), (0.7, -2.5), (-0.7, -3.8)])]),
     ]
+    # 9: its bump, heard when it hits something.
+    run, bump = stars.bus_run(b, "gameplayCamera")
+    children.append(bump)
     buses.append(obj(b, tag=TAG_PLAYER, active=False, pos=LEVELS[0]["start"], comps=[
         mesh("box", (2.5, 2.6, 11), body_col, offset=(0, 1.75, 0)),
         body(12000, 0.01),
@@ -581,6 +584,7 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
         audio("engineLoop", loop=True, play_on_awake=True),
         {"type": "VehicleController", "engineSound": b, "maxEngineVolume": 1},
         {"type": "PlayerBusSim", "GamePlays": "controller"},
+        run,
     ], children=children))
 
 # ------------------------------------------------------------------ cameras, controller
@@ -597,7 +601,8 @@ cameras = [
     obj("gameplayCamera", pos=(2.5, 6, -80), rot=(12, 0, 0), comps=[
         camera(10, 62, enabled=False, enabled_first=True),
         hud.chase(BUS_IDS, CHASE_BEHIND, CHASE_PITCH),
-        hud.camera_views("gameplayCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 62)],
+        hud.camera_views("gameplayCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 62),
+        stars.camera_shake()],
         note="AssetsBus 8: the chase camera behind the chosen bus; the camera button's view indicator "
              "puts it behind, far behind, high over or at the windscreen of the bus"),
 ]
@@ -701,6 +706,8 @@ complete_panel = obj("completePanel", active=False, comps=[stretch(color="#00000
         text("completeLine", "All passengers reached their stop.", 0, 100, 600, 40, size=26),
         text("rewardCoins", "+500 coins", 0, 160, 600, 44, size=34, color="#ffe082"),
         text("rewardGems", "+100 diamonds   +100 purple gems", 0, 210, 600, 40, size=26, color="#e1bee7"),
+        # Between the rewards and the buttons.
+        stars.completion_row("completeStars", (0.5, 0), (0, 252), (460, 34)),
         button("nextButton", "NEXT LEVEL", 150, 290, 300, 70, on_press=[call(C, "Next")], color="#2e7d32", size=30),
         button("replayButtonC", "REPLAY", 150, 375, 300, 60, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=28),
         button("homeButtonC", "HOME", 150, 450, 300, 60, on_press=[call(C, "HOMEBS")], color="#546e7a", size=28)])])
@@ -749,7 +756,7 @@ controller = obj("controller", name="GamePlay", comps=[{
     "TiltButton": "tiltButton",
 }])
 
-scene_objects = world + [stop] + buses + cameras + [horn, controller] + [
+scene_objects = world + [stop] + buses + cameras + [horn, controller, stars.dust()] + [
     obj("ui", comps=[stretch()], children=[
         display, drive_guide, controls, board_button, toll_ahead, toll_paid, arrived, spare,
         pause_panel, complete_panel, spare_panel, loading_panel, overlay])]

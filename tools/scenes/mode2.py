@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import guidance, hud, objects, output, streets, traffic
+from kit import guidance, hud, objects, output, stars, streets, traffic
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh, vec
 from kit.streets import Figure, building, slab
@@ -400,6 +400,8 @@ def bus(v, levels, stop_poses, finish_poses):
         obj("BoardingPassengers", active=False, children=board),  # 4
         door,                                              # 5
     ]
+    run, bump = stars.bus_run(f"bus{v}", "levelCamera")
+    children.append(bump)                                  # 6
     return obj(f"Bus{v}", id=f"bus{v}", tag="Player", active=False, pos=(0, 0, -400 - 20 * v),
                comps=[mesh("box", (2.5, 2.6, 11.0), col, offset=(0, 1.75, 0)),
                       body(12000, 0.01),
@@ -407,7 +409,8 @@ def bus(v, levels, stop_poses, finish_poses):
                       box_collider((2.7, 3.2, 11.3), center=(0, 1.5, 0), trigger=True),
                       audio("engineLoop", loop=True, play_on_awake=True, volume=0.8),
                       {"type": "VehicleController", "player": True, "engineSound": f"bus{v}"},
-                      {"type": "PlayerMode2", "GamePlaysM2": "controller"}],
+                      {"type": "PlayerMode2", "GamePlaysM2": "controller"},
+                      run],
                children=children)
 
 
@@ -968,6 +971,8 @@ def ui():
     complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", note="PanelsM2 0", children=[
         obj("Reward", comps=[anchored((0.5, 0.5), (0, -90), (800, 50)),
                              {"type": "Text", "text": "+500 coins   +100 diamonds   +100 gems", "fontSize": 30, "color": "#ffd21f"}]),
+        # Between the rewards and the buttons.
+        stars.completion_row("completeStars", (0.5, 0.5), (0, -30), (460, 40)),
         button("NextLevel", "NEXT", (0.5, 0.5), (0.5, 0.5), (220, 40), (200, 70), press=[call(C, "Next")], color="#2ecc40e0", id="nextButton"),
         button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, 40), (200, 70), press=[call(C, "ReplayBSM2")]),
         button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (-220, 40), (200, 70), press=[call(C, "HOMEBS_M2")]),
@@ -1007,7 +1012,8 @@ def scene():
                          "puts it behind, far behind, high over or at the windscreen of the bus",
                     comps=[camera(5, 60, far=1500),
                            hud.chase(BUS_IDS, CHASE_BEHIND, CHASE_PITCH),
-                           hud.camera_views("levelCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 60)])
+                           hud.camera_views("levelCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 60),
+                           stars.camera_shake()])
     controller = obj("GamePlayeBusssMOde2", id="controller", comps=[{
         "type": "GamePlayeBusssMOde2",
         "PanelsM2": ["panelComplete", "panelPause", "panelBoarded", "panelInterim"],
@@ -1041,7 +1047,7 @@ def scene():
             comps=[mesh("sphere", (50, 14, 28), "#f4f7fb", emissive=True)]) for k in range(6)])
     return {
         "name": "Mode2",
-        "objects": levels + [buses, level_cam, controller, horn, start, ui()],
+        "objects": levels + [buses, level_cam, controller, horn, start, ui(), stars.dust()],
         "templates": {"Scenery": scenery},
     }
 

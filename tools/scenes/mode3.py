@@ -13,7 +13,7 @@ from north).
 import math
 import random
 
-from kit import guidance, hud, objects, output, streets, traffic, volumes
+from kit import guidance, hud, objects, output, stars, streets, traffic, volumes
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
 from kit.streets import Figure, building
@@ -687,13 +687,15 @@ def bus(i):
     lamps = [obj(f"Lamp{n}", (sx * 1.2, 1.0, sz * 5.52), None,
                  [mesh("box", (0.3, 0.22, 0.08), "#ffa41b", emissive=True)], id=f"bus{i}Lamp{n}", active=False)
              for n, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]
+    run, bump = stars.bus_run(f"bus{i}", "mainCamera")
     return obj(f"Bus{i}", (3.5, 0, 20), None, [
         body(12000, 0.01),
         box_collider((2.6, 3.2, 11.2)),
         box_collider((2.8, 3.4, 11.6), center=(0, 1.6, 0), trigger=True),
         {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine",
          "leftLamps": [f"bus{i}LampFL", f"bus{i}LampRL"], "rightLamps": [f"bus{i}LampFR", f"bus{i}LampRR"]},
-        {"type": "Player_M3", "GameM3": "controller"}],
+        {"type": "Player_M3", "GameM3": "controller"},
+        run],
         [obj("FinishView", (-6, 4.5, 14), (12, 157, 0), [camera(20, 55)],
              active=False, id=f"bus{i}FinishView"),
          obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), paint, offset=(0, 1.75, 0))]),
@@ -705,7 +707,7 @@ def bus(i):
                                                emissive=True)]),
          obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
                                                emissive=True)]),
-         obj("Engine", None, None, [audio("engineLoop", loop=True, play_on_awake=True, volume=0.6)], id=f"bus{i}Engine")] + wheels + lamps,
+         obj("Engine", None, None, [audio("engineLoop", loop=True, play_on_awake=True, volume=0.6)], id=f"bus{i}Engine")] + wheels + lamps + [bump],
         id=f"bus{i}", active=False)
 
 
@@ -912,6 +914,8 @@ def ui():
     panels = [
         panel("CompletePanel", "completePanel", "LEVEL COMPLETE", "#1e8449f0", [
             label("Reward", "+500 coins   +100 diamonds   +100 gems", 26, "#f7c948", rect=anchored((0.5, 0.5), (0, -80), (560, 50))),
+            # Between the rewards and the buttons.
+            stars.completion_row("completeStars", (0.5, 0.5), (0, -34), (440, 36)),
             button("NextButton", "NEXT", [call(C, "Next")], pos=(0, 20), size=(240, 70), color="#27ae60"),
             button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], pos=(-150, 120), size=(200, 64)),
             button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 120), size=(200, 64), color="#8e44ad")]),
@@ -963,7 +967,8 @@ def build():
                     hud.chase(BUS_IDS, CHASE_BEHIND, CHASE_PITCH),
                     # The camera button steps the view indicator; the views follow it:
                     # behind, far behind, high over the bus, at the windscreen.
-                    hud.camera_views("mainCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 60)],
+                    hud.camera_views("mainCamera", CAMERA_VIEW_IDS, CHASE_BEHIND, CHASE_PITCH, 60),
+                    stars.camera_shake()],
                    id="mainCamera")
     sounds = obj("Sounds", children=[
         obj("Horn", comps=[audio("horn", loop=True)], id="horn"),
@@ -993,7 +998,8 @@ def build():
     }])
     objects = [controller, city(), signal_a, signal_d, peds, traffic, main_cam, sounds,
                obj("Levels", children=level_objs), obj("StartPoints", children=start_objs),
-               obj("FinishBays", children=finish_objs), obj("Buses", children=[bus(i) for i in range(3)]), ui()]
+               obj("FinishBays", children=finish_objs), obj("Buses", children=[bus(i) for i in range(3)]), ui(),
+               stars.dust()]
     return {"name": "Mode3", "objects": objects}
 
 

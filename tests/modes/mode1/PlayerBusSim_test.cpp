@@ -231,6 +231,7 @@ TEST_P(Finish, LevelCompletePanelFifteenSecondsAfterTheContactMusicOffAtEight) {
          EXPECT_TRUE(m.panel(1).activeSelf());
          EXPECT_EQ(m.w().requestedTimeScale(), 0.0f);
          testing_support::expectCompletionRecord(store, testing_support::kMode1Record, n, 1);
+         testing_support::expectRunShown(m.w(), testing_support::kMode1Record, n);
          // The bus is never released.
          EXPECT_EQ(drag(m), 12.0f);
          EXPECT_FALSE(m.asset(6).activeSelf());

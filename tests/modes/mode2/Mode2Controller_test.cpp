@@ -279,6 +279,7 @@ TEST_F(Mode2Test, CompletionPaysRecordsAndShowsThePanelWithoutTouchingTime) {
   EXPECT_EQ(w->requestedTimeScale(), 8.0f);
   EXPECT_EQ(s.getInt("TotalCash"), 540);
   testing_support::expectCompletionRecord(s, testing_support::kMode2Record, 2, 1, {.cash = 40});
+  testing_support::expectRunShown(*w, testing_support::kMode2Record, 2);
   // Completing the same level again pays again, up to the counters' tops.
   for (int i = 2; i <= 12; ++i) call("GameComplete_Mode2");
   EXPECT_EQ(s.getInt("TotalCash"), 40 + 12 * 500);

@@ -138,6 +138,7 @@ TEST(GamePlay_M3, RepeatedCompletionsPayAgainAndSaturateTheProgress) {
   ASSERT_TRUE(m.world);
   for (int i = 0; i < 12; ++i) ASSERT_EQ(m.op(*m.gm, "GameComplete_Mode3"), "");
   testing_support::expectCompletionRecord(m.store(), testing_support::kMode3Record, 4, 12);
+  testing_support::expectRunShown(m.w(), testing_support::kMode3Record, 4);
 }
 
 TEST(GamePlay_M3, NextRaisesTheLevelAndRestartsTheMusicTwice) {
