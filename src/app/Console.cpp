@@ -19,6 +19,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 #include "sim/vehicle/DrivingControls.h"
+#include "sim/vehicle/RouteRecovery.h"
 #include "sim/vehicle/VehicleController.h"
 #include "state/SoundManager.h"
 
@@ -371,6 +372,7 @@ const Console::Command Console::kCommands[] = {
      "its vehicle controller's engine volume and indicators"},
     {"controls", "controls", 0, 0, &Console::controls, "the driving controls' scheme"},
     {"guide", "guide", 0, 0, &Console::guide, "the driving display's next target, its distance, the way and the speed"},
+    {"recover", "recover", 0, 0, &Console::recover, "presses the recover control: the bus back on its route, or why not"},
     {"position", "position REF", 1, 1, &Console::onObject<&Console::position>, "its world position"},
     {"rotation", "rotation REF", 1, 1, &Console::onObject<&Console::rotation>, "its Euler angles in degrees"},
     {"text", "text REF", 1, 1, &Console::onObject<&Console::text>, "its text label's or input field's text"},
@@ -764,6 +766,16 @@ Console::Reply Console::guide(Args) {
   return good(std::string("target=") + RouteGuide::targetName(r.target) +
               " distance=" + std::to_string(std::lround(r.distance)) + " turn=" + RouteGuide::turnName(r.turn) +
               " speed=" + std::to_string(std::lround(r.speedKmh)));
+}
+
+// The recover control pressed: the answer is whether the recovery began.
+Console::Reply Console::recover(Args) {
+  for (engine::RouteRecovery* r : world_.findAll<engine::RouteRecovery>())
+    if (r->isActiveAndEnabled()) {
+      const std::string why = r->request();
+      return why.empty() ? good() : bad("recovery refused: " + why);
+    }
+  return bad("no recover control showing");
 }
 
 Console::Reply Console::position(Object& o, Args) { return good(codec::format(o.position())); }

@@ -118,6 +118,7 @@ class Console {
   Reply vehicle(engine::Object& o, Args);
   Reply controls(Args);
   Reply guide(Args);
+  Reply recover(Args);
   Reply position(engine::Object& o, Args);
   Reply rotation(engine::Object& o, Args);
   Reply text(engine::Object& o, Args);

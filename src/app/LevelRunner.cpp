@@ -6,6 +6,7 @@
 #include "modes/ModeLevels.h"
 #include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
+#include "sim/vehicle/RouteRecovery.h"
 #include "sim/vehicle/VehicleController.h"
 #include "state/Keys.h"
 #include "state/Selections.h"
@@ -72,6 +73,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
   ap.pressWhenShown = routeDriverPresses();
   if (run.throttleOnly) ap.style = engine::RouteDriver::Style::ThrottleOnly;
   ap.attach();
+  const uint64_t recoveredBefore = engine::RouteRecovery::total();
   const double start = w->time();
   // Frames with the clock stopped (a panel that waits for a press) count
   // against the limit too, at the frame time.
@@ -82,6 +84,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
     ++frames;
   }
   r.gameSeconds = w->time() - start;
+  r.recoveries = static_cast<int>(engine::RouteRecovery::total() - recoveredBefore);
   r.completed = done();
   if (!r.completed) {
     engine::VehicleController* v = ap.vehicle();
@@ -122,6 +125,7 @@ SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::func
     s.gameSeconds += r.gameSeconds;
     if (r.completed) ++s.completed;
     else s.failures.push_back(r.reason);
+    s.recoveries += r.recoveries;
     if (each) each(r);
     w = std::move(r.world);
     if (!w || (!r.completed && r.gameSeconds < 1)) break;  // could not even start

@@ -30,6 +30,7 @@ struct LevelResult {
   int levels = 0;               // how many the mode's scene holds
   double gameSeconds = 0;       // from the level's start to its completion record
   std::string reason;           // why not, when not completed
+  int recoveries = 0;           // times the bus was put back on its route (the autopilot should need none)
   std::unique_ptr<engine::World> world;  // as it was left
 
   // "completed MODE LEVEL in GAME_SECONDS", or the reason.
@@ -51,6 +52,7 @@ struct SoakResult {
   int played = 0, completed = 0;
   double gameSeconds = 0;
   size_t logErrors = 0;
+  int recoveries = 0;  // of every level played
   // Resident memory after the first level, after the first round of every
   // level of every mode (0 when the run was shorter), and at the end.
   long rssStartKb = 0, roundKb = 0, rssEndKb = 0;

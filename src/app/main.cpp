@@ -66,7 +66,8 @@ int runSoak(const game::LaunchOptions& launch, double minutes) {
   });
   const bool grew = s.roundKb > 0 && s.rssEndKb > s.roundKb + s.roundKb / 10 + 2048;
   std::cout << "soak played=" << s.played << " completed=" << s.completed << " game_s=" << long(s.gameSeconds)
-            << " log_errors=" << s.logErrors << " rss_first_kb=" << s.rssStartKb << " rss_round_kb=" << s.roundKb
+            << " log_errors=" << s.logErrors << " recoveries=" << s.recoveries
+            << " rss_first_kb=" << s.rssStartKb << " rss_round_kb=" << s.roundKb
             << " rss_end_kb=" << s.rssEndKb << (grew ? " memory_grew" : "") << std::endl;
   return s.played > 0 && s.failures.empty() && s.logErrors == 0 && !grew ? 0 : 1;
 }

@@ -35,6 +35,10 @@ inline engine::Rect rectBottomLeft() { return {8, 720 - 258, 300, 250}; }
 inline engine::Rect interstitialClose() { return {1280 - 84, 20, 64, 64}; }
 }  // namespace overlay
 
+// The word in the name of the level's recover control (put the bus back on
+// its route): the R key and pressing the gamepad's right stick press it.
+inline constexpr const char* kRecoverControl = "recover";
+
 struct KeyboardKey {
   enum Kind { Char, Backspace, Space, Shift, Done };
   Kind kind = Char;

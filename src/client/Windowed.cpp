@@ -375,6 +375,9 @@ void Window::key(const SDL_KeyboardEvent& k, bool down) {
     case SDLK_c:
       if (down && !repeat) UiInput::pressNamed(world_, "cam", "png");
       break;
+    case SDLK_r:
+      if (down && !repeat) UiInput::pressNamed(world_, kRecoverControl);
+      break;
     default: break;
   }
 }
@@ -403,6 +406,9 @@ void Window::pad(const SDL_ControllerButtonEvent& b, bool down) {
     case SDL_CONTROLLER_BUTTON_Y: controls(down ? "HornDown" : "HornUp"); break;
     case SDL_CONTROLLER_BUTTON_X:
       if (down) UiInput::pressNamed(world_, "cam", "png");
+      break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      if (down) UiInput::pressNamed(world_, kRecoverControl);
       break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
