@@ -1,5 +1,6 @@
 #include "frontend/MianBus.h"
 
+#include "components/Toast.h"
 #include "engine/scene/World.h"
 #include "frontend/WebLink.h"
 #include "state/Keys.h"
@@ -189,8 +190,12 @@ void MianBus::RateUs() {
   const StorePageSettings& s = storePageSettings();
   const std::string& id = s.identifier.empty() ? w.app().identifier : s.identifier;
   std::string url = storePageAddress(s.host, id);
-  if (url.empty()) w.log().error("MianBus.RateUs: no store page for host \"" + s.host + "\" and identifier \"" + id + "\"");
-  else openWebLink(url, "MianBus.RateUs");
+  if (url.empty()) {
+    w.log().error("MianBus.RateUs: no store page for host \"" + s.host + "\" and identifier \"" + id + "\"");
+    Toast::say(w, "The store page cannot be opened.");
+  } else {
+    openWebLink(url, "MianBus.RateUs");
+  }
   click();
 }
 

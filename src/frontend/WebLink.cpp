@@ -3,14 +3,30 @@
 #include <algorithm>
 #include <cctype>
 
+#include "components/Toast.h"
 #include "engine/scene/World.h"
 
 namespace game {
 
+namespace {
+// "https://play.google.com/store/..." -> "play.google.com": what the player
+// is told they are going to.
+std::string hostOf(const std::string& url) {
+  size_t start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  size_t end = url.find_first_of("/?#", start);
+  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+}  // namespace
+
 bool openWebLink(const std::string& url, const char* who) {
   auto& w = engine::world();
-  if (w.app().openUrl(url)) return true;
+  if (w.app().openUrl(url)) {
+    Toast::say(w, "Opening " + hostOf(url) + " in your browser.");
+    return true;
+  }
   w.log().error(std::string(who) + ": refused to open \"" + url + "\": not an http or https address");
+  Toast::say(w, "That link cannot be opened.");
   return false;
 }
 

@@ -69,12 +69,15 @@ TEST(Consent, OnlyWebAddressesAreOpened) {
     fe.w().log().take();
     EXPECT_TRUE(fe.call(pp, "Open_Link", bad));
     EXPECT_FALSE(fe.w().app().openedAny());
+    // Refused in the log, and the player is told.
     auto log = fe.w().log().take();
-    ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.back().find("refused"), std::string::npos);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log.front().find("refused"), std::string::npos);
+    EXPECT_EQ(log.back(), "toast: That link cannot be opened.");
   }
   EXPECT_TRUE(fe.call(pp, "Open_Link", "http://studio.example/policy"));
   EXPECT_EQ(fe.w().app().lastUrl(), "http://studio.example/policy");
+  EXPECT_EQ(fe.w().log().take().back(), "toast: Opening studio.example in your browser.");
 }
 
 TEST(Splash, ShowsTheTopBannerResetsVolumesAndOpensMainAfter5s) {

@@ -244,6 +244,10 @@ TEST(RateUs, OpensTheStorePageFromTheSettingsAndClicks) {
   m.w().log().take();
   m.op("RateUs");
   EXPECT_EQ(m.w().app().lastUrl(), "https://play.google.com/store/apps/details?id=com.studio.bus%20game%26x%3D1");
-  EXPECT_NE(m.w().log().take().back().find("RateUs"), std::string::npos);
+  // Refused: the log names the operation, the player is told.
+  const std::vector<std::string> log = m.w().log().take();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_NE(log.front().find("RateUs"), std::string::npos) << log.front();
+  EXPECT_EQ(log.back(), "toast: The store page cannot be opened.");
   game::storePageSettings() = saved;
 }

@@ -166,6 +166,8 @@ Store::~Store() {
 Store::Health Store::health() const { return impl_->health; }
 const std::string& Store::healthMessage() const { return impl_->healthMessage; }
 
+std::filesystem::path Store::keptAside() const { return impl_->file ? impl_->file->keptAside() : std::filesystem::path(); }
+
 const char* Store::healthName(Health health) {
   switch (health) {
     case Health::Ok:

@@ -48,6 +48,9 @@ class Store {
   // One sentence for the player and the log; empty when Ok.
   const std::string& healthMessage() const;
   static const char* healthName(Health health);
+  // Where an unreadable file found at this path was moved when it was
+  // opened (the player is told once); empty when none was.
+  std::filesystem::path keptAside() const;
   ~Store();  // commits what is pending
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

@@ -332,6 +332,7 @@ bool StoreFile::moveAside(const std::string& reason, std::string& error) {
     fs::remove(shm, ec);
     if (ec) fs::rename(shm, withSuffix(target, "-shm"), ec);
   }
+  keptAside_ = target;
   // A warning: the player's terminal shows it even when the log is not printed.
   log("warning: store: " + path_.string() + " cannot be read as a store (" + reason + "); moved it to " +
       target.string() + " and started an empty store");

@@ -65,6 +65,9 @@ class StoreFile {
   std::string failureInWords() const;
   // The process named in the lock file, as " (process N)"; empty when unknown.
   std::string holderInWords() const;
+  // Where a file that was not a store was moved when it was opened; empty
+  // when nothing was moved.
+  const std::filesystem::path& keptAside() const { return keptAside_; }
 
  private:
   void log(const std::string& message) const { logTo(logger_, message); }
@@ -106,6 +109,7 @@ class StoreFile {
   Block classifyFailure() const;
 
   std::filesystem::path path_;
+  std::filesystem::path keptAside_;
   Logger logger_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

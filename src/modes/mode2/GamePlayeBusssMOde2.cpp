@@ -5,6 +5,7 @@
 #include "engine/physics/Body.h"
 #include "engine/reflect/Validator.h"
 #include "engine/render/Camera.h"
+#include "components/Toast.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
 #include "modes/common/LevelSteps.h"
@@ -256,7 +257,9 @@ void GamePlayeBusssMOde2::Tilt() { steering::chooseTilt(world().store()); }
 
 void GamePlayeBusssMOde2::update() { steering::showTiltChoice(TiltButton.get()); }
 
-void GamePlayeBusssMOde2::Reward_Video_Main() {}
+// The video button has no video behind it in this mode: the player is told,
+// rather than left pressing a button that does nothing.
+void GamePlayeBusssMOde2::Reward_Video_Main() { Toast::say(world(), kNoVideo); }
 
 // ------------------------------------------------------------ registration
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Body.h"
 #include "engine/reflect/Validator.h"
+#include "components/Toast.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
 #include "modes/common/LevelSteps.h"
@@ -152,7 +153,11 @@ void GamePlay_M3::Steering() { steering::chooseWheel(world().store()); }
 void GamePlay_M3::Touch() { steering::chooseButtons(world().store()); }
 void GamePlay_M3::Tilt() { steering::chooseTilt(world().store()); }
 void GamePlay_M3::update() { steering::showTiltChoice(TiltButton.get()); }
-void GamePlay_M3::Reward_Video_Main() { world().ads().showInterstitial(); }
+// The video gives nothing in this mode; the player is told whether one came.
+void GamePlay_M3::Reward_Video_Main() {
+  world().ads().showInterstitial();
+  Toast::say(world(), world().ads().interstitialShowing() ? kVideoWatched : kNoVideo);
+}
 
 void GamePlay_M3::DelaYmain() {
   world().loadScene(scenes::kMain);

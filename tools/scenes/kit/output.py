@@ -8,6 +8,8 @@ import argparse
 import json
 import os
 
+from .toast import toast_canvas
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 SCENES = os.path.join(ROOT, "content", "scenes")
 
@@ -107,9 +109,12 @@ def generator_of(script):
 
 
 def marked(scene, script):
-    """The scene with the generator key after its name."""
+    """The scene as every script writes it: the generator key after its
+    name, and after its own objects what every scene has (the toast, drawn
+    over everything)."""
     out = {"name": scene["name"], GENERATOR_KEY: generator_of(script)}
     out.update((k, v) for k, v in scene.items() if k != "name")
+    out["objects"] = list(out["objects"]) + [toast_canvas()]
     return out
 
 
