@@ -1,10 +1,10 @@
 #include "engine/physics/StaticCasts.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,9 +30,9 @@ uint64_t poseKey(const Object& o) {
     mix(reinterpret_cast<uintptr_t>(x));
     mix(x->poseVersion());
     Vec3 s = x->localScale();
-    mix(std::bit_cast<uint32_t>(s.x));
-    mix(std::bit_cast<uint32_t>(s.y));
-    mix(std::bit_cast<uint32_t>(s.z));
+    mix(bitCast<uint32_t>(s.x));
+    mix(bitCast<uint32_t>(s.y));
+    mix(bitCast<uint32_t>(s.z));
   }
   return h;
 }
