@@ -83,6 +83,13 @@ const engine::MeshRenderer* bodyOf(const Object& vehicle, const Object*& owner) 
   return best;
 }
 
+// Whether `o` is `tree` or one of its descendants.
+bool isWithin(const Object& o, const Object& tree) {
+  for (const Object* x = &o; x; x = x->parent())
+    if (x == &tree) return true;
+  return false;
+}
+
 bool sideLit(engine::Indicators i, int side) {
   return i == engine::Indicators::All || (side < 0 && i == engine::Indicators::Left) ||
          (side > 0 && i == engine::Indicators::Right);
@@ -106,6 +113,29 @@ int indicatorSide(const Object& o) {
   if (n.find("left") != std::string::npos || endsWith(n, "_l") || endsWith(n, " l")) return -1;
   if (n.find("right") != std::string::npos || endsWith(n, "_r") || endsWith(n, " r")) return 1;
   return 0;
+}
+
+const Object* vehicleAround(const engine::World& w, Vec3 eye) {
+  return vehicleAround(w.findAll<engine::VehicleController>(), eye);
+}
+
+const Object* vehicleAround(const std::vector<engine::VehicleController*>& vehicles, Vec3 eye) {
+  for (const engine::VehicleController* vc : vehicles) {
+    const Object& vehicle = vc->object();
+    if (!vehicle.activeInHierarchy()) continue;
+    const Object* owner = nullptr;
+    const engine::MeshRenderer* body = bodyOf(vehicle, owner);
+    if (!body) continue;
+    const Vec3 s = owner->lossyScale();
+    const Quat r = owner->rotation();
+    const Vec3 centre = owner->position() + r * Vec3{body->offset.x * s.x, body->offset.y * s.y, body->offset.z * s.z};
+    const Vec3 local = r.conjugate() * (eye - centre);
+    if (std::fabs(local.x) <= std::fabs(body->size.x * s.x) * 0.5f &&
+        std::fabs(local.y) <= std::fabs(body->size.y * s.y) * 0.5f &&
+        std::fabs(local.z) <= std::fabs(body->size.z * s.z) * 0.5f)
+      return &vehicle;
+  }
+  return nullptr;
 }
 
 namespace {
@@ -187,10 +217,10 @@ void markBody(const engine::VehicleController& vc, bool blink, bool hasLamps, st
   }
 }
 
-VehicleMarks markVehicles(const engine::World& w) {
+VehicleMarks markVehicles(const engine::World& w, const Object* around) {
   VehicleMarks marks;
   for (engine::VehicleController* vc : w.findAll<engine::VehicleController>()) {
-    if (!vc->object().activeInHierarchy()) continue;
+    if (!vc->object().activeInHierarchy() || &vc->object() == around) continue;
     const bool blink = vc->blinkOn();
     const bool hasLamps = findLampsByName(*vc, blink, marks.lamps);
     markBody(*vc, blink, hasLamps, marks.extra);
@@ -245,12 +275,13 @@ void addIfSeen(SceneView& v, const ViewCull& cull, MeshInstance m) {
 
 // Every active mesh of the scene, indicator lamps lit or dimmed. The
 // lowest point the meshes reach, or nothing when there is no mesh.
-std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps, const ViewCull& cull, SceneView& v) {
+std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps, const ViewCull& cull,
+                                    const Object* around, SceneView& v) {
   std::optional<float> lowest;
   w.forEachObject([&](Object& o) {
     if (!o.activeInHierarchy() || o.get<engine::UiRect>()) return;
     auto meshes = o.getAll<engine::MeshRenderer>();
-    if (meshes.empty()) return;
+    if (meshes.empty() || (around && isWithin(o, *around))) return;
     Mat4 pose = poseOf(o);
     auto lamp = lamps.find(&o);
     for (auto* m : meshes) {
@@ -314,9 +345,10 @@ void sortForDrawing(SceneView& v) {
 SceneView gatherScene(const engine::World& w, float aspect) {
   SceneView v;
   if (!placeCamera(w, aspect, v)) return v;
-  VehicleMarks marks = markVehicles(w);
+  const Object* around = vehicleAround(w, v.cameraPosition);
+  VehicleMarks marks = markVehicles(w, around);
   const ViewCull cull(v);
-  if (std::optional<float> lowest = addSceneMeshes(w, marks.lamps, cull, v)) addGround(v, *lowest);
+  if (std::optional<float> lowest = addSceneMeshes(w, marks.lamps, cull, around, v)) addGround(v, *lowest);
   for (auto& m : marks.extra) addIfSeen(v, cull, m);
   addParticles(w, v);
   sortForDrawing(v);

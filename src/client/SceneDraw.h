@@ -22,6 +22,7 @@
 namespace engine {
 class World;
 class Object;
+class VehicleController;
 }  // namespace engine
 
 namespace client {
@@ -59,7 +60,15 @@ struct SceneView {
 // Which side a lamp object is, if it is an indicator lamp: -1 left, 1 right, 0 not one.
 int indicatorSide(const engine::Object& o);
 
-// What is out of view, or lost in the fog, is left out.
+// The vehicle whose body holds `eye` (the windscreen view sits in the
+// driver's seat), or null. Its meshes are not drawn from there: it has no
+// inside, and its own glass and sign seen from behind would fill the view.
+const engine::Object* vehicleAround(const engine::World& w, engine::Vec3 eye);
+// The same among these vehicles.
+const engine::Object* vehicleAround(const std::vector<engine::VehicleController*>& vehicles, engine::Vec3 eye);
+
+// What is out of view, or lost in the fog, is left out; so is the vehicle
+// the camera sits in.
 SceneView gatherScene(const engine::World& w, float aspect);
 // How thick the fog is for a camera's far clip (per metre).
 float fogDensityFor(float farClip);

@@ -18,6 +18,8 @@ void CameraViewSwitch::apply(int k) {
   f.smoothSpeed = smoothSpeeds[k];
   if (k < fieldOfViews.length())
     if (engine::Camera* cam = f.object().get<engine::Camera>()) cam->fieldOfView = fieldOfViews[k];
+  // A new view is not held back by what stood in the last one's way.
+  f.pullIn().reset();
   view = k;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/Font.h"
 #include "client/Icons.h"
@@ -155,6 +156,40 @@ TEST_F(SceneDrawTest, IndicatorLampsLightOnTheirSideWhileTheBlinkIsOn) {
   vc->setIndicators(Indicators::All);
   while (!vc->blinkOn()) w->frame();
   EXPECT_EQ(lampColours(), 2u);
+}
+
+// The windscreen view sits in the driver's seat, inside the bus's body: the
+// bus is not drawn from there (nor its lamps or shadow), only what is ahead.
+TEST_F(SceneDrawTest, FromTheDriversSeatTheBusItselfIsNotDrawn) {
+  w->findByName("CamB")->get<Camera>()->setEnabled(false);
+  Object& cam = *w->findByName("CamA");
+  Object& bus = *w->findByName("Bus");
+  auto busInstances = [&] {
+    auto v = client::gatherScene(*w, 16.0f / 9);
+    int n = 0;
+    for (auto* list : {&v.opaque, &v.transparent})
+      for (auto& m : *list) {
+        const Vec3 c{m.model.at(0, 3), m.model.at(1, 3), m.model.at(2, 3)};
+        const bool ground = m.model.at(0, 0) > 100, glass = m.color.b > 0.9f;
+        // The body, its lamps and its shadow.
+        if (!ground && !glass && std::fabs(c.x) < 1.3f && std::fabs(c.z) < 5.6f && c.y < 3.1f) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(client::vehicleAround(*w, cam.position()), nullptr);
+  EXPECT_GE(busInstances(), 4);
+  cam.setPosition({-0.5f, 2.3f, 4.5f});
+  EXPECT_EQ(client::vehicleAround(*w, cam.position()), &bus);
+  EXPECT_EQ(busInstances(), 0);
+  // What is ahead still is: the red box, moved out in front.
+  w->findByName("Box")->setPosition({0, 2, 20});
+  auto v = client::gatherScene(*w, 16.0f / 9);
+  EXPECT_EQ(std::count_if(v.opaque.begin(), v.opaque.end(), [](auto& m) { return m.color.r == 1 && m.color.g == 0; }), 1);
+  // Turned round, the body is where the bus is, wherever it stands.
+  bus.setPosition({40, 0, 0});
+  bus.setEulerAngles({0, 90, 0});
+  EXPECT_EQ(client::vehicleAround(*w, {44.5f, 2.3f, 0.5f}), &bus);
+  EXPECT_EQ(client::vehicleAround(*w, {40.5f, 2.3f, 4.5f}), nullptr);
 }
 
 // The window skips faces turned away from the camera: a triangle wound the

@@ -37,6 +37,9 @@ uint64_t poseKey(const Object& o) {
   return h;
 }
 
+int cellOf(float v) { return static_cast<int>(std::floor(v / StaticCasts::kCell)); }
+int64_t keyOf(int cx, int cz) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz); }
+
 }  // namespace
 
 struct StaticCasts::Entry {
@@ -44,7 +47,7 @@ struct StaticCasts::Entry {
   CameraBlocker* blocker = nullptr;
 
   // What the box was last worked out from.
-  bool known = false;
+  bool placed = false;
   uint64_t pose = 0, bodies = 0;
   Vec3 center{}, size{};
   bool standsStill = false;  // a collider of no moving body, or a blocker
@@ -54,53 +57,22 @@ struct StaticCasts::Entry {
   Vec3 c{}, ax[3]{}, h{};
   Vec3 lo{}, hi{};
 
-  Object& object() const;
+  // The cells it is listed in (none while large or not finite), and
+  // whether it is in the list of large ones.
+  std::vector<int64_t> cells;
+  bool large = false;
+  uint64_t seen = 0;    // the query that last looked at it
+  uint64_t joined = 0;  // when it joined, to keep answers in that order
+
+  Object& object() const { return collider ? collider->object() : blocker->object(); }
+  const void* key() const { return collider ? static_cast<const void*>(collider) : static_cast<const void*>(blocker); }
   bool forCameraOnly() const { return blocker != nullptr; }
   void place(uint64_t poseNow, Vec3 centerNow, Vec3 sizeNow);
 };
 
-Object& StaticCasts::Entry::object() const {
-  return collider ? collider->object() : blocker->object();
-}
-
-StaticCasts::StaticCasts() = default;
-StaticCasts::~StaticCasts() = default;
-
-void StaticCasts::add(std::unique_ptr<Entry> e, const void* key) {
-  if (index_.count(key)) return;
-  index_[key] = entries_.size();
-  entries_.push_back(std::move(e));
-}
-
-void StaticCasts::remove(const void* key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) return;
-  size_t i = it->second;
-  index_.erase(it);
-  if (i + 1 != entries_.size()) {
-    entries_[i] = std::move(entries_.back());
-    const Entry& moved = *entries_[i];
-    index_[moved.collider ? static_cast<const void*>(moved.collider) : static_cast<const void*>(moved.blocker)] = i;
-  }
-  entries_.pop_back();
-}
-
-void StaticCasts::track(BoxCollider& c, bool on) {
-  if (!on) return remove(&c);
-  auto e = std::make_unique<Entry>();
-  e->collider = &c;
-  add(std::move(e), &c);
-}
-
-void StaticCasts::track(CameraBlocker& b, bool on) {
-  if (!on) return remove(&b);
-  auto e = std::make_unique<Entry>();
-  e->blocker = &b;
-  add(std::move(e), &b);
-}
-
 void StaticCasts::Entry::place(uint64_t poseNow, Vec3 centerNow, Vec3 sizeNow) {
   const Object& o = object();
+  placed = true;
   pose = poseNow;
   center = centerNow;
   size = sizeNow;
@@ -119,38 +91,153 @@ void StaticCasts::Entry::place(uint64_t poseNow, Vec3 centerNow, Vec3 sizeNow) {
   finite = std::isfinite(c.x + c.y + c.z + reach.x + reach.y + reach.z);
 }
 
-bool StaticCasts::refresh(Entry& e) const {
+StaticCasts::StaticCasts() = default;
+StaticCasts::~StaticCasts() = default;
+
+void StaticCasts::add(std::unique_ptr<Entry> e) {
+  const void* key = e->key();
+  if (index_.count(key)) return;
+  e->joined = ++joined_;
+  index_[key] = entries_.size();
+  unlisted_.push_back(e.get());
+  entries_.push_back(std::move(e));
+}
+
+void StaticCasts::remove(const void* key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return;
+  const size_t i = it->second;
+  index_.erase(it);
+  Entry* e = entries_[i].get();
+  unlist(*e);
+  unlisted_.erase(std::remove(unlisted_.begin(), unlisted_.end(), e), unlisted_.end());
+  if (i + 1 != entries_.size()) {
+    entries_[i] = std::move(entries_.back());
+    index_[entries_[i]->key()] = i;
+  }
+  entries_.pop_back();
+}
+
+void StaticCasts::track(BoxCollider& c, bool on) {
+  if (!on) return remove(&c);
+  auto e = std::make_unique<Entry>();
+  e->collider = &c;
+  add(std::move(e));
+}
+
+void StaticCasts::track(CameraBlocker& b, bool on) {
+  if (!on) return remove(&b);
+  auto e = std::make_unique<Entry>();
+  e->blocker = &b;
+  add(std::move(e));
+}
+
+void StaticCasts::unlist(Entry& e) const {
+  for (int64_t k : e.cells) {
+    auto it = grid_.find(k);
+    if (it == grid_.end()) continue;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &e), v.end());
+    if (v.empty()) grid_.erase(it);
+  }
+  e.cells.clear();
+  if (e.large) large_.erase(std::remove(large_.begin(), large_.end(), &e), large_.end());
+  e.large = false;
+}
+
+void StaticCasts::list(Entry& e) const {
+  unlist(e);
+  if (!e.finite) return;
+  const int x0 = cellOf(e.lo.x), x1 = cellOf(e.hi.x), z0 = cellOf(e.lo.z), z1 = cellOf(e.hi.z);
+  if (x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
+    e.large = true;
+    large_.push_back(&e);
+    return;
+  }
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) {
+      e.cells.push_back(keyOf(x, z));
+      grid_[keyOf(x, z)].push_back(&e);
+    }
+}
+
+void StaticCasts::keepPlaced(Entry& e) const {
+  const Vec3 center = e.collider ? e.collider->center : e.blocker->center;
+  const Vec3 size = e.collider ? e.collider->size : e.blocker->size;
+  const uint64_t pose = poseKey(e.object());
+  if (e.placed && e.pose == pose && e.center == center && e.size == size) return;
+  e.place(pose, center, size);
+  list(e);
+}
+
+void StaticCasts::catchUp() const {
+  // New ones are listed where they stand now.
+  for (Entry* e : unlisted_) keepPlaced(*e);
+  unlisted_.clear();
+  // A few more, in turn, are looked at again wherever they are listed.
+  for (int i = 0; i < kRecheckedPerQuery && !entries_.empty(); ++i) {
+    cursor_ = (cursor_ + 1) % entries_.size();
+    keepPlaced(*entries_[cursor_]);
+  }
+}
+
+bool StaticCasts::stops(Entry& e, CastFor what) const {
+  if (e.forCameraOnly() && what != CastFor::Camera) return false;
   const Object& o = e.object();
   if (o.destroyed() || !o.activeInHierarchy()) return false;
   if (e.collider && e.collider->trigger) return false;  // read live: a flag the game sets counts at once
-  if (!e.known || e.bodies != bodyGeneration_) {
+  if (e.bodies != bodyGeneration_) {
     const Body* b = e.collider ? e.collider->attachedBody() : nullptr;
     e.standsStill = !b || !b->isActiveAndEnabled();
     e.bodies = bodyGeneration_;
   }
-  const Vec3 center = e.collider ? e.collider->center : e.blocker->center;
-  const Vec3 size = e.collider ? e.collider->size : e.blocker->size;
-  const uint64_t pose = poseKey(o);
-  if (!e.known || e.pose != pose || !(e.center == center) || !(e.size == size)) e.place(pose, center, size);
-  e.known = true;
-  return e.standsStill && e.finite;
+  if (!e.standsStill) return false;
+  keepPlaced(e);
+  return e.finite;
+}
+
+std::vector<StaticCasts::Entry*> StaticCasts::near(Vec3 lo, Vec3 hi, CastFor what) const {
+  catchUp();
+  const uint64_t query = ++queries_;
+  std::vector<Entry*> found;
+  auto consider = [&](Entry* e) {
+    if (e->seen == query) return;
+    e->seen = query;
+    found.push_back(e);
+  };
+  // A box that spans more cells than there are in the way is looked for
+  // among the listed ones, not cell by cell.
+  const int x0 = cellOf(lo.x), x1 = cellOf(hi.x), z0 = cellOf(lo.z), z1 = cellOf(hi.z);
+  if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(grid_.size())) {
+    for (auto& [k, v] : grid_)
+      for (Entry* e : v) consider(e);
+  } else {
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z)
+        if (auto it = grid_.find(keyOf(x, z)); it != grid_.end())
+          for (Entry* e : it->second) consider(e);
+  }
+  for (Entry* e : large_) consider(e);
+  // Looked at now: one that has moved is kept only if it is still in the way.
+  std::vector<Entry*> out;
+  for (Entry* e : found)
+    if (stops(*e, what) && !(e->hi.x < lo.x || e->lo.x > hi.x || e->hi.y < lo.y || e->lo.y > hi.y ||
+                             e->hi.z < lo.z || e->lo.z > hi.z))
+      out.push_back(e);
+  std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->joined < b->joined; });
+  return out;
 }
 
 std::optional<CastHit> StaticCasts::sphereCast(Vec3 from, Vec3 to, float radius, CastFor what) const {
   radius = std::max(0.0f, radius);
   const Vec3 d = to - from;
   const float length = d.length();
-  const Vec3 segLo{std::min(from.x, to.x) - radius, std::min(from.y, to.y) - radius, std::min(from.z, to.z) - radius};
-  const Vec3 segHi{std::max(from.x, to.x) + radius, std::max(from.y, to.y) + radius, std::max(from.z, to.z) + radius};
+  const Vec3 lo{std::min(from.x, to.x) - radius, std::min(from.y, to.y) - radius, std::min(from.z, to.z) - radius};
+  const Vec3 hi{std::max(from.x, to.x) + radius, std::max(from.y, to.y) + radius, std::max(from.z, to.z) + radius};
   std::optional<CastHit> best;
   float bestT = std::numeric_limits<float>::infinity();
-  for (const auto& ep : entries_) {
-    Entry& e = *ep;
-    if (e.forCameraOnly() && what != CastFor::Camera) continue;
-    if (!refresh(e)) continue;
-    if (e.hi.x < segLo.x || e.lo.x > segHi.x || e.hi.y < segLo.y || e.lo.y > segHi.y || e.hi.z < segLo.z ||
-        e.lo.z > segHi.z)
-      continue;
+  for (Entry* ep : near(lo, hi, what)) {
+    const Entry& e = *ep;
     // In the box's own frame, against the box grown by the radius: the
     // segment is inside it between tEnter and tLeave (slabs).
     const Vec3 rel = from - e.c;
@@ -182,6 +269,7 @@ std::optional<CastHit> StaticCasts::sphereCast(Vec3 from, Vec3 to, float radius,
       missed = tEnter > tLeave;
     }
     if (missed || tLeave < 0 || tEnter > 1) continue;
+    // Of two met at once, the one that joined first (they come in that order).
     const float t = std::max(0.0f, tEnter);
     if (t >= bestT) continue;
     bestT = t;
@@ -197,17 +285,15 @@ std::optional<CastHit> StaticCasts::sphereCast(Vec3 from, Vec3 to, float radius,
 
 Object* StaticCasts::overlapping(Vec3 centre, float radius, CastFor what) const {
   radius = std::max(0.0f, radius);
-  for (const auto& ep : entries_) {
-    Entry& e = *ep;
-    if (e.forCameraOnly() && what != CastFor::Camera) continue;
-    if (!refresh(e)) continue;
+  const Vec3 r{radius, radius, radius};
+  for (Entry* ep : near(centre - r, centre + r, what)) {
+    const Entry& e = *ep;
     // The box's nearest point to the centre.
     const Vec3 rel = centre - e.c;
     const float half[3] = {e.h.x, e.h.y, e.h.z};
     float outside2 = 0;
     for (int i = 0; i < 3; ++i) {
-      const float o = dot(rel, e.ax[i]);
-      const float beyond = std::abs(o) - half[i];
+      const float beyond = std::abs(dot(rel, e.ax[i])) - half[i];
       if (beyond > 0) outside2 += beyond * beyond;
     }
     if (outside2 <= radius * radius) return &e.object();

@@ -7,8 +7,13 @@
 // or they are not there to stop anything.
 //
 // The world keeps one. Colliders and blockers are in it while enabled on an
-// object active in the hierarchy; a box is worked out again only when its
-// object or an ancestor moved, was scaled or rearranged, or its size changed.
+// object active in the hierarchy, listed in the cells of a grid over the
+// ground that their boxes cover, so that a cast looks only at what is near
+// its way. A box is worked out again when a cast comes near it and its
+// object or an ancestor has moved, been scaled or rearranged, or its size
+// has changed; a few more are looked at again at every query, in turn, so
+// that one moved far from where it stood is found where it went soon after
+// (these are the things that stand still: few ever move).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,16 +65,38 @@ class StaticCasts {
 
   size_t tracked() const { return entries_.size(); }
 
+  // The grid's cells: a street's width, so that a camera's cast (15 to 25 m)
+  // looks at a few cells.
+  static constexpr float kCell = 16.0f;
+  // A box wider than this many cells (the ground, a long kerb) is kept in a
+  // list of its own that every query looks at, not in every cell it covers.
+  static constexpr int kLargeCells = 32;
+  // Boxes looked at again at each query, whether near it or not.
+  static constexpr int kRecheckedPerQuery = 8;
+
  private:
   struct Entry;
-  // The entry's box as things stand now; false when it stops nothing.
-  bool refresh(Entry& e) const;
-  void add(std::unique_ptr<Entry> e, const void* key);
+  void add(std::unique_ptr<Entry> e);
   void remove(const void* key);
+  void list(Entry& e) const;
+  void unlist(Entry& e) const;
+  // Placed where it stands now (listed again if it has moved).
+  void keepPlaced(Entry& e) const;
+  // The new boxes placed, and a few others looked at again.
+  void catchUp() const;
+  // Whether it stops a cast of this kind now, placed where it stands.
+  bool stops(Entry& e, CastFor what) const;
+  // What may stop a query within these bounds, each once, in the order they joined.
+  std::vector<Entry*> near(Vec3 lo, Vec3 hi, CastFor what) const;
 
   std::vector<std::unique_ptr<Entry>> entries_;
   std::unordered_map<const void*, size_t> index_;
   uint64_t bodyGeneration_ = 1;
+  uint64_t joined_ = 0;
+  mutable std::unordered_map<int64_t, std::vector<Entry*>> grid_;
+  mutable std::vector<Entry*> large_, unlisted_;
+  mutable size_t cursor_ = 0;
+  mutable uint64_t queries_ = 0;
 };
 
 }  // namespace engine

@@ -38,7 +38,8 @@ const char* kLanes = R"({"objects": [
   {"name": "Turned", "pos": [20, 1.5, 10], "rot": [0, 45, 0], "components": [{"type": "BoxCollider", "size": [10, 3, 0.5]}]},
   {"name": "Ramp", "pos": [40, 5, 0], "rot": [30, 0, 0], "components": [{"type": "BoxCollider", "size": [4, 0.2, 4]}]},
   {"name": "Big", "pos": [60, 0, 0], "scale": [2, 2, 2], "children": [
-    {"name": "Part", "pos": [0, 0.5, 5], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]}
+    {"name": "Part", "pos": [0, 0.5, 5], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]},
+  {"name": "Kerb", "pos": [0, 0.15, -50], "components": [{"type": "BoxCollider", "size": [2000, 0.3, 0.5]}]}
 ]})";
 
 struct StaticCastsTest : ::testing::Test {
@@ -86,6 +87,10 @@ TEST_F(StaticCastsTest, CastsMeetTheFirstStandingBoxWithItsHeightAndRotation) {
       {"a slab pitched 30 degrees, from below", {40, 0, 0}, {40, 10, 0}, 0, CastFor::Bodies, "Ramp",
        5 - 0.1f / std::cos(30 * kDegToRad), {0, -std::cos(30 * kDegToRad), -0.5f}},
       {"a box under a parent scaled twice", {60, 1, 0}, {60, 1, 20}, 0, CastFor::Bodies, "Part", 9, {0, 0, -1}},
+      {"a kerb two kilometres long, far along it", {700, 0.1f, -60}, {700, 0.1f, -40}, 0, CastFor::Bodies, "Kerb",
+       9.75f, {0, 0, -1}},
+      {"a long cast across the whole scene meets the nearest", {-30, 1, 10}, {1000, 1, 10}, 0, CastFor::Bodies,
+       "Wall2", 5, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,10 +123,18 @@ TEST_F(StaticCastsTest, AWallThatMovesOrTurnsIntoABodyOrATriggerIsSeenAsItIsNow)
   wall.get<BoxCollider>()->trigger = true;
   EXPECT_FALSE(w->casts().raycast(from, to, CastFor::Bodies));
   wall.get<BoxCollider>()->trigger = false;
+  // Moved far from where casts go, it is found there within a few queries,
+  // and no longer where it stood.
+  wall.setPosition({5000, 1.5f, 20});
+  EXPECT_FALSE(w->casts().raycast(from, to, CastFor::Bodies));
+  const Vec3 farFrom{5000, 1, 0}, farTo{5000, 1, 30};
+  for (size_t i = 0; i <= w->casts().tracked() / StaticCasts::kRecheckedPerQuery; ++i)
+    w->casts().raycast(farFrom, farTo, CastFor::Bodies);
+  EXPECT_NEAR(w->casts().raycast(farFrom, farTo, CastFor::Bodies)->distance, 19.0f, 1e-3f);
   w->destroy(&wall);
-  EXPECT_FALSE(w->casts().raycast(from, to, CastFor::Bodies));
+  EXPECT_FALSE(w->casts().raycast(farFrom, farTo, CastFor::Bodies));
   w->frame();
-  EXPECT_FALSE(w->casts().raycast(from, to, CastFor::Bodies));
+  EXPECT_FALSE(w->casts().raycast(farFrom, farTo, CastFor::Bodies));
 }
 
 TEST_F(StaticCastsTest, OverlapIsExactAtEdgesAndCorners) {
