@@ -153,6 +153,29 @@ class Box2DPhysics final : public ContactPhysics, b2ContactFilter, b2ContactList
     ground_ = world_.CreateBody(&def);
   }
 
+  // ------------------------------------------------------------ queries
+
+  // The static body's solid fixtures in the square, from the broad phase:
+  // the colliders as the last step built them.
+  void staticSolidsNear(World&, Vec3 centre, float reach, std::vector<BoxCollider*>& out) override {
+    struct Query : b2QueryCallback {
+      b2Body* ground = nullptr;
+      std::vector<BoxCollider*>* out = nullptr;
+      bool ReportFixture(b2Fixture* f) override {
+        const ColRec* r = recOf(f);
+        if (f->GetBody() == ground && !f->IsSensor() && !r->owner && ContactBook::usable(r->col)) out->push_back(r->col);
+        return true;
+      }
+    } q;
+    q.ground = ground_;
+    q.out = &out;
+    b2AABB box;
+    b2Vec2 c = to2(centre);
+    box.lowerBound = {c.x - reach, c.y - reach};
+    box.upperBound = {c.x + reach, c.y + reach};
+    world_.QueryAABB(&q, box);
+  }
+
   // ------------------------------------------------------------ tracking
 
   // Kept in the order they joined, so that a run is repeatable.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -45,6 +46,12 @@ class Physics {
   // deactivated or destroyed.
   virtual void track(Body&, bool on) {}
   virtual void track(BoxCollider&, bool on) {}
+
+  // The enabled solid colliders that never move (on no body: walls,
+  // buildings) whose boxes reach into the square of the ground plane
+  // `reach` metres each way around `centre`, added to `out`. What drives by
+  // itself looks here for what stands ahead of it.
+  virtual void staticSolidsNear(World& world, Vec3 centre, float reach, std::vector<BoxCollider*>& out) = 0;
 
   // The overlap-tested fallback: explicit integration, no solid collisions.
   static std::unique_ptr<Physics> createDefault();

@@ -92,6 +92,16 @@ class SimplePhysics final : public ContactPhysics {
     detect(w);
   }
 
+  void staticSolidsNear(World& w, Vec3 centre, float reach, std::vector<BoxCollider*>& out) override {
+    for (BoxCollider* c : w.findAll<BoxCollider>()) {
+      if (c->trigger || !c->isActiveAndEnabled() || c->attachedBody()) continue;
+      Box b = worldBox(*c);
+      if (std::abs(b.c.x - centre.x) > reach + radius(b, {1, 0, 0})) continue;
+      if (std::abs(b.c.z - centre.z) > reach + radius(b, {0, 0, 1})) continue;
+      out.push_back(c);
+    }
+  }
+
  private:
   void integrate(World& w, float dt) {
     for (Body* b : w.findAll<Body>()) {
