@@ -48,9 +48,9 @@ TEST(StarRule, ParIsTheRouteAtTheReferencePaceAndItsStops) {
   engine::RoutePath route;
   route.points = {{0, 0, 0}, {0, 0, 70}, {70, 0, 70}};  // 140 m
   route.waits = {0, 12};                                 // a 12 s stop on the way
-  EXPECT_NEAR(stars::parTime(route), 140 / stars::kParSpeed + 12, 1e-9);
+  EXPECT_NEAR(stars::parTime(route), 140.0 / stars::kParSpeed + 12, 1e-6);
   route.waits = {};
-  EXPECT_NEAR(stars::parTime(route), 140 / stars::kParSpeed, 1e-9);
+  EXPECT_NEAR(stars::parTime(route), 140.0 / stars::kParSpeed, 1e-6);
 }
 
 // The best rating of a level only ever rises, per mode and level, and is

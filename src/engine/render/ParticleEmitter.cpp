@@ -13,6 +13,11 @@ namespace {
 constexpr int kMostParticles = 4096;
 // Below this a direction is none: the particles fly up.
 constexpr float kNoDirection = 1e-6f;
+// Each particle flies up to a quarter faster or slower than the emitter's
+// speed and lives up to 15 % shorter or longer than its lifetime, so a
+// burst spreads out instead of flying and fading as one shell.
+constexpr float kSpeedSpread = 0.25f;
+constexpr float kLifeSpread = 0.15f;
 }  // namespace
 
 void ParticleEmitter::awake() { pool_.assign(size_t(std::clamp<int32_t>(capacity, 1, kMostParticles)), Particle{}); }
@@ -40,10 +45,9 @@ void ParticleEmitter::emit(int count, Vec3 at, Vec3 towards, float speedScale) {
     Particle& p = pool_[next_];
     next_ = (next_ + 1) % pool_.size();
     p.position = at;
-    // Each a little faster or slower than the next, so a burst does not fly as one shell.
-    p.velocity = scatter(towards) * (speed * speedScale * (0.75f + 0.25f * random()));
+    p.velocity = scatter(towards) * (speed * speedScale * (1.0f + kSpeedSpread * random()));
     p.age = 0;
-    p.lifetime = std::max(0.01f, lifetime * (0.85f + 0.15f * random()));
+    p.lifetime = std::max(0.01f, lifetime * (1.0f + kLifeSpread * random()));
   }
 }
 
