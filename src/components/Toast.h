@@ -54,7 +54,6 @@ class Toast : public engine::Behaviour {
   void watchStore();
 
   std::string showing_;
-  float shownFor_ = 0;
 };
 
 }  // namespace game
