@@ -5,11 +5,15 @@
 
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "sim/traffic/TrafficLane.h"
 #include "sim/traffic/TrafficLight.h"
 #include "sim/vehicle/CarMover.h"
 #include "sim/vehicle/PathFollow.h"
+#include "sim/vehicle/VehicleController.h"
 
 namespace engine {
 
@@ -23,6 +27,13 @@ std::vector<TrafficLight*>& lightList() {
   return v;
 }
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// A car of the usual size, for one whose collider is missing.
+constexpr float kCarHalfWidth = 0.9f;
+constexpr float kCarHeight = 1.5f;
+// Two cars whose headings are this close (the cosine between them) drive
+// the same way: one can queue behind the other.
+constexpr float kSameWay = 0.5f;
 }  // namespace
 
 void TrafficCar::enroll(Object& o, bool on) {
@@ -101,6 +112,7 @@ const char* TrafficCar::waitName(Wait w) {
     case Wait::Car: return "car";
     case Wait::Light: return "light";
     case Wait::End: return "end";
+    case Wait::Obstacle: return "obstacle";
   }
   return "";
 }
@@ -115,15 +127,20 @@ void TrafficCar::fixedUpdate() {
   Vec3 fwd = flat(o.forward()).normalized();
   Vec3 right{fwd.z, 0, -fwd.x};
   float v = mover->speed();
+  const double dt = World::kFixedStep;
   waiting_ = Wait::None;
+  limiter_ = nullptr;
+  const bool standing = body_->kinematic || std::abs(v) < kStill;
   if (n == 0) {
+    hold_ = Hold::None;
+    standing_ = standing ? standing_ + dt : 0.0;
     mover->drive(0, -1, 1, 0);
     return;
   }
   // Head for the next point; close by, the one after.
   bool loops = looping();
   auto at = [&](int i) { return flat(p.items()[size_t(((i % n) + n) % n)]); };
-  while (true) {
+  for (int guard = 0; guard <= n; ++guard) {
     if (!loops && next_ >= n) break;
     Vec3 d = at(next_) - pos;
     bool passed = (next_ > 0 || loops) && dot(d, at(next_) - at(next_ - 1)) < 0;
@@ -137,6 +154,9 @@ void TrafficCar::fixedUpdate() {
   }
   if (!loops && next_ >= n) {
     waiting_ = Wait::End;
+    hold_ = Hold::None;
+    standing_ = standing ? standing_ + dt : 0.0;
+    if (fade_ < 1) setFade(std::min(1.0f, fade_ + float(dt / kFade)));
     mover->drive(0, -1, 1, 0);
     return;
   }
@@ -152,6 +172,8 @@ void TrafficCar::fixedUpdate() {
   want = std::min(want, std::max(3.0f, want * (1.0f - std::abs(steer) * 0.7f)));
   // Keep the distance to whatever is ahead in the lane.
   float mine = half_;
+  const Object* inWay = nullptr;  // the nearest thing in its way, slowing it or not
+  float nearest = 1e30f;
   for (const Mover& m : moverList()) {
     Object* other = m.object;
     if (other == &o || other->world() != o.world() || !other->activeInHierarchy()) continue;
@@ -160,10 +182,15 @@ void TrafficCar::fixedUpdate() {
     if (along <= 0 || along > lookAhead + 12) continue;
     if (std::abs(dot(d, right)) > laneWidth) continue;
     float room = along - mine - m.halfLength - gap;
+    if (room < nearest) {
+      nearest = room;
+      inWay = other;
+    }
     float allowed = std::max(0.0f, room) * 0.8f;
     if (allowed < want) {
       want = allowed;
       waiting_ = Wait::Car;
+      limiter_ = other;
     }
   }
   // Red lights facing our way, ahead of us.
@@ -179,17 +206,385 @@ void TrafficCar::fixedUpdate() {
     if (allowed < want) {
       want = allowed;
       waiting_ = Wait::Light;
+      limiter_ = nullptr;
     }
   }
+  // Whatever solid stands in the way it is about to drive (a bus across the
+  // road, a car turning in, a wall): it stops short of the first.
+  static std::vector<Obstacle> obstacles;
+  static std::vector<Pose> poses;
+  const Footprint box = ownBox();
+  // Clearing its way, it looks as far as it looks for cars: whether its way
+  // has opened is decided by all that stands in it, not by what it would
+  // have to brake for yet.
+  const float stopping = kStopMargin + want * want / (2 * kPlanDecel) + 2 * kSweepStep;
+  const float range = clearing_ == Clearing::No ? stopping : std::max(stopping, lookAhead);
+  gather(box, range + box.radius(), obstacles);
+  if (!obstacles.empty()) {
+    predict(pos, fwd, range, poses);
+    const Obstacle* hit = nullptr;
+    float clear = clearAlong(box, poses, obstacles, 1, &hit);
+    float room = clear - kStopMargin;
+    float allowed = room > 0 ? std::sqrt(2 * kPlanDecel * room) : 0.0f;
+    if (hit && room < nearest) inWay = hit->owner;
+    if (hit && allowed < want) {
+      want = allowed;
+      waiting_ = hit->drives ? Wait::Car : Wait::Obstacle;
+      limiter_ = hit->owner;
+    }
+  }
+
+  // What it waits for, and whether it is held up: standing, not for a light,
+  // before something that stands as well (a queue that moves on is not).
+  hold_ = waiting_ == Wait::Light ? Hold::Light : waiting_ == Wait::None ? Hold::None : holdOf(limiter_);
+  if (body_->kinematic && hold_ == Hold::None) hold_ = Hold::Blocked;  // the bus stands on it
+  const bool heldUp = standing && (hold_ == Hold::Stop || hold_ == Hold::Blocked) && stands(limiter_);
+  standing_ = standing && hold_ != Hold::Light ? standing_ + dt : 0.0;
+  // The time held up adds up over the stops of one queue moving up; it
+  // starts again once the car is away from there, or waits for a light.
+  if (hold_ == Hold::Light || (!heldUp && (pos - heldAt_).length() > kFreed)) {
+    heldUp_ = 0;
+    backedOff_ = false;
+  }
+  if (heldUp) {
+    heldUp_ += dt;
+    heldAt_ = pos;
+  }
+
+  // Getting out of being held up: done once its way opens, else step by step.
+  if (clearing_ != Clearing::No) {
+    bool open = waiting_ == Wait::Light || (!inWay && !body_->kinematic) || (inWay && makesWay(inWay, fwd));
+    if (open) endClearing();
+  }
+  if (clearing_ == Clearing::No && heldUp && heldUp_ >= (hold_ == Hold::Stop ? kStopPatience : kPatience))
+    beginClearing(box);
   float accel = 0, foot = 0, hand = 0;
-  if (want < 0.3f && v < 0.5f) {
-    hand = 1;
-  } else if (v > want + 0.3f) {
-    foot = -std::clamp((v - want) * 0.5f, 0.2f, 1.0f);
-  } else {
-    accel = std::clamp((want - v) * 0.5f, 0.0f, 1.0f);
+  switch (clearing_) {
+    case Clearing::No:
+      if (want < 0.3f && v < 0.5f) {
+        hand = 1;
+      } else if (v > want + 0.3f) {
+        foot = -std::clamp((v - want) * 0.5f, 0.2f, 1.0f);
+      } else {
+        accel = std::clamp((want - v) * 0.5f, 0.0f, 1.0f);
+      }
+      if (fade_ < 1) setFade(std::min(1.0f, fade_ + float(dt / kFade)));
+      break;
+    case Clearing::BackingOff: {
+      phase_ += dt;
+      steer = 0;
+      float backed = dot(backedFrom_ - pos, fwd);
+      bool closed = roomBehind(box, kStopMargin + 2 * kSweepStep) < kStopMargin;
+      if (backed >= kBackOff || phase_ >= kBackOffLongest || closed || body_->kinematic) {
+        clearing_ = Clearing::Looking;
+        phase_ = 0;
+        hand = 1;
+      } else {
+        accel = v > -kBackOffSpeed ? -0.5f : 0.0f;
+      }
+      break;
+    }
+    case Clearing::Looking:
+      hand = 1;
+      phase_ += dt;
+      if (phase_ >= kSecondLook) {
+        clearing_ = Clearing::FadingOut;
+        phase_ = 0;
+      }
+      break;
+    case Clearing::FadingOut:
+      hand = 1;
+      phase_ += dt;
+      setFade(std::min(fade_, float(std::max(0.0, 1.0 - phase_ / kFade))));
+      if (phase_ >= kFade) {
+        phase_ = 0;
+        clearing_ = comeBack() ? Clearing::No : Clearing::Gone;
+      }
+      break;
+    case Clearing::Gone:
+      hand = 1;
+      phase_ += dt;
+      if (phase_ >= kRetry) {
+        phase_ = 0;
+        if (comeBack()) clearing_ = Clearing::No;
+      }
+      break;
   }
   mover->drive(accel, foot, hand, steer);
+}
+
+Footprint TrafficCar::ownBox() const {
+  const Object& o = object();
+  for (const auto& c : o.components())
+    if (auto* b = dynamic_cast<const BoxCollider*>(c.get()); b && !b->trigger) return Footprint::of(*b);
+  Footprint f;
+  f.centre = flat(o.position());
+  f.along = flat(o.forward()).normalized();
+  f.halfWidth = kCarHalfWidth;
+  f.halfLength = half_;
+  f.bottom = o.position().y;
+  f.top = f.bottom + kCarHeight;
+  return f;
+}
+
+void TrafficCar::gather(const Footprint& mine, float reach, std::vector<Obstacle>& out) const {
+  out.clear();
+  Object& me = const_cast<Object&>(object());
+  World* w = me.world();
+  if (!w) return;
+  for (const Mover& m : moverList()) {
+    Object* other = m.object;
+    if (other == &me || other->world() != w || !other->activeInHierarchy()) continue;
+    // Nothing of it can reach that far (its length is the longest of it, or near).
+    if ((flat(other->position()) - mine.centre).length() > reach + 2 * m.halfLength + 2) continue;
+    std::optional<Footprint> box = Footprint::ofSolid(*other);
+    if (!box || !box->sharesHeight(mine, kSolidHeight)) continue;
+    if ((box->centre - mine.centre).length() > reach + box->radius()) continue;
+    out.push_back({*box, other, true});
+  }
+  static std::vector<BoxCollider*> walls;
+  walls.clear();
+  w->physics().staticSolidsNear(*w, mine.centre, reach, walls);
+  Object* myRoot = me.root();
+  for (BoxCollider* c : walls) {
+    if (c->object().root() == myRoot) continue;
+    Footprint box = Footprint::of(*c);
+    if (box.sharesHeight(mine, kSolidHeight)) out.push_back({box, &c->object(), false});
+  }
+}
+
+void TrafficCar::predict(Vec3 pos, Vec3 fwd, float range, std::vector<Pose>& out) const {
+  out.clear();
+  out.push_back({pos, fwd});
+  const std::vector<Vec3>& pts = path().items();
+  const int n = static_cast<int>(pts.size());
+  if (n == 0 || !mover_) return;
+  const bool loops = looping();
+  auto at = [&](int i) { return flat(pts[size_t(((i % n) + n) % n)]); };
+  const float v = std::abs(mover_->speed());
+  const float ahead = std::clamp(v * 0.8f + 3.0f, 4.0f, 12.0f);
+  const float wheelBase = std::max(0.5f, mover_->wheelBase);
+  const float lock = mover_->maxSteerAngle * kDegToRad;
+  int next = next_;
+  for (float s = kSweepStep; s <= range + 1e-4f; s += kSweepStep) {
+    // The point it heads for, those it passes left behind as it drives on.
+    for (int guard = 0; guard <= n && (loops || next < n); ++guard) {
+      Vec3 d = at(next) - pos;
+      bool passed = (next > 0 || loops) && dot(d, at(next) - at(next - 1)) < 0;
+      if (d.length() >= std::max(3.0f, v * 0.5f) && !passed) break;
+      ++next;
+      if (loops) next %= n;
+    }
+    if (!loops && next >= n) break;  // it stops at the end of its points
+    Vec3 target = pathfollow::lookAhead(pts, loops, next, pos, ahead);
+    float angle = std::clamp(pathfollow::pursuitAngle(pos, fwd, target, wheelBase), -lock, lock);
+    float turn = kSweepStep / wheelBase * std::tan(angle);
+    Vec3 right{fwd.z, 0, -fwd.x};
+    fwd = (fwd * std::cos(turn) + right * std::sin(turn)).normalized();
+    pos = pos + fwd * kSweepStep;
+    out.push_back({pos, fwd});
+  }
+}
+
+float TrafficCar::clearAlong(const Footprint& mine, const std::vector<Pose>& poses,
+                             const std::vector<Obstacle>& obstacles, int sense, const Obstacle** hit) const {
+  *hit = nullptr;
+  if (poses.empty()) return 0;
+  Footprint wide = mine;
+  wide.halfWidth += kSideMargin;
+  const Vec3 here = flat(object().position());
+  const Vec3 facing = poses.front().fwd;
+  // What presses on it from the side it is leaving is not in its way.
+  static std::vector<char> behind;
+  behind.assign(obstacles.size(), 0);
+  for (size_t i = 0; i < obstacles.size(); ++i)
+    behind[i] = wide.overlaps(obstacles[i].box) && dot(obstacles[i].box.centre - mine.centre, facing) * float(sense) < 0;
+  const float reach = wide.radius();
+  for (size_t k = 0; k < poses.size(); ++k) {
+    Footprint f = wide.movedWith(here, facing, poses[k].at, poses[k].fwd);
+    for (size_t i = 0; i < obstacles.size(); ++i) {
+      if (behind[i]) continue;
+      const Footprint& b = obstacles[i].box;
+      if ((b.centre - f.centre).length() > reach + b.radius()) continue;
+      if (f.overlaps(b)) {
+        *hit = &obstacles[i];
+        return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
+      }
+    }
+  }
+  return float(poses.size() - 1) * kSweepStep;
+}
+
+float TrafficCar::roomBehind(const Footprint& mine, float range) const {
+  static std::vector<Obstacle> obstacles;
+  static std::vector<Pose> poses;
+  gather(mine, range + mine.radius(), obstacles);
+  if (obstacles.empty()) return range;
+  const Vec3 here = flat(object().position());
+  const Vec3 fwd = flat(object().forward()).normalized();
+  poses.clear();
+  for (float s = 0; s <= range + 1e-4f; s += kSweepStep) poses.push_back({here - fwd * s, fwd});
+  const Obstacle* hit = nullptr;
+  float clear = clearAlong(mine, poses, obstacles, -1, &hit);
+  return hit ? clear : range;
+}
+
+TrafficCar::Hold TrafficCar::holdOf(const Object* what) const {
+  if (!what) return Hold::Blocked;
+  if (const TrafficCar* car = what->get<TrafficCar>()) {
+    // In the queue behind a car it waits for what that car waits for (a
+    // light, a held bus, or nothing: it is getting going); not when that car
+    // is the one waiting for it (two cars in each other's way) nor when it
+    // crosses its way. A car at the end of its points goes no farther.
+    bool queue = car->limiter_ != &object() && car->waiting_ != Wait::End &&
+                 dot(flat(what->forward()).normalized(), flat(object().forward()).normalized()) > kSameWay;
+    return queue ? car->hold_ : Hold::Blocked;
+  }
+  if (const VehicleController* bus = what->get<VehicleController>(); bus && bus->held()) return Hold::Stop;
+  return Hold::Blocked;
+}
+
+bool TrafficCar::stands(const Object* what) const {
+  const Body* b = what ? what->get<Body>() : nullptr;
+  return !b || b->kinematic || b->velocity.length() < kStill;
+}
+
+bool TrafficCar::makesWay(const Object* what, Vec3 fwd) const {
+  const Body* b = what ? what->get<Body>() : nullptr;
+  if (!b || b->kinematic) return false;
+  // On along its way or aside out of it; backing towards it is not.
+  Vec3 right{fwd.z, 0, -fwd.x};
+  return dot(b->velocity, fwd) > kStill || std::abs(dot(b->velocity, right)) > kStill;
+}
+
+void TrafficCar::beginClearing(const Footprint& mine) {
+  phase_ = 0;
+  backedFrom_ = flat(object().position());
+  bool room = !backedOff_ && !body_->kinematic &&
+              roomBehind(mine, kBackOff + kStopMargin + kSweepStep) >= kBackOff + kStopMargin;
+  clearing_ = room ? Clearing::BackingOff : Clearing::FadingOut;
+  backedOff_ = backedOff_ || room;
+}
+
+void TrafficCar::endClearing() {
+  clearing_ = Clearing::No;
+  phase_ = 0;
+}
+
+bool TrafficCar::comeBack() {
+  static std::vector<Spot> spots;
+  lanePlaces(spots);
+  Object& o = object();
+  const Camera* camera = Camera::current(*o.world());
+  const Footprint box = ownBox();
+  const Vec3 pos = o.position();
+  const Vec3 fwd = flat(o.forward()).normalized();
+  for (const Spot& s : spots) {
+    if (!outOfSight(s.at, camera)) continue;
+    if (!spotFree(box.movedWith(pos, fwd, s.at, s.dir))) continue;
+    o.setPosition({s.at.x, pos.y, s.at.z});
+    o.setRotation(Quat::euler(0, std::atan2(s.dir.x, s.dir.z) * kRadToDeg, 0));
+    body_->velocity = {};
+    body_->yawRate = 0;
+    next_ = s.next;
+    heldUp_ = 0;
+    backedOff_ = false;
+    standing_ = 0;
+    ++comebacks_;
+    return true;
+  }
+  return false;
+}
+
+bool TrafficCar::outOfSight(Vec3 at, const Camera* camera) const {
+  World& w = *object().world();
+  bool behindEvery = true;
+  for (const Mover& m : moverList()) {
+    Object* bus = m.object;
+    if (bus->world() != &w || !bus->activeInHierarchy() || !bus->get<VehicleController>()) continue;
+    Vec3 d = at - flat(bus->position());
+    if (d.length() <= kOutOfSight) return false;
+    if (dot(d, flat(bus->forward())) >= 0) behindEvery = false;
+  }
+  if (!camera) return behindEvery;
+  const Object& eye = camera->object();
+  Vec3 to = Vec3{at.x, object().position().y, at.z} - eye.position();
+  float dist = to.length();
+  if (dist > camera->farClip) return true;
+  if (dist < 1e-3f) return false;
+  float fov = std::clamp(camera->fieldOfView, 5.0f, 170.0f) * kDegToRad;
+  float half = std::min(kPi, std::atan(std::tan(fov * 0.5f) * kWidestScreen) + kViewMargin * kDegToRad);
+  return dot(to / dist, eye.forward().normalized()) < std::cos(half);
+}
+
+bool TrafficCar::spotFree(const Footprint& there) const {
+  const Object& me = object();
+  World* w = me.world();
+  for (const Mover& m : moverList()) {
+    Object* other = m.object;
+    if (other == &me || other->world() != w || !other->activeInHierarchy()) continue;
+    if ((flat(other->position()) - there.centre).length() < kSpawnRoom) return false;
+  }
+  static std::vector<BoxCollider*> walls;
+  walls.clear();
+  w->physics().staticSolidsNear(*w, there.centre, there.radius(), walls);
+  for (BoxCollider* c : walls) {
+    Footprint box = Footprint::of(*c);
+    if (box.sharesHeight(there, kSolidHeight) && box.overlaps(there)) return false;
+  }
+  return true;
+}
+
+void TrafficCar::lanePlaces(std::vector<Spot>& out) const {
+  out.clear();
+  const std::vector<Vec3>& pts = path().items();
+  const int n = static_cast<int>(pts.size());
+  const bool loops = looping();
+  if (n < 2) return;
+  auto at = [&](int i) { return flat(pts[size_t(((i % n) + n) % n)]); };
+  // Where it stands on its lane: on the leg that ends at its next point.
+  int leg = loops ? next_ : std::clamp(next_, 1, n - 1);
+  Vec3 from = at(leg - 1), to = at(leg);
+  Vec3 here = flat(object().position());
+  Vec3 d = to - from;
+  float len2 = dot(d, d);
+  Vec3 on = len2 > 1e-6f ? from + d * std::clamp(dot(here - from, d) / len2, 0.0f, 1.0f) : from;
+  // Ahead along the lane (once round a loop), a spot every kSpawnStep.
+  auto walk = [&](Vec3 cur, int end, int legs, int sense) {
+    float carry = kSpawnStep;
+    for (int k = 0; k < legs; ++k, end += sense) {
+      Vec3 a = at(end - 1), b = at(end);
+      Vec3 dir = (b - a).normalized();
+      Vec3 goal = sense > 0 ? b : a;
+      float left = (goal - cur).length();
+      while (carry <= left) {
+        cur = cur + (goal - cur).normalized() * carry;
+        left -= carry;
+        carry = kSpawnStep;
+        out.push_back({cur, dir, loops ? ((end % n) + n) % n : end});
+      }
+      carry -= left;
+      cur = goal;
+      if (!loops && (end + sense < 1 || end + sense > n - 1)) break;
+    }
+  };
+  walk(on, leg, loops ? n : n - leg, 1);
+  if (!loops) walk(on, leg, leg, -1);  // and back towards its start
+}
+
+void TrafficCar::setFade(float alpha) {
+  if (alpha == fade_) return;
+  if (faded_.empty()) {
+    // Every part of it that is drawn, with its own opacity.
+    std::vector<Object*> parts{&object()};
+    for (size_t i = 0; i < parts.size(); ++i) {
+      for (MeshRenderer* r : parts[i]->getAll<MeshRenderer>()) faded_.push_back({Ref<MeshRenderer>(r), r->color.a});
+      for (const auto& c : parts[i]->children()) parts.push_back(c.get());
+    }
+  }
+  fade_ = alpha;
+  for (Faded& f : faded_)
+    if (MeshRenderer* r = f.renderer.get()) r->color.a = f.alpha * alpha;
 }
 
 void TrafficCar::bind(ClassBuilder<TrafficCar>& b) {

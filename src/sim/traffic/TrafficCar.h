@@ -4,17 +4,30 @@
 // its lane (other traffic and the buses) and stopping before red traffic
 // lights that face its way. Held kinematic by the game while it touches the
 // bus, it simply waits; released, it drives on.
+//
+// It never drives into anything solid: it looks along the way it is about to
+// drive for the boxes of the buses, the other cars and the walls, and stops
+// short of the first. Traffic must never lock up behind a bus left standing
+// across the road, so a car held up for more than a few seconds (not by a red
+// light, and not by a bus the game holds at its stop, which it waits for a
+// while longer) clears its way: it backs off a little if there is room behind
+// it, and if its way is still blocked it fades out and comes back on its lane
+// where the player cannot see it. A queue behind a bus drives on as soon as
+// the bus moves.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
+#include "sim/traffic/Footprint.h"
 
 namespace engine {
 
 class Body;
+class Camera;
 class CarMover;
+class MeshRenderer;
 class TrafficLane;
 class TrafficLight;
 
@@ -29,18 +42,85 @@ class TrafficCar : public Behaviour {
   float lookAhead = 30;    // metres it looks ahead for cars and lights
   float laneWidth = 3;     // how far aside something still counts as in its lane
 
+  // Held up this long (and not by a red light nor a bus held at its stop),
+  // it sets about clearing its way: long enough for a bus that only stopped
+  // to move on, short enough that the player never finds traffic locked.
+  static constexpr double kPatience = 5;
+  // Behind a bus the game holds (its body's drag at its controller's holdDrag:
+  // Mode 1's passenger stop holds it 12 s, a toll or a finish a few seconds
+  // more) it waits like traffic behind a bus at its stop; a bus held there
+  // for good keeps it no longer than this.
+  static constexpr double kStopPatience = 60;
+  // Backing off: this far, at walking pace, when there is that much room
+  // behind it (and its stop margin besides), giving up after kBackOffLongest;
+  // then it gives the way ahead kSecondLook to clear.
+  static constexpr float kBackOff = 3;
+  static constexpr float kBackOffSpeed = 1.5f;
+  static constexpr double kBackOffLongest = 4;
+  static constexpr double kSecondLook = 2;
+  // It fades out where it stood, and in where it comes back, over this long.
+  static constexpr double kFade = 1;
+  // Where it comes back: on its lane, farther than kOutOfSight from every bus
+  // (beyond where a car catches the player's eye on a phone's screen) and out
+  // of the view of the camera that draws (behind the bus when none does), with
+  // no other car within kSpawnRoom. The spots it tries lie kSpawnStep apart
+  // along its lane, ahead of it first; when none will do it tries again
+  // kRetry later, out of sight where it stands.
+  static constexpr float kOutOfSight = 80;
+  static constexpr float kSpawnRoom = 15;
+  static constexpr float kSpawnStep = 10;
+  static constexpr double kRetry = 1;
+  // The camera's view reaches this wide a screen (width over height: the
+  // widest phones held sideways), and a spot counts as seen this many
+  // degrees beyond its edge (the car's own size, the camera swinging round).
+  static constexpr float kWidestScreen = 2.2f;
+  static constexpr float kViewMargin = 10;
+  // It stops this far short of anything solid in its way (the bus's trigger
+  // reaches 0.2 m beyond its body: stopping here it is never caught by it),
+  // keeps kSideMargin clear on either side, plans to brake at kPlanDecel for
+  // what stands ahead, and looks at its way in poses kSweepStep apart.
+  static constexpr float kStopMargin = 1;
+  static constexpr float kSideMargin = 0.2f;
+  static constexpr float kPlanDecel = 3;
+  static constexpr float kSweepStep = 0.5f;
+  // Slower than this it is standing (and what holds it up, too).
+  static constexpr float kStill = 0.3f;
+  // It is free again (its time held up starts afresh) once this far from
+  // where it last stood held up: a queue of four cars moving up to what holds
+  // it is still held up.
+  static constexpr float kFreed = 40;
+  // As in the physics: boxes that share less height pass over each other.
+  static constexpr float kSolidHeight = 0.1f;
+
   int nextPoint() const { return next_; }
   // Why it is slowing or standing this step.
   enum class Wait {
-    None,   // driving at its speed
-    Car,    // keeping its distance to what drives ahead in its lane
-    Light,  // stopping before a red light that faces its way
-    End,    // at the end of points that do not loop
+    None,      // driving at its speed
+    Car,       // keeping its distance to what drives ahead in its lane
+    Light,     // stopping before a red light that faces its way
+    End,       // at the end of points that do not loop
+    Obstacle,  // stopping before something solid that does not drive (a wall)
   };
   Wait waiting() const { return waiting_; }
-  // The same, for logs: "", "car", "light", "end".
+  // The same, for logs: "", "car", "light", "end", "obstacle".
   static const char* waitName(Wait w);
   const char* waitingFor() const { return waitName(waiting_); }
+  // Whether it waits for a red light: before the light, or in the queue of
+  // cars that wait for it.
+  bool waitsForLight() const { return hold_ == Hold::Light; }
+  // How it is getting out of being held up.
+  enum class Clearing {
+    No,          // driving, or waiting as traffic does
+    BackingOff,  // reversing a little from what holds it up
+    Looking,     // backed off, giving the way ahead a moment to clear
+    FadingOut,   // fading out where it stands
+    Gone,        // faded out, waiting for a spot out of sight to come back at
+  };
+  Clearing clearing() const { return clearing_; }
+  // Game seconds it has stood still without waiting for a red light.
+  double standingFor() const { return standing_; }
+  // How often it has come back elsewhere on its lane.
+  int comebacks() const { return comebacks_; }
 
   void start() override;
   void fixedUpdate() override;
@@ -61,11 +141,76 @@ class TrafficCar : public Behaviour {
   static void enroll(TrafficLight& l, bool on);
 
  private:
+  // What its wait is for, which says how long it waits before it clears its way.
+  enum class Hold {
+    None,     // not waiting
+    Light,    // a red light, or a queue waiting for one: as long as it is red
+    Stop,     // a bus the game holds, or a queue behind one: kStopPatience
+    Blocked,  // anything else: kPatience
+  };
+  // A pose along its way, and what stands in it.
+  struct Pose {
+    Vec3 at, fwd;
+  };
+  struct Obstacle {
+    Footprint box;
+    Object* owner;  // the mover, or the wall's object
+    bool drives;
+  };
+  // A spot on its lane: where, facing which way, heading for which point.
+  struct Spot {
+    Vec3 at, dir;
+    int next;
+  };
+  struct Faded {
+    Ref<MeshRenderer> renderer;
+    float alpha;  // its own
+  };
+
   const Array<Vec3>& path() const;
   bool looping() const;
   float cruise() const;
+  // Its own box now (or one of its size where its collider is switched off).
+  Footprint ownBox() const;
+  // The movers' and walls' boxes within `reach` of it that share its height.
+  void gather(const Footprint& mine, float reach, std::vector<Obstacle>& out) const;
+  // Its poses kSweepStep apart along the way it drives, for `range` metres.
+  void predict(Vec3 pos, Vec3 fwd, float range, std::vector<Pose>& out) const;
+  // How far it can go through `poses` before its box meets an obstacle,
+  // and which (the last pose's distance and null when none).
+  float clearAlong(const Footprint& mine, const std::vector<Pose>& poses, const std::vector<Obstacle>& obstacles,
+                   int sense, const Obstacle** hit) const;
+  // Room behind it, straight back, up to `range` metres.
+  float roomBehind(const Footprint& mine, float range) const;
+  // What it waits for when `what` holds it up.
+  Hold holdOf(const Object* what) const;
+  // Whether something stands still (a wall, a car or bus not moving).
+  bool stands(const Object* what) const;
+  // Whether what holds it up drives on out of its way (`fwd`).
+  bool makesWay(const Object* what, Vec3 fwd) const;
+  void beginClearing(const Footprint& mine);
+  void endClearing();
+  // Comes back at a spot out of sight on its lane; false when none will do.
+  bool comeBack();
+  bool outOfSight(Vec3 at, const Camera* camera) const;
+  bool spotFree(const Footprint& there) const;
+  void lanePlaces(std::vector<Spot>& out) const;
+  void setFade(float alpha);
+
   int next_ = 0;
   Wait waiting_ = Wait::None;
+  Hold hold_ = Hold::None;
+  Clearing clearing_ = Clearing::No;
+  double heldUp_ = 0;      // seconds held up (not for a light) since it was last free
+  Vec3 heldAt_{};          // where it last stood held up
+  bool backedOff_ = false; // it has backed off since it was last free
+  double standing_ = 0;    // seconds standing in a row (not for a light)
+  double phase_ = 0;       // seconds into the clearing step
+  Vec3 backedFrom_{};      // where it began backing off
+  const Object* limiter_ = nullptr;  // what held it up this step (compared, never followed)
+  float fade_ = 1;         // 1 shown, 0 gone
+  std::vector<Faded> faded_;
+  int comebacks_ = 0;
   // Looked up once: components stay with their object.
   CarMover* mover_ = nullptr;
   Body* body_ = nullptr;

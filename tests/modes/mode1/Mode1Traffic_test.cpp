@@ -1,7 +1,8 @@
 // Traffic in the Mode 1 levels: with the traffic setting on, the level's cars
 // drive their loops while the autopilot takes the bus through the level.
 // Every car keeps to its lane and gets well along it, and the bus completes
-// the level without touching a car: the loops keep out of its way.
+// the level without touching a car: the loops keep out of its way. A bus
+// left standing across the road holds no car up for long.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -122,6 +123,68 @@ TEST(Mode1TrafficContact, ACarTouchingTheBusIsHeldUntilItLeaves) {
   Vec3 from = car->position();
   m.run(3);
   EXPECT_GT((car->position() - from).length(), 5.0f);
+  EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+}
+
+// The bus left standing across the main road of a level, the traffic on
+// (the player stuck there, or gone): the cars that come up to it from either
+// side stop short of it, never reaching into it, and none stands before it
+// for more than 15 s; those that go come back elsewhere on their lanes. The
+// bus stays where it was put all along.
+TEST(Mode1TrafficContact, ABusStandingAcrossTheRoadHoldsNoCarUpForLong) {
+  Mode1World m(0, 0);
+  ASSERT_TRUE(m.ok());
+  m.w().store().setInt("Traffic_OK", 6);
+  m.run(7.5);
+  Object& set = *m.gp().traffic[0];
+  ASSERT_TRUE(set.activeInHierarchy());
+  Object& bus = m.bus();
+  // Across both lanes, a little way before the nearest car coming down the road.
+  Object* coming = nullptr;
+  for (int k = 0; k < set.childCount(); ++k) {
+    Object& c = set.child(k);
+    if (c.forward().z < -0.9f && c.position().z > bus.position().z + 60 &&
+        (!coming || c.position().z < coming->position().z))
+      coming = &c;
+  }
+  ASSERT_NE(coming, nullptr);
+  const Vec3 at{0, bus.position().y, coming->position().z - 35};
+  bus.setPosition(at);
+  bus.setEulerAngles({0, 90, 0});
+  const float halfX = 5.5f, halfZ = 1.25f;  // the bus across the road (11 m by 2.5 m)
+  struct Track {
+    Object* car;
+    double standing = 0, longest = 0;
+    bool stoppedThere = false, reached = false;
+  };
+  std::vector<Track> cars;
+  for (int k = 0; k < set.childCount(); ++k) cars.push_back({&set.child(k)});
+  for (int f = 0; f < 60 * 45; ++f) {
+    m.w().frame();
+    for (Track& t : cars) {
+      const Object& c = *t.car;
+      const Vec3 p = c.position(), fwd = c.forward();
+      const bool before = std::abs(p.x) < 6 && std::abs(p.z - at.z) < 30;
+      const bool still = std::abs(dot(c.get<Body>()->velocity, fwd)) < 0.3f;
+      t.standing = before && still ? t.standing + m.w().deltaTime() : 0.0;
+      t.longest = std::max(t.longest, t.standing);
+      t.stoppedThere = t.stoppedThere || t.standing > 1;
+      // The car's corners' bounds against the bus's box.
+      float hx = std::abs(fwd.z) * 0.9f + std::abs(fwd.x) * 2.1f, hz = std::abs(fwd.x) * 0.9f + std::abs(fwd.z) * 2.1f;
+      t.reached = t.reached || (std::abs(p.x - at.x) < hx + halfX && std::abs(p.z - at.z) < hz + halfZ);
+    }
+  }
+  int stopped = 0, cameBack = 0;
+  for (const Track& t : cars) {
+    SCOPED_TRACE(t.car->name());
+    EXPECT_FALSE(t.reached) << "it ran into the bus";
+    EXPECT_LE(t.longest, 15.0) << "it stood before the bus";
+    stopped += t.stoppedThere;
+    cameBack += t.car->get<TrafficCar>()->comebacks() > 0;
+  }
+  EXPECT_GE(stopped, 1) << "no car came up to the bus";
+  EXPECT_GE(cameBack, 1) << "no car went from before it";
+  EXPECT_LT((bus.position() - at).length(), 0.05f) << "the bus was moved";
   EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
 }
 

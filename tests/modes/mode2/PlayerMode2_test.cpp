@@ -4,6 +4,7 @@
 
 #include "sim/traffic/TrafficCar.h"
 #include "sim/traffic/TrafficLane.h"
+#include "sim/vehicle/CarMover.h"
 #include "modes/mode2/Mode2Fixture.h"
 
 using namespace mode2_test;
@@ -170,10 +171,11 @@ TEST_F(PlayerMode2Test, TrafficCarIsKinematicWhileItTouchesTheBus) {
   EXPECT_FALSE(body.kinematic);
 }
 
-// On the road: a car of the level's traffic that drives into the bus (parked
-// across the road, its middle past the centre line, outside what the car
-// watches of its lane, so the car does not see it coming) is held where it meets the bus until the bus is moved
-// away, and then drives on.
+// On the road: a car of the level's traffic coming up to the bus parked
+// across the road (its middle past the centre line, outside what the car
+// watches of its lane) stops short of it instead of running into it. The bus
+// then backs onto it, as a player reversing might: the car is held where
+// they meet until the bus is moved away, and then drives on.
 TEST_F(PlayerMode2Test, MovingTrafficIsHeldFromMeetingTheBusUntilTheyPart) {
   launch(2, 0, [](engine::Store& s) { s.setInt("Traffic_OK", 6); });
   Object& traffic = *gp().Traffic[2];
@@ -185,13 +187,32 @@ TEST_F(PlayerMode2Test, MovingTrafficIsHeldFromMeetingTheBusUntilTheyPart) {
   engine::Vec3 along = (b - a).normalized(), aside{-along.z, 0, along.x};
   bus().setPosition((a + b) * 0.5f + aside * 3.5f);
   bus().setEulerAngles({0, std::atan2(aside.x, aside.z) * engine::kRadToDeg, 0});
-  Object* held = nullptr;
-  for (int f = 0; f < 60 * 30 && !held; ++f) {
+  Object* waiting = nullptr;
+  bool ranIn = false;
+  std::vector<bool> drove(size_t(traffic.childCount()), false);
+  for (int f = 0; f < 60 * 30 && !waiting; ++f) {
     frame();
-    for (int k = 0; k < traffic.childCount() && !held; ++k)
-      if (traffic.child(k).need<engine::Body>().kinematic) held = &traffic.child(k);
+    for (int k = 0; k < traffic.childCount() && !waiting; ++k) {
+      Object& c = traffic.child(k);
+      ranIn = ranIn || c.need<engine::Body>().kinematic;
+      const float v = std::abs(c.need<engine::CarMover>().speed());
+      engine::Vec3 d = c.position() - bus().position();
+      if (drove[size_t(k)] && (engine::Vec3{d.x, 0, d.z}).length() < 12 && v < 0.05f) waiting = &c;
+      drove[size_t(k)] = drove[size_t(k)] || v > 2;
+    }
   }
-  ASSERT_NE(held, nullptr) << "no car met the bus";
+  EXPECT_FALSE(ranIn) << "a car ran into the bus";
+  ASSERT_NE(waiting, nullptr) << "no car came up to the bus";
+  EXPECT_STREQ(waiting->need<engine::TrafficCar>().waitingFor(), "car");
+  // The bus backs onto it, a few centimetres a frame.
+  const engine::Vec3 towards = waiting->forward() * -1.0f;
+  Object* held = nullptr;
+  for (int f = 0; f < 60 && !held; ++f) {
+    bus().setPosition(bus().position() + towards * 0.05f);
+    frame();
+    if (waiting->need<engine::Body>().kinematic) held = waiting;
+  }
+  ASSERT_NE(held, nullptr) << "the bus never met the car";
   EXPECT_TRUE(w->physics().inContact(bus(), *held));
   const engine::Vec3 where = held->position();
   run(2);
