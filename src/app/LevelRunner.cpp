@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/TrafficWatch.h"
 #include "modes/ModeLevels.h"
 #include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
@@ -73,6 +74,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
   ap.pressWhenShown = routeDriverPresses();
   if (run.throttleOnly) ap.style = engine::RouteDriver::Style::ThrottleOnly;
   ap.attach();
+  TrafficWatch traffic(*w);
   const uint64_t recoveredBefore = engine::RouteRecovery::total();
   const double start = w->time();
   // Frames with the clock stopped (a panel that waits for a press) count
@@ -82,8 +84,10 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
   while (!done() && w->time() - start < run.limit && frames < maxFrames) {
     w->frame();
     ++frames;
+    traffic.look();
   }
   r.gameSeconds = w->time() - start;
+  r.deadlocks = traffic.deadlocks();
   r.recoveries = static_cast<int>(engine::RouteRecovery::total() - recoveredBefore);
   r.completed = done();
   if (!r.completed) {
@@ -126,6 +130,7 @@ SoakResult soak(double gameSeconds, const LaunchOptions& launch, const std::func
     if (r.completed) ++s.completed;
     else s.failures.push_back(r.reason);
     s.recoveries += r.recoveries;
+    s.deadlocks += static_cast<int>(r.deadlocks.size());
     if (each) each(r);
     w = std::move(r.world);
     if (!w || (!r.completed && r.gameSeconds < 1)) break;  // could not even start

@@ -31,6 +31,9 @@ struct LevelResult {
   double gameSeconds = 0;       // from the level's start to its completion record
   std::string reason;           // why not, when not completed
   int recoveries = 0;           // times the bus was put back on its route (the autopilot should need none)
+  // Traffic cars that stood locked up while it was played (TrafficWatch),
+  // one line each: which, where, waiting for what.
+  std::vector<std::string> deadlocks;
   std::unique_ptr<engine::World> world;  // as it was left
 
   // "completed MODE LEVEL in GAME_SECONDS", or the reason.
@@ -52,6 +55,7 @@ struct SoakResult {
   int played = 0, completed = 0;
   double gameSeconds = 0;
   size_t logErrors = 0;
+  int deadlocks = 0;  // traffic cars locked up, in every level played
   int recoveries = 0;  // of every level played
   // Resident memory after the first level, after the first round of every
   // level of every mode (0 when the run was shorter), and at the end.

@@ -207,7 +207,8 @@ const Option kOptions[] = {
              "in turn for that much game time (a level is given up\n"
              "after 10 minutes), a line per level, then a summary;\n"
              "exit status 1 if a level was not completed, an error\n"
-             "was logged or memory grew (in memory unless --store)",
+             "was logged, traffic locked up (a car stood 30 s, not for\n"
+             "a red light) or memory grew (in memory unless --store)",
      .headless = true,
      .conflicts = "--console --script --scene",
      .because = "plays every level itself"},

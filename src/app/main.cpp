@@ -57,19 +57,22 @@ int runHeadless(engine::World& w, double quitAfter) {
 }
 
 // The autopilot through every level of every mode, in turn, for that much
-// game time. Fails on a level not completed, an error in the log, or
-// resident memory that grew by more than a tenth (and 2 MB) after the first
-// round of every level (the scenes' own memory is all taken by then).
+// game time. Fails on a level not completed, an error in the log, traffic
+// locked up (a car standing 30 s, not for a red light), or resident memory
+// that grew by more than a tenth (and 2 MB) after the first round of every
+// level (the scenes' own memory is all taken by then).
 int runSoak(const game::LaunchOptions& launch, double minutes) {
   game::SoakResult s = game::soak(minutes * 60.0, launch, [](const game::LevelResult& r) {
     std::cout << r.line() << std::endl;
+    for (const std::string& d : r.deadlocks) std::cout << "deadlock: " << d << std::endl;
   });
   const bool grew = s.roundKb > 0 && s.rssEndKb > s.roundKb + s.roundKb / 10 + 2048;
   std::cout << "soak played=" << s.played << " completed=" << s.completed << " game_s=" << long(s.gameSeconds)
+            << " deadlocks=" << s.deadlocks
             << " log_errors=" << s.logErrors << " recoveries=" << s.recoveries
             << " rss_first_kb=" << s.rssStartKb << " rss_round_kb=" << s.roundKb
             << " rss_end_kb=" << s.rssEndKb << (grew ? " memory_grew" : "") << std::endl;
-  return s.played > 0 && s.failures.empty() && s.logErrors == 0 && !grew ? 0 : 1;
+  return s.played > 0 && s.failures.empty() && s.logErrors == 0 && s.deadlocks == 0 && !grew ? 0 : 1;
 }
 
 #ifdef __EMSCRIPTEN__

@@ -365,6 +365,8 @@ TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
   EXPECT_EQ(r.out.rfind("completed 1 0 in ", 0), 0u) << r.out << r.err;
   EXPECT_NE(r.out.find("\nsoak played="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" log_errors=0 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" deadlocks=0 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("deadlock:"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not completed"), std::string::npos) << r.out;
   const bool grew = r.out.find("memory_grew") != std::string::npos;
 #if defined(__SANITIZE_ADDRESS__)

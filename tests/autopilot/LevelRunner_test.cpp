@@ -208,6 +208,8 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   // A careful driver that touches nothing is rated well: par is within reach.
   EXPECT_GE(w.store().getInt(testing_support::modeRecord(c.mode).bestStars + std::to_string(c.level)), 2);
   EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
+  // No traffic locked up on the way.
+  EXPECT_TRUE(r.deadlocks.empty()) << r.deadlocks.front();
   game::selections::reset();
 }
 
@@ -278,6 +280,7 @@ TEST(LevelRun, SoakPlaysLevelAfterLevelInOneWorld) {
   EXPECT_EQ(lines[1].rfind("completed 1 1 in ", 0), 0u) << lines[1];
   EXPECT_GE(s.gameSeconds, 250.0);
   EXPECT_EQ(s.logErrors, 0u);
+  EXPECT_EQ(s.deadlocks, 0);
   EXPECT_GT(s.rssEndKb, 0);
 }
 
