@@ -62,9 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Shortfall{"MissingAssetsBusElement", [](json& s) { controllerOf(s)["AssetsBus"].erase(9); },
                   {"Mode1.json", "GamePlayeBusss", "AssetsBus", "at least 10 elements, found 9"}},
-        Shortfall{"ShortPerLevelArray", [](json& s) { controllerOf(s)["Pos_Bus_Pasngr_UP"].erase(3); },
-                  {"Pos_Bus_Pasngr_UP", "one element per level (4, the length of LevelsBus), found 3"}},
-        Shortfall{"ShortTrafficList", [](json& s) { controllerOf(s)["traffic"].erase(0); }, {"traffic", "found 3"}},
+        Shortfall{"ShortPerLevelArray",
+                  [](json& s) { controllerOf(s)["Pos_Bus_Pasngr_UP"].erase(mode1_test::mode1Levels() - 1); },
+                  {"Pos_Bus_Pasngr_UP", "one element per level (" + std::to_string(mode1_test::mode1Levels()) +
+                                            ", the length of LevelsBus), found " +
+                                            std::to_string(mode1_test::mode1Levels() - 1)}},
+        Shortfall{"ShortTrafficList", [](json& s) { controllerOf(s)["traffic"].erase(0); },
+                  {"traffic", "found " + std::to_string(mode1_test::mode1Levels() - 1)}},
         Shortfall{"MissingDoor", [](json& s) { controllerOf(s)["Door_Bus"].erase(2); },
                   {"Door_Bus", "one element per garage vehicle (3)"}},
         Shortfall{"CameraElementWithoutCamera",
@@ -84,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shortfall{"BusWithoutTriggerComponent",
                   [](json& s) {
                     auto& comps = (*findById(s["objects"], "bus0"))["components"];
-                    comps.erase(comps.size() - 1);
+                    for (size_t i = 0; i < comps.size(); ++i)
+                      if (comps[i].value("type", "") == "PlayerBusSim") comps.erase(i);
                   },
                   {"Playerbus[0]", "PlayerBusSim"}}),
     [](const auto& info) { return std::string(info.param.name); });
