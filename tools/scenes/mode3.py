@@ -14,6 +14,7 @@ import math
 import random
 
 from kit import guidance, hud, objects, output, stars, streets, traffic, volumes
+from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
 from kit.streets import Figure, building
@@ -512,6 +513,11 @@ def level_traffic(lv):
         s2 = add_lane("S2East", street_loop(S2, -46, east_end), 8.5)
         add_cars(s1, [(-20, eb1), (90, eb1), (150, wb1)])
         add_cars(s2, [(0, eb2), (120, eb2), (60, wb2)])
+    elif lv in DISTRICT_TRAFFIC:
+        # The outer districts' side streets, each loop turning round before
+        # the level's closed roads and clear of the bus's route.
+        for name, path, spots in DISTRICT_TRAFFIC[lv]():
+            add_cars(add_lane(name, path, 8.5), spots)
     # Shown with the main menu's traffic setting on, as in the other modes.
     return obj("Traffic", id=f"L{lv}_traffic", comps=[{"type": "TrafficSwitch"}],
                children=[obj("Lanes", children=lanes), obj("Cars", children=cars)])
@@ -655,6 +661,8 @@ def levels():
     starts.append(((nb(C), 10), 0))
     finishes.append(((nb(D) + 1, 308), 0))
 
+    districts(out, starts, finishes)
+
     objs = []
     for i, (route, kids) in enumerate(out):
         objs.append(obj(f"Level{i}", id=f"level{i}", active=False, comps=[route.component()],
@@ -666,6 +674,332 @@ def levels():
                                children=[obj("BayMark", (0, 0.007, 0), None,
                                              [mesh("box", (3.4, 0.01, 12.5), "#2f7de1", emissive=True)])]))
     return objs, start_objs, finish_objs
+
+
+# ------------------------------------------------------- the outer districts
+#
+# The later levels drive through districts of their own, away from the
+# centre: the harbour to the east, the old town to the north and the ring
+# by the stadium to the south. Each district is built inside its level's
+# object, so only the level being played is drawn and stepped. Their
+# red lights switch by themselves (traffic and the autopilot stop at them);
+# the judged rules are the indicators at the turns.
+
+NARROW_W = 9.0      # the old town's lanes: one narrow lane each way
+NARROW_LANE = 2.25
+DISTRICT_PALETTE = ["#c96f53", "#d9b98c", "#8fa3b8", "#a7a29a", "#e0d5c1", "#7f8c8d", "#b5651d", "#9bb7a0",
+                    "#c4a7d6", "#e8e1d0"]
+OLD_TOWN_PALETTE = ["#d9a066", "#e8d7b0", "#c97b63", "#b8a27a", "#efe3c8", "#a9745b"]
+HARBOUR_PALETTE = ["#8a9096", "#6c7a89", "#a7a29a", "#b5402f", "#7f8c8d"]
+# A bent road's pieces: one every so many degrees of the bend.
+BEND_STEP = 10
+# Traffic lights: seconds green, seconds red.
+LIGHT_GREEN, LIGHT_RED = 9.0, 9.0
+# How long the bus stands at a stop across a junction.
+STOP_WAIT = 5.0
+# The roundabout by the stadium: the ring's edge, the island's and the
+# circle the bus drives on.
+RING_OUTER, RING_ISLAND, RING_LANE = 24.0, 10.0, 17.0
+
+
+def ground(key, x0, z0, x1, z1):
+    return box(key, ((x0 + x1) / 2, -0.06, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0), GRASS)
+
+
+def avenue_loop(x, z_south, z_north):
+    """Both lanes of an avenue along Z between two turning points."""
+    return (LanePath(x + LANE, z_south + 6).to(x + LANE, z_north - 6).uturn(x, z_north, 0)
+            .to(x - LANE, z_south + 6).uturn(x, z_south, 180))
+
+
+def lamps_and_trees(key, a, b, side_off, rnd, every=14.0, skip=()):
+    """Lamps and trees on a pavement beside a straight street from a to b,
+    `side_off` metres from its centre line (negative: the left side)."""
+    ux, uz = (b[0] - a[0]), (b[1] - a[1])
+    n = math.hypot(ux, uz)
+    ux, uz = ux / n, uz / n
+    rx, rz = uz, -ux
+    out = []
+    for k, (px, pz) in enumerate(J.along(a, b, every, start=every / 2)):
+        if any(abs(px - sx) < 16 and abs(pz - sz) < 16 for sx, sz in skip):
+            continue
+        p = (px + rx * side_off, pz + rz * side_off)
+        if k % 3 == 2:
+            # The lamp's arm reaches over the road.
+            out.append(J.placed("StreetLamp", "StreetLamp", p, math.degrees(math.atan2(-rx * side_off, -rz * side_off))))
+        else:
+            out.append(J.placed(rnd.choice(["TreeRound", "TreeDark", "TreeLight"]), "Tree", p))
+    return obj(key, children=out)
+
+
+def harbour():
+    """East of the centre: Harbour Road north from the breakwater, Quay
+    Street along the water with Cannery Lane off it, and Pier Avenue."""
+    rnd = random.Random(51)
+    HX, QZ, CX, PX = 450.0, 120.0, 560.0, 660.0
+    h = JUNCTION / 2
+    roads = [J.road("HarbourRoad", (HX, -10), (HX, QZ - h), ROAD_W),
+             J.road("HarbourRoadNorth", (HX, QZ + h), (HX, 230), ROAD_W),
+             J.road("QuayStreet", (HX + h, QZ), (CX - h, QZ), ROAD_W),
+             J.road("QuayStreetEast", (CX + h, QZ), (PX - h, QZ), ROAD_W),
+             J.road("QuayStreetEnd", (PX + h, QZ), (760, QZ), ROAD_W),
+             J.road("CanneryLane", (CX, QZ + h), (CX, 240), ROAD_W),
+             J.road("PierAvenue", (PX, QZ + h), (PX, 270), ROAD_W),
+             J.junction("HarbourJunction", HX, QZ), J.junction("CanneryJunction", CX, QZ),
+             J.junction("PierJunction", PX, QZ)]
+    water = [box("Harbour", (570, -0.008, 40), (200, 0.02, 120), J.WATER),
+             box("QuayWall", (570, 0.3, 102), (200, 0.8, 1.0), "#8d8d8d"),
+             box("Pier", (600, 0.4, 60), (8, 0.8, 84), "#9c8b74"),
+             J.lighthouse("Lighthouse", 600, 22),
+             J.crane("CraneWest", 505, 96, 180), J.crane("CraneEast", 628, 96, 200)]
+    yard = [J.placed(rnd.choice(["ContainerRed", "ContainerBlue", "ContainerGreen"]), "Container",
+                     (478 + 14 * (k % 4), 150 + 18 * (k // 4)), 90 * (k % 2)) for k in range(12)]
+    fronts = [J.frontage("HarbourRoadWest", (HX, -10), (HX, 230), -1, 11, rnd, HARBOUR_PALETTE, [6, 9, 12]),
+              J.frontage("CanneryWest", (CX, 134), (CX, 240), -1, 11, rnd, HARBOUR_PALETTE, [9, 12, 15]),
+              J.frontage("CanneryEast", (CX, 134), (CX, 240), 1, 11, rnd, DISTRICT_PALETTE, [9, 12, 18]),
+              J.frontage("QuayNorth", (574, QZ), (646, QZ), -1, 11, rnd, DISTRICT_PALETTE, [12, 15, 18]),
+              J.frontage("PierWest", (PX, 134), (PX, 270), -1, 11, rnd, DISTRICT_PALETTE, [15, 18, 24, 30]),
+              J.frontage("PierEast", (PX, 134), (PX, 270), 1, 11, rnd, DISTRICT_PALETTE, [12, 18, 24])]
+    green = [lamps_and_trees("PierTrees", (PX, 134), (PX, 270), 9.4, rnd),
+             lamps_and_trees("HarbourTrees", (HX, -10), (HX, 230), 9.4, rnd, skip=[(HX, QZ)]),
+             lamps_and_trees("QuayLamps", (HX + h, QZ), (PX - h, QZ), 9.4, rnd, every=18, skip=[(CX, QZ)])]
+    light = J.signal("QuayLight", "L5_light", (CX - h - 1, QZ - LANE), 90, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 2.0)
+    return obj("Harbour", children=[ground("HarbourGround", 380, -120, 780, 300), obj("Roads", children=roads),
+                                    obj("Waterfront", children=water), obj("ContainerYard", children=yard),
+                                    obj("Frontages", children=fronts), obj("Pavements", children=green), light])
+
+
+def old_town():
+    """North of the centre: Town Avenue up to Market Street, the church and
+    its square, narrow Church Lane and its bend down to River Road."""
+    rnd = random.Random(61)
+    TX, MZ, LX, BEND_C, BEND_R, RZ = 0.0, 520.0, 120.0, (160.0, 640.0), 40.0, 680.0
+    h = JUNCTION / 2
+    bend = J.arc_points(BEND_C, BEND_R, 180, 90, BEND_STEP)
+    roads = [J.road("TownAvenue", (TX, 430), (TX, MZ - h), ROAD_W),
+             J.road("TownAvenueNorth", (TX, MZ + h), (TX, 640), ROAD_W),
+             J.road("MarketStreetWest", (-120, MZ), (TX - h, MZ), ROAD_W),
+             J.road("MarketStreet", (TX + h, MZ), (LX - h, MZ), ROAD_W, dashed=True),
+             J.road("MarketStreetEast", (LX + h, MZ), (260, MZ), ROAD_W),
+             J.road("ChurchLane", (LX, MZ + h), bend[0], NARROW_W, walk=1.5),
+             J.bent_road("ChurchLaneBend", bend, NARROW_W, walk=1.5),
+             J.road("RiverRoad", bend[-1], (320, RZ), NARROW_W, walk=1.5),
+             J.junction("TownJunction", TX, MZ), J.junction("ChurchJunction", LX, MZ, crossings=(0,))]
+    river = [box("River", (240, -0.008, 712), (200, 0.02, 40), J.WATER),
+             box("Embankment", (240, 0.35, 690), (200, 0.7, 1.2), "#9a8f80"),
+             box("Footbridge", (230, 0.9, 712), (3.5, 0.3, 42), "#7b5b3a")]
+    square = [box("Square", (60, 0.05, 560), (60, 0.1, 40), "#cfc6b4"), J.fountain("Fountain", 40, 562),
+              J.church("Church", 72, 575, 0)]
+    fronts = [J.frontage("TownWest", (TX, 430), (TX, 640), -1, 11, rnd, OLD_TOWN_PALETTE, [6, 9, 12]),
+              J.frontage("TownEastSouth", (TX, 430), (TX, MZ - h - 2), 1, 11, rnd, OLD_TOWN_PALETTE, [6, 9]),
+              J.frontage("MarketSouth", (TX + h + 14, MZ), (LX - h, MZ), 1, 11, rnd, OLD_TOWN_PALETTE, [9, 12]),
+              J.frontage("MarketSouthEast", (LX + h, MZ), (260, MZ), 1, 11, rnd, OLD_TOWN_PALETTE, [9, 12]),
+              # The lane's houses stand close: a narrow pavement and then doors.
+              J.frontage("LaneWest", (LX, MZ + h), (LX, 630), -1, 6.5, rnd, OLD_TOWN_PALETTE, [9, 12],
+                         gap=(0.5, 1.5)),
+              J.frontage("LaneEast", (LX, 590), (LX, 640), 1, 6.5, rnd, OLD_TOWN_PALETTE, [9, 12], gap=(0.5, 1.5)),
+              J.frontage("RiverSouth", (180, RZ), (320, RZ), 1, 6.5, rnd, OLD_TOWN_PALETTE, [9, 12])]
+    parked = [J.placed("ParkedCar", "ParkedCar", (LX - 5.8, z), 180) for z in (560, 585, 604)]
+    stop = [J.placed("BusShelter", "BusShelter", (45, MZ - LANE - 6.2), 180)]
+    green = [lamps_and_trees("TownTrees", (TX, 430), (TX, 640), 9.4, rnd, skip=[(TX, MZ)]),
+             lamps_and_trees("RiverTrees", (170, RZ), (320, RZ), -5.4, rnd, every=12)]
+    lights = [J.signal("TownLight", "L6_light0", (TX + LANE, MZ - h - 8), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 6.0),
+              J.signal("ChurchLight", "L6_light1", (LX - h - 8, MZ - LANE), 90, LANE + 1.2, LIGHT_GREEN, LIGHT_RED,
+                       0.0)]
+    return obj("OldTown", children=[ground("OldTownGround", -160, 400, 340, 780), obj("Roads", children=roads),
+                                    obj("RiverSide", children=river), obj("ChurchSquare", children=square),
+                                    obj("Frontages", children=fronts), obj("ParkedCars", children=parked),
+                                    obj("BusStop", children=stop), obj("Pavements", children=green)] + lights)
+
+
+def ring():
+    """South of the centre: Stadium Avenue up to Ring Road, the roundabout
+    with its obelisk, and South Avenue on to Park Street."""
+    rnd = random.Random(71)
+    SX, RZ, CX, PZ = -50.0, -330.0, 60.0, -250.0
+    h = JUNCTION / 2
+    roads = [J.road("StadiumAvenue", (SX, -480), (SX, RZ - h), ROAD_W),
+             J.road("StadiumAvenueNorth", (SX, RZ + h), (SX, -190), ROAD_W),
+             J.road("RingRoadWest", (-140, RZ), (SX - h, RZ), ROAD_W),
+             J.road("RingRoad", (SX + h, RZ), (CX - RING_OUTER + 1, RZ), ROAD_W),
+             J.road("RingRoadEast", (CX + RING_OUTER - 1, RZ), (240, RZ), ROAD_W),
+             J.road("SouthAvenueSouth", (CX, -420), (CX, RZ - RING_OUTER + 1), ROAD_W),
+             J.road("SouthAvenue", (CX, RZ + RING_OUTER - 1), (CX, PZ - h), ROAD_W),
+             J.road("SouthAvenueNorth", (CX, PZ + h), (CX, -170), ROAD_W),
+             J.road("ParkStreetWest", (-20, PZ), (CX - h, PZ), ROAD_W),
+             J.road("ParkStreetEast", (CX + h, PZ), (220, PZ), ROAD_W),
+             J.junction("StadiumJunction", SX, RZ), J.junction("ParkJunction", CX, PZ, crossings=(180,)),
+             J.roundabout("Roundabout", CX, RZ, RING_OUTER, RING_ISLAND, J.obelisk("Obelisk"))]
+    park = [J.placed(rnd.choice(["TreeRound", "TreeDark", "TreeLight"]), "ParkTree",
+                     (80 + 11 * (k % 8) + rnd.uniform(-2, 2), -300 + 11 * (k // 8) + rnd.uniform(-2, 2)))
+            for k in range(24)]
+    park.append(box("Lawn", (118, -0.005, -288), (90, 0.02, 50), "#6b9c55"))
+    fronts = [J.frontage("StadiumAvenueEast", (SX, -480), (SX, RZ - h - 2), 1, 11, rnd, DISTRICT_PALETTE, [9, 12, 18]),
+              J.frontage("RingNorth", (SX + h + 2, RZ), (CX - RING_OUTER - 4, RZ), -1, 11, rnd, DISTRICT_PALETTE,
+                         [12, 18, 24]),
+              J.frontage("RingSouth", (SX + h + 10, RZ), (CX - RING_OUTER - 4, RZ), 1, 11, rnd, DISTRICT_PALETTE,
+                         [9, 12]),
+              J.frontage("SouthAvenueWest", (CX, RZ + RING_OUTER + 4), (CX, PZ - h - 2), -1, 11, rnd,
+                         DISTRICT_PALETTE, [15, 24, 30]),
+              J.frontage("SouthAvenueNorthWest", (CX, PZ + h + 2), (CX, -170), -1, 11, rnd, DISTRICT_PALETTE,
+                         [18, 24, 30]),
+              J.frontage("SouthAvenueNorthEast", (CX, PZ + h + 2), (CX, -170), 1, 11, rnd, DISTRICT_PALETTE,
+                         [12, 18]),
+              J.frontage("ParkStreetSouth", (CX + h + 2, PZ), (220, PZ), 1, 11, rnd, DISTRICT_PALETTE, [9, 12])]
+    stop = [J.placed("BusShelter", "BusShelter", (-5, RZ - LANE - 6.2), 180)]
+    green = [lamps_and_trees("StadiumTrees", (SX, -480), (SX, -190), 9.4, rnd, skip=[(SX, RZ)]),
+             lamps_and_trees("SouthTrees", (CX, RZ + RING_OUTER), (CX, -170), 9.4, rnd, skip=[(CX, PZ)])]
+    lights = [J.signal("StadiumLight", "L7_light0", (SX + LANE, RZ - h - 8), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED,
+                       4.0),
+              J.signal("ParkLight", "L7_light1", (CX + LANE, PZ - h - 1), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 0.0)]
+    return obj("Ring", children=[ground("RingGround", -200, -520, 260, -150), obj("Roads", children=roads),
+                                 J.stadium("Stadium", -130, -420), obj("Park", children=park),
+                                 obj("Frontages", children=fronts), obj("BusStop", children=stop),
+                                 obj("Pavements", children=green)] + lights)
+
+
+def harbour_traffic():
+    return [("Cannery", avenue_loop(560, 162, 234), [(563.5, 180), (556.5, 220), (556.5, 180)]),
+            ("HarbourNorth", avenue_loop(450, 162, 224), [(453.5, 200), (446.5, 175)]),
+            ("QuayEnd", street_loop(120, 702, 754), [(730, 116.5)])]
+
+
+def old_town_traffic():
+    return [("TownNorth", avenue_loop(0, 562, 636), [(3.5, 580), (-3.5, 620)]),
+            ("MarketWest", street_loop(520, -116, -42), [(-90, 516.5), (-60, 523.5)]),
+            ("MarketEast", street_loop(520, 162, 256), [(190, 516.5), (230, 523.5)])]
+
+
+def ring_traffic():
+    return [("StadiumNorth", avenue_loop(-50, -288, -196), [(-46.5, -270), (-53.5, -220)]),
+            ("RingWest", street_loop(-330, -136, -92), [(-120, -333.5), (-105, -326.5)]),
+            ("RingEast", street_loop(-330, 110, 236), [(130, -333.5), (190, -333.5), (160, -326.5)]),
+            ("ParkWest", street_loop(-250, -16, 18), [(0, -253.5)]),
+            ("ParkEast", street_loop(-250, 102, 216), [(140, -253.5), (180, -246.5)])]
+
+
+# The outer districts' traffic by level number, as the levels are listed.
+DISTRICT_TRAFFIC = {5: harbour_traffic, 6: old_town_traffic, 7: ring_traffic}
+
+
+def districts(out, starts, finishes):
+    """Levels 5 to 7, each in its district, appended to the level lists."""
+    # Level 5: the harbour. Right off Harbour Road onto the quay, through
+    # the light at Cannery Lane, left up Pier Avenue.
+    lv = len(out)
+    r = Route((453.5, 10))
+    r.to(453.5, 30)
+    r.to(453.5, 55, signal="right")
+    r.to(453.5, 96)
+    r.to(453.5, 102.5, speed=4)
+    r.turn(0, 90, 14)
+    r.to(480, 116.5, signal="off")
+    r.to(530, 116.5)
+    r.to(575, 116.5)
+    r.to(600, 116.5, signal="left")
+    r.to(638, 116.5)
+    r.to(645.5, 116.5, speed=6)
+    r.turn(90, -90, 18, speed=6)
+    r.to(663.5, 150, signal="off")
+    r.to(663.5, 190)
+    r.to(663.5, 212)
+    kids = [harbour(),
+            volume(TAG_RIGHT_TURN_ALERT, (453.5, 40), True, lv),
+            volume(TAG_RIGHT_INDICATOR_CHECK, (453.5, 97), True, lv),
+            volume(TAG_LEVEL3_ALERT, (505, 116.5), False, lv),
+            volume(TAG_LEFT_TURN_ALERT, (590, 116.5), False, lv),
+            volume(TAG_LEFT_INDICATOR_CHECK, (641, 116.5), False, lv),
+            volume(TAG_FINISH, (663.5, 200), True, lv, children=[finish_gate(True)]),
+            fail_volume(lv, (450, 150), True),
+            fail_volume(lv, (560, 150), True),
+            fail_volume(lv, (690, 120), False),
+            arrow((453.5, 75), 45),
+            arrow((620, 116.5), 45)]
+    out.append((r, kids))
+    starts.append(((453.5, 10), 0))
+    finishes.append(((664.5, 208), 0))
+
+    # Level 6: the old town. Right at the light onto Market Street, the stop
+    # across the junction, left at the church's light into the narrow lane,
+    # round its bend and along the river.
+    lv = len(out)
+    r = Route((3.5, 445))
+    r.to(3.5, 465)
+    r.to(3.5, 478, signal="right")
+    r.to(3.5, 496)
+    r.to(3.5, 502.5, speed=4)
+    r.turn(0, 90, 14)
+    r.to(30, 516.5, signal="off")
+    r.to(45, 516.5, wait=STOP_WAIT)
+    r.to(70, 516.5)
+    r.to(80, 516.5, signal="left")
+    r.to(98, 516.5)
+    r.to(104.25, 516.5, speed=5)
+    r.turn(90, -90, 18, speed=5)
+    r.to(122.25, 550, signal="off", speed=6)
+    r.to(122.25, 600, speed=6)
+    for x, z in J.arc_points((160.0, 640.0), 40.0 - NARROW_LANE, 180, 90, BEND_STEP):
+        r.to(x, z, speed=6)
+    r.to(200, 677.75)
+    r.to(240, 677.75)
+    r.to(262, 677.75)
+    kids = [old_town(),
+            volume(TAG_RIGHT_TURN_ALERT, (3.5, 458), True, lv),
+            volume(TAG_RIGHT_INDICATOR_CHECK, (3.5, 497), True, lv),
+            volume(TAG_LEVEL3_ALERT, (56, 516.5), False, lv),
+            volume(TAG_LEFT_TURN_ALERT, (88, 516.5), False, lv),
+            volume(TAG_LEFT_INDICATOR_CHECK, (102, 516.5), False, lv),
+            volume(TAG_FINISH, (250, 677.75), False, lv, children=[finish_gate(False)]),
+            fail_volume(lv, (0, 550), True),
+            fail_volume(lv, (-30, 520), False),
+            fail_volume(lv, (150, 520), False),
+            arrow((3.5, 486), 45),
+            arrow((90, 516.5), 45)]
+    out.append((r, kids))
+    starts.append(((3.5, 445), 0))
+    finishes.append(((260, 677.25), 90))
+
+    # Level 7: the ring. Right at the stadium's light, the stop across the
+    # junction, round the roundabout to its third exit (a left), the light
+    # at Park Street and on to the finish.
+    lv = len(out)
+    cx, cz = 60.0, -330.0
+    r = Route((-46.5, -460))
+    r.to(-46.5, -440)
+    r.to(-46.5, -420, signal="right")
+    r.to(-46.5, -356)
+    r.to(-46.5, -347.5, speed=4)
+    r.turn(0, 90, 14)
+    r.to(-20, -333.5, signal="off")
+    r.to(-5, -333.5, wait=STOP_WAIT)
+    r.to(12, -333.5, signal="left")
+    r.to(30, -333.5, speed=6)
+    for x, z in J.arc_points((cx, cz), RING_LANE, 200, 400, 20):
+        r.to(x, z, speed=5)
+    r.to(68.5, -312, signal="off", speed=5)
+    r.to(64.6, -305, speed=6)
+    r.to(63.5, -297)
+    r.to(63.5, -275)
+    r.to(63.5, -230)
+    r.to(63.5, -193)
+    kids = [ring(),
+            volume(TAG_RIGHT_TURN_ALERT, (-46.5, -430), True, lv),
+            volume(TAG_RIGHT_INDICATOR_CHECK, (-46.5, -352), True, lv),
+            volume(TAG_LEFT_TURN_ALERT, (14, -333.5), False, lv),
+            volume(TAG_LEFT_INDICATOR_CHECK, (27, -333.5), False, lv),
+            volume(TAG_LEVEL3_ALERT, (63.5, -290), True, lv),
+            volume(TAG_FINISH, (63.5, -205), True, lv, children=[finish_gate(True)]),
+            fail_volume(lv, (-50, -300), True),
+            fail_volume(lv, (-80, -330), False),
+            fail_volume(lv, (60, -368), True),
+            fail_volume(lv, (98, -330), False),
+            fail_volume(lv, (30, -250), False),
+            fail_volume(lv, (90, -250), False),
+            arrow((-46.5, -380), 45),
+            arrow((20, -333.5), 45)]
+    out.append((r, kids))
+    starts.append(((-46.5, -460), 0))
+    finishes.append(((64.5, -197), 0))
 
 
 # ------------------------------------------------------------------ buses
@@ -747,11 +1081,20 @@ INSTRUCTIONS = [
     ("Pedestrians and lights", "Let the people cross at the zebra, pass the markers, and wait at the red light."),
     ("Final test", "Right turn, left turn, pedestrians and a red light: every rule counts. One mistake fails the "
                    "test."),
+    ("The harbour", "Indicate RIGHT onto the quay, stop if the light at Cannery Lane is red, then indicate LEFT "
+                    "up Pier Avenue."),
+    ("The old town", "Right at the light, stop for passengers, left at the church's light into the narrow lane, "
+                     "then round the bend by the river."),
+    ("The ring", "Right at the stadium's light, stop for passengers, indicate LEFT round the roundabout to its "
+                 "third exit, then the light at Park Street."),
 ]
 
 ALERTS = ["Junction ahead: switch on the RIGHT indicator", "Junction ahead: switch on the LEFT indicator",
           "Traffic light ahead: stop on red", "Pedestrians ahead: slow down and let them cross",
-          "Final test: indicate, give way and stop on red"]
+          "Final test: indicate, give way and stop on red",
+          # The outer districts' slots: their volumes show the alerts above.
+          "The harbour: indicate at both turns", "The old town: mind the narrow lane",
+          "The ring: indicate round the roundabout"]
 
 FOLLOWED = ["Right indicator used", "Left indicator used", "Stopped at the red light", "Stopped at the red light",
             "Rule followed", "Rule followed"]
@@ -1000,7 +1343,7 @@ def build():
                obj("Levels", children=level_objs), obj("StartPoints", children=start_objs),
                obj("FinishBays", children=finish_objs), obj("Buses", children=[bus(i) for i in range(3)]), ui(),
                stars.dust()]
-    return {"name": "Mode3", "objects": objects}
+    return {"name": "Mode3", "objects": objects, "templates": J.templates()}
 
 
 def scenes():

@@ -162,9 +162,16 @@ TEST(GamePlay_M3, NextRaisesTheLevelAndRestartsTheMusicTwice) {
   EXPECT_TRUE(gm->Players_M3[1]->activeSelf());
 
   // On the last level it goes home and keeps the level.
+  const int last = testing_support::levelsOf("Mode3") - 1;
+  game::selections::levelMode3 = last;
+  m.w().loadScene("Mode3");
+  ASSERT_TRUE(game::runUntilLoaded(m.w(), "Mode3")) << m.w().lastLoadError();
+  gm = m.w().findFirst<game::GamePlay_M3>();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->Levels_M3[last]->activeSelf());
   m.w().ads().takeCalls();
   ASSERT_EQ(m.w().callOperation(*gm, "Next", {}), true);
-  EXPECT_EQ(game::selections::levelMode3, 4);
+  EXPECT_EQ(game::selections::levelMode3, last);
   EXPECT_EQ(takeAds(m.w()), "hide_rect_bottom_left");
   EXPECT_TRUE(m.w().loadPending());
   m.w().frame();

@@ -162,7 +162,9 @@ TEST(Mode3Route, CarelessDrivingFailsTheLevel) {
   struct Case {
     int level;
     bool indicate, stop;
-  } cases[] = {{0, false, true}, {1, false, true}, {2, true, false}, {4, true, false}};
+  } cases[] = {{0, false, true}, {1, false, true}, {2, true, false}, {4, true, false},
+               // The outer districts judge the indicators at their turns.
+               {5, false, true}, {6, false, true}, {7, false, true}};
   for (const Case& c : cases) {
     Drive d = drive(c.level, c.indicate, c.stop);
     EXPECT_TRUE(d.failed && d.ruleBroken) << "level " << c.level << ": " << d.problem;

@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "Mode3Fixture.h"
+#include "app/Launch.h"
 #include "components/SignalTrafficLights.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
@@ -129,6 +132,20 @@ TEST_P(Mode3Traffic, CarsDriveTheirLanesAndTheBusCompletesTheLevelWithoutTouchin
   ap.detach();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Mode3Traffic, ::testing::Range(0, 5));
+// The levels the scene's controller lists, read from the file as the cases
+// are made (before any world runs); none when it cannot be read, so the
+// suite then has no cases and the scene tests say why.
+int levelsInFile() {
+  std::ifstream in(game::defaultContentDir() / "scenes" / "Mode3.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object()) return 0;
+  for (auto& o : j.value("objects", nlohmann::json::array()))
+    for (auto& c : o.value("components", nlohmann::json::array()))
+      if (c.is_object() && c.value("type", "") == "GamePlay_M3")
+        return static_cast<int>(c.value("Levels_M3", nlohmann::json::array()).size());
+  return 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Mode3Traffic, ::testing::Range(0, levelsInFile()));
 
 }  // namespace

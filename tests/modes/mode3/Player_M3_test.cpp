@@ -111,6 +111,7 @@ TEST(Player_M3, SignalAndPedestriansActOnlyInTheirLevels) {
     v->setTag("signal");
     m.touch("signal");
     const bool light4 = level == 2 || level == 3, light9 = level == 4;
+    const bool walkers = level == 3 || level == 4;
     EXPECT_EQ(m.other(4).need<Animator>().getBool("signalon"), light4);
     EXPECT_EQ(m.other(10).activeSelf(), !light4);
     EXPECT_EQ(m.other(9).need<Animator>().getBool("signalon"), light9);
@@ -126,8 +127,8 @@ TEST(Player_M3, SignalAndPedestriansActOnlyInTheirLevels) {
     engine::Vec3 before = m.other(level == 4 ? 7 : 5).position();
     m.run(2);
     const bool moved = (m.other(level == 4 ? 7 : 5).position() - before).length() > 2.5f;
-    EXPECT_EQ(moved, level >= 3);
-    if (level >= 3) {
+    EXPECT_EQ(moved, walkers);
+    if (walkers) {
       EXPECT_TRUE(m.other(level == 4 ? 8 : 6).need<Animator>().getBool("walk"));
     }
     EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
