@@ -103,9 +103,10 @@ struct Recovery : ::testing::Test {
   float yaw() const { return std::atan2(bus->forward().x, bus->forward().z) * kRadToDeg; }
 };
 
-// Where the bus stood and where it comes back to: the foot on the nearest
-// leg (the middle of a leg, the bend's leg), and at a corner of the route,
-// where two legs are as near, the corner, facing along the leg that leaves it.
+// Where the bus stood (put there, as the level puts it: it has got that far)
+// and where it comes back to: the foot on the nearest leg (the middle of a
+// leg, the bend's leg), and at a corner of the route, where two legs are as
+// near, the corner, facing along the leg that arrives there.
 struct Stuck {
   const char* what;
   Vec3 at;
@@ -158,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 15 m left of the bend's leg, facing away from it.
         Stuck{"beside the bend", {20 - 10.607f, 0, 120 + 10.607f}, -45, {20, 0, 120}, 45, 1},
         // Beyond the bend's outer corner, as near the first leg's end as the
-        // bend's start: on the corner, facing the way on.
-        Stuck{"outside the corner", {-12, 0, 104}, -90, {0, 0, 100}, 45, 1}),
+        // bend's start: on the corner, facing the way it came.
+        Stuck{"outside the corner", {-12, 0, 104}, -90, {0, 0, 100}, 0, 0}),
     [](const ::testing::TestParamInfo<Stuck>& i) {
       std::string n = i.param.what;
       for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -210,6 +211,46 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return n;
     });
+
+// A recovery never takes the bus further along its route than it has got
+// driving along it: cut across open ground to beside a later part of the
+// route, or run straight on past the bend into a wall, it goes back to
+// where it left the route, facing the way it came.
+TEST_F(Recovery, ItGoesBackToWhereItLeftTheRouteNotToALaterPartOfIt) {
+  // Put on the route at z = 30, then driven off east and north across the
+  // open ground (a few metres a frame, as driving goes) to beside z = 80.
+  bus->setPosition({0, 0, 30});
+  w->frame();
+  EXPECT_NEAR(rr->reached(), 30.0f, 0.01f);
+  bus->setRotation(Quat::euler(0, 90, 0));
+  for (int step = 1; step <= 25; ++step) {
+    bus->setPosition({0.8f * step, 0, 30 + 2.0f * step});
+    w->frame();
+  }
+  EXPECT_NEAR(rr->reached(), 30.0f, 0.01f);
+  intoCorner(bus->position(), 90);
+  ASSERT_EQ(rr->request(), "");
+  runUntil([&] { return rr->recoveries > 0; }, 1);
+  EXPECT_NEAR(bus->position().x, 0.0f, 0.01f);
+  EXPECT_NEAR(bus->position().z, 30.0f, 0.01f);
+  EXPECT_NEAR(yaw(), 0.0f, 0.01f);
+
+  // Straight on past the bend at z = 100 into a wall across the way: on the
+  // first leg it drove along the route, past the corner it parted from it.
+  vc->setInputs(0, 0, 1);
+  bus->setPosition({0, 0, 60});
+  bus->setRotation(Quat::euler(0, 0, 0));
+  w->frame();
+  wall({0, 1.5f, 118}, {24, 3, 1}, 0);
+  vc->setInputs(1, 0, 0);
+  takeLog(*w);
+  runUntil([&] { return rr->recoveries > 1; }, 20);
+  ASSERT_EQ(rr->recoveries, 2);
+  EXPECT_NEAR(bus->position().x, 0.0f, 0.01f);
+  EXPECT_NEAR(bus->position().z, 100.0f, 0.5f);  // as far as a frame of driving took it on the route
+  EXPECT_NEAR(yaw(), 0.0f, 0.01f);
+  EXPECT_EQ(takeLog(*w), "the bus has stood off its route for 8 s: recovering it\nrecovered the bus to route point 0\n");
+}
 
 // Standing on the route (behind traffic, at a light) or driving about off it
 // is not being stuck.

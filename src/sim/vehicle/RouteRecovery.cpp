@@ -1,5 +1,6 @@
 #include "sim/vehicle/RouteRecovery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -25,11 +26,18 @@ uint64_t g_total = 0;
 // this many frames (a scene still being set up, objects made by code).
 constexpr int kRescanFrames = 60;
 
+// A place on the line is taken on the leg that arrives at it: at a point of
+// the route, the leg the bus came along, not the one that turns away.
+constexpr float kArriving = 0.01f;
+
 RouteLine lineOf(const RoutePath& r) { return RouteLine(r.points.items()); }
 
-// The route point that starts the leg `along` metres from the first, the leg
-// whose heading RouteLine gives there (at a point, the leg that leaves it).
+// The heading of the leg that arrives `along` metres from the first.
+Vec3 headingInto(const RouteLine& l, float along) { return l.directionAt(std::max(0.0f, along - kArriving)); }
+
+// The route point that starts the leg arriving `along` metres from the first.
 int legStart(const RouteLine& l, float along) {
+  along = std::max(0.0f, along - kArriving);
   const std::vector<Vec3>& pts = l.points();
   int start = 0;
   float total = 0;
@@ -92,17 +100,17 @@ bool clearOfTraffic(const Object& bus, Vec3 at, Vec3 heading) {
   return true;
 }
 
-// The nearest place along the line from `from` metres, forwards or backwards
-// (forwards first at the same distance), where the bus stands clear of
-// traffic, in metres along the line.
-std::optional<float> freeSpot(const RouteLine& l, float from, const Object& bus) {
+// The nearest place along the line from `from` metres, forwards (up to
+// `upTo`) or backwards (forwards first at the same distance), where the bus
+// stands clear of traffic, in metres along the line.
+std::optional<float> freeSpot(const RouteLine& l, float from, float upTo, const Object& bus) {
   const int steps = static_cast<int>(RouteRecovery::kNudgeReach / RouteRecovery::kNudgeStep);
   for (int k = 0; k <= steps; ++k)
     for (int sign : {1, -1}) {
       if (k == 0 && sign < 0) continue;
       float along = from + static_cast<float>(sign * k) * RouteRecovery::kNudgeStep;
-      if (along < 0 || along > l.length()) continue;
-      if (clearOfTraffic(bus, l.pointAt(along), l.directionAt(along))) return along;
+      if (along < 0 || along > std::min(upTo, l.length())) continue;
+      if (clearOfTraffic(bus, l.pointAt(along), headingInto(l, along))) return along;
     }
   return std::nullopt;
 }
@@ -210,17 +218,36 @@ void RouteRecovery::update() {
     }
     return;
   }
-  // Nothing counts while time stands still.
-  const float dt = w.deltaTime();
-  if (dt <= 0) return;
   VehicleController* v = vehicle();
   RoutePath* r = route();
   if (!v || !r) {
     stuckFor_ = 0;
+    progressOn_ = Ref<RoutePath>();
     if (scanned_ && w.frameCount() % kRescanFrames == 0) scan();
     return;
   }
-  watch(*v, *r, dt);
+  follow(*v, *r);
+  // Nothing counts while time stands still.
+  const float dt = w.deltaTime();
+  if (dt > 0) watch(*v, *r, dt);
+}
+
+// How far along its route the bus has got: where the level put it, then as
+// far as it drives along the route, on it and facing its way.
+void RouteRecovery::follow(VehicleController& v, RoutePath& r) {
+  const RouteLine line = lineOf(r);
+  const Object& bus = v.object();
+  const Vec3 at = flat(bus.position());
+  if (progressOn_.get() != &r || (at - lastAt_).length() > kPlaced) {
+    progressOn_ = Ref<RoutePath>(&r);
+    reached_ = line.project(at).along;
+  } else {
+    const RouteLine::Foot foot = line.project(at, reached_ - kProgressWindow, reached_ + kProgressWindow);
+    const Vec3 fwd = flat(bus.forward()).normalized();
+    if (foot.off <= kOffRoute && dot(fwd, line.directionAt(foot.along)) >= std::cos(kAlongDegrees * kDegToRad))
+      reached_ = std::max(reached_, foot.along);
+  }
+  lastAt_ = at;
 }
 
 // Off the route and getting nowhere, with nothing holding the bus: the
@@ -257,9 +284,13 @@ void RouteRecovery::move() {
     return;
   }
   VehicleController& v = *vehicle();
-  const RouteLine line = lineOf(*route());
+  RoutePath& r = *route();
+  const RouteLine line = lineOf(r);
   Object& bus = v.object();
-  std::optional<float> along = freeSpot(line, line.project(bus.position()).along, bus);
+  // The nearest point of the route as far as the bus has got along it.
+  follow(v, r);
+  const float nearest = std::min(line.project(bus.position(), 0, reached_).along, reached_);
+  std::optional<float> along = freeSpot(line, nearest, reached_, bus);
   if (!along) {
     log.write("recovery abandoned: traffic stands all along the route here");
     return;
@@ -267,12 +298,13 @@ void RouteRecovery::move() {
   // On the ground where it stood, level, at rest.
   const Vec3 at = line.pointAt(*along);
   bus.setPosition({at.x, bus.position().y, at.z});
-  bus.setRotation(facing(line.directionAt(*along)));
+  bus.setRotation(facing(headingInto(line, *along)));
   if (Body* body = bus.get<Body>()) {
     body->velocity = {};
     body->yawRate = 0;
     body->clearForce();
   }
+  lastAt_ = flat(bus.position());  // set down by us: it has got no further
   ++recoveries;
   ++g_total;
   stuckFor_ = 0;
@@ -296,6 +328,8 @@ void RouteRecovery::onDisable() {
     showFade(0);
   }
   stuckFor_ = 0;
+  // Where the bus is once the control is back is where it has got to.
+  progressOn_ = Ref<RoutePath>();
 }
 
 void RouteRecovery::bind(ClassBuilder<RouteRecovery>& b) {

@@ -11,6 +11,13 @@
 // logged as "recovered the bus to route point N", N the route point that
 // starts the leg the bus was set down on.
 //
+// The nearest point is looked for on the part of the route the bus has got
+// to, driving along it (or where the level put it): a recovery never takes
+// it further along than that. A bus that cut across a park to a later street
+// of its route, or ran straight on past a bend into a wall, goes back to
+// where it left the route, facing the way it came, and no stop, check or
+// corner of the route is skipped by getting stuck.
+//
 // While the level holds the bus (at a stop, the toll, a finish, a pause, a
 // failed level), a cut-scene plays or time stands still, a press is refused
 // with the reason in the log, and standing still does not count as stuck:
@@ -54,6 +61,19 @@ class RouteRecovery : public Behaviour {
   // screen's, and must end even if the game is paused meanwhile).
   static constexpr float kFadeOut = 0.35f;
   static constexpr float kFadeIn = 0.35f;
+  // Moved farther than this (metres) from one frame to the next, the bus was
+  // put there (by the level, at its start or a stop): it has got as far
+  // along the route as where it stands. Driving it moves a few at most.
+  static constexpr float kPlaced = 10.0f;
+  // Driving along the route: on it, heading within this many degrees of
+  // the route's way, as a driver following it keeps to. A bus running
+  // straight on past a bend (or slid round by the wall it grazes) parts
+  // from it by more within a few metres, and gets no further by it.
+  static constexpr float kAlongDegrees = 10.0f;
+  // How far either side of where it has got to the bus is looked for on the
+  // route as it drives (so that another part of the route passing close by
+  // does not count): a second of driving at any speed.
+  static constexpr float kProgressWindow = 50.0f;
   // Metres kept between the bus set down and any traffic car, all round.
   static constexpr float kClearance = 1.0f;
   // A car standing on the spot: the bus goes this far along the route at a
@@ -75,6 +95,8 @@ class RouteRecovery : public Behaviour {
   bool recovering() const { return phase_ != Phase::Idle; }
   // Seconds of game time the bus has stood off its route so far.
   double stuckFor() const { return stuckFor_; }
+  // Metres along the route the bus has got to.
+  float reached() const { return reached_; }
   // Why the bus may not be recovered now, or empty.
   std::string refusal();
   // Every recovery made in this process, in any world (the soak counts them).
@@ -91,6 +113,7 @@ class RouteRecovery : public Behaviour {
   VehicleController* vehicle();
   RoutePath* route();
   bool cutscenePlaying();
+  void follow(VehicleController& v, RoutePath& r);
   void watch(VehicleController& v, RoutePath& r, float dt);
   void begin();
   void move();
@@ -107,6 +130,10 @@ class RouteRecovery : public Behaviour {
   float fadeTime_ = 0;  // unscaled seconds into the current fade
   double stuckFor_ = 0;
   Vec3 stuckAt_{};      // where the bus was when the count began
+  // How far along which route the bus has got, and where it was last frame.
+  Ref<RoutePath> progressOn_;
+  float reached_ = 0;
+  Vec3 lastAt_{};
 };
 
 }  // namespace engine
