@@ -187,6 +187,9 @@ const Option kOptions[] = {
     {.set = turnOn<&Options::profile>, .env = "BUSGAME_PROFILE"},
     {.set = turnOn<&Options::mute>, .env = "BUSGAME_MUTE"},
     {.set = turnOn<&Options::traceInput>, .env = "BUSGAME_TRACE_INPUT"},
+    // For the benchmarks: a mode scene started by --scene plays that level.
+    {.set = [](Options& o, const std::string& v) { return parseInt(v, o.level) && o.level >= 0; },
+     .env = "BUSGAME_LEVEL"},
     {.name = "--log",
      .set = turnOn<&Options::log>,
      .help = "print every line of the game's log on standard error as it\n"

@@ -27,6 +27,7 @@ struct Options {
   bool profile = false;               // BUSGAME_PROFILE: where the frame time goes, at exit
   bool mute = false;                  // BUSGAME_MUTE: no sound device
   bool traceInput = false;            // BUSGAME_TRACE_INPUT: pointer and key events logged
+  int level = -1;                     // BUSGAME_LEVEL: the level a mode scene given by --scene starts (0 its first)
   bool log = false;                   // --log, BUSGAME_LOG: every line of the game's log on standard error
   bool autopilot = false;             // the autopilot drives the levels
   double soakMinutes = 0;             // --soak: the autopilot plays every level for that much game time
@@ -47,7 +48,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 // The window's environment settings, over what the command line left unset:
 // BUSGAME_SCREENSHOT=FILE and BUSGAME_STATS=1 as the options,
 // BUSGAME_SCREENSHOT_FRAME=N, BUSGAME_MUTE=1, BUSGAME_PROFILE=1,
-// BUSGAME_TRACE_INPUT=1 and BUSGAME_LOG=1 as --log. `lookup` reads one (std::getenv by default).
+// BUSGAME_TRACE_INPUT=1, BUSGAME_LEVEL=N and BUSGAME_LOG=1 as --log. `lookup` reads one (std::getenv by default).
 void readEnvironment(Options& o, const std::function<const char*(const char*)>& lookup = nullptr);
 
 // The --help text.

@@ -15,6 +15,7 @@
 #include "modes/RouteDriving.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "state/Scenes.h"
+#include "state/Selections.h"
 #ifdef BUSGAME_HAS_CLIENT
 #include "client/Windowed.h"
 #endif
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   lo.adsNetwork = o.adsReady;
   lo.headless = o.headless;
   lo.logEcho = terminalEcho(o.log);
+  if (o.level >= 0) game::selections::levelMode1 = game::selections::levelMode2 = game::selections::levelMode3 = o.level;
   if (o.soakMinutes > 0) {
     lo.memoryStore = o.store.empty();  // the player's own saves are left alone
     return runSoak(lo, o.soakMinutes);
