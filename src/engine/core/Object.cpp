@@ -89,11 +89,49 @@ Object* Object::root() {
 
 // --- transform ---
 
+namespace {
+
+// The ancestors of an object, root first, for walking a pose down the tree
+// once instead of asking each parent again at every level (asked for every
+// car, wheel and lamp at every step, that was most of the headless game's
+// time). The same sums in the same order as asking each parent: the pose
+// comes out to the bit. Deeper trees than this fall back to asking.
+constexpr int kMaxWalkedDepth = 32;
+
+int chainOf(const Object* o, const Object* (&chain)[kMaxWalkedDepth]) {
+  int n = 0;
+  for (const Object* x = o; x; x = x->parent()) {
+    if (n == kMaxWalkedDepth) return -1;
+    chain[n++] = x;
+  }
+  return n;
+}
+
+}  // namespace
+
 Vec3 Object::position() const {
   if (!parent_) return localPos_;
-  Vec3 s = parent_->lossyScale();
-  Vec3 scaled{localPos_.x * s.x, localPos_.y * s.y, localPos_.z * s.z};
-  return parent_->position() + parent_->rotation() * scaled;
+  const Object* chain[kMaxWalkedDepth];
+  const int n = chainOf(this, chain);
+  if (n < 0) {
+    Vec3 s = parent_->lossyScale();
+    Vec3 scaled{localPos_.x * s.x, localPos_.y * s.y, localPos_.z * s.z};
+    return parent_->position() + parent_->rotation() * scaled;
+  }
+  // Down from the root: each level's position, rotation and scale.
+  const Object* root = chain[n - 1];
+  Vec3 pos = root->localPos_;
+  Quat rot = root->localRot_;
+  Vec3 scale = root->localScale_;
+  for (int i = n - 2; i >= 0; --i) {
+    const Object* o = chain[i];
+    Vec3 scaled{o->localPos_.x * scale.x, o->localPos_.y * scale.y, o->localPos_.z * scale.z};
+    pos = pos + rot * scaled;
+    if (i == 0) break;
+    rot = (rot * o->localRot_).normalized();
+    scale = {o->localScale_.x * scale.x, o->localScale_.y * scale.y, o->localScale_.z * scale.z};
+  }
+  return pos;
 }
 
 Vec3 Object::lossyScale() const {
@@ -118,7 +156,13 @@ void Object::setPosition(Vec3 p) {
 }
 
 Quat Object::rotation() const {
-  return parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+  if (!parent_) return localRot_;
+  const Object* chain[kMaxWalkedDepth];
+  const int n = chainOf(this, chain);
+  if (n < 0) return (parent_->rotation() * localRot_).normalized();
+  Quat rot = chain[n - 1]->localRot_;
+  for (int i = n - 2; i >= 0; --i) rot = (rot * chain[i]->localRot_).normalized();
+  return rot;
 }
 
 void Object::setRotation(Quat q) {

@@ -424,13 +424,16 @@ void World::removeDestroyed() {
   orderDirty_ = true;
 }
 
+namespace {
+void walkTree(Object& o, const std::function<void(Object&)>& fn) {
+  fn(o);
+  for (auto& c : o.children()) walkTree(*c, fn);
+}
+}  // namespace
+
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
-  std::function<void(Object&)> walk = [&](Object& o) {
-    fn(o);
-    for (auto& c : o.children_) walk(*c);
-  };
   for (auto* list : {&persistent_, &scene_, &spawned_})
-    for (auto& o : *list) walk(*o);
+    for (auto& o : *list) walkTree(*o, fn);
 }
 
 std::vector<Object*> World::objects() const {
@@ -465,8 +468,10 @@ Object* World::findActiveWithTag(const std::string& tag) const {
 
 // ---------------------------------------------------------------- lifecycle
 
+// Activating, deactivating or enabling leaves the behaviours' order as it
+// was (the lists hold every behaviour, active or not), so they are not
+// rebuilt for it: a walk of the whole scene each time something blinks.
 void World::onActivated(const std::vector<Object*>& nowActive) {
-  orderDirty_ = true;
   startsPending_ = true;
   // awake of all first when a whole tree wakes, then onEnable, in scene order.
   std::vector<Component*> woke;
@@ -488,7 +493,6 @@ void World::onActivated(const std::vector<Object*>& nowActive) {
 }
 
 void World::onDeactivated(const std::vector<Object*>& nowInactive) {
-  orderDirty_ = true;
   for (Object* o : nowInactive) {
     for (auto& c : o->components_) {
       if (!c->awoken_) continue;
@@ -499,7 +503,6 @@ void World::onDeactivated(const std::vector<Object*>& nowInactive) {
 }
 
 void World::onComponentEnabled(Component& c, bool enabled) {
-  orderDirty_ = true;
   startsPending_ = true;
   if (enabled) guard(&c, "OnEnable", [&] { c.onEnable(); });
   else guard(&c, "OnDisable", [&] { c.onDisable(); });
