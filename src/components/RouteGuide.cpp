@@ -131,12 +131,12 @@ void RouteGuide::scan() {
         routes_.emplace_back(r);
       } else if (auto* b = dynamic_cast<engine::BoxCollider*>(c)) {
         Target kind = b->isTrigger() ? targetOfTag(o.tag()) : Target::None;
-        if (kind != Target::None) candidates_.push_back({kind, engine::Ref<engine::BoxCollider>(b)});
+        if (kind != Target::None) candidates_.push_back({kind, engine::Ref<engine::BoxCollider>(b), false, {}, {}});
       } else if (auto* k = dynamic_cast<Chakpoint*>(c)) {
         // A checkpoint marker's trigger goes when the bus drives through it.
         if (engine::Object* t = k->triger.get())
           if (auto* b = t->get<engine::BoxCollider>())
-            candidates_.push_back({Target::Checkpoint, engine::Ref<engine::BoxCollider>(b)});
+            candidates_.push_back({Target::Checkpoint, engine::Ref<engine::BoxCollider>(b), false, {}, {}});
       }
     }
   });
@@ -163,6 +163,7 @@ void RouteGuide::find() {
     route_ = engine::Ref<engine::RoutePath>(nr);
     line_ = nr ? engine::RouteLine(nr->points.items()) : engine::RouteLine();
     tracked_ = false;
+    for (Candidate& c : candidates_) c.measured = false;  // measured against the old line
   }
   if (nv != vehicle_.get()) {
     vehicle_ = engine::Ref<engine::VehicleController>(nv);
@@ -192,11 +193,16 @@ void RouteGuide::look() {
   // The next target: the nearest ahead along the route of the volumes still
   // to be met that stand on it.
   float best = 0;
-  for (const Candidate& c : candidates_) {
+  for (Candidate& c : candidates_) {
     engine::BoxCollider* volume = c.volume.get();
     if (!volume || !volume->isActiveAndEnabled()) continue;
     Vec3 at = centreOf(*volume);
-    engine::RouteLine::Foot f = line_.project(at);
+    if (!c.measured || at.x != c.measuredAt.x || at.y != c.measuredAt.y || at.z != c.measuredAt.z) {
+      c.foot = line_.project(at);
+      c.measuredAt = at;
+      c.measured = true;
+    }
+    const engine::RouteLine::Foot& f = c.foot;
     if (f.off > kOnRoute || f.along < along_) continue;
     if (r.target == Target::None || f.along < best) {
       best = f.along;
@@ -211,14 +217,27 @@ void RouteGuide::look() {
   // else its heading kTurnAhead on. Either from the bus's heading, so that
   // a bus turned across the road or the wrong way sees the way back.
   const Vec3 here = line_.directionAt(along_);
+  // The looks a metre apart mostly fall on the same leg: its turn is worked
+  // out once.
+  Vec3 lastDir{};
+  float lastTurn = 0;
+  bool anyTurn = false;
+  auto turnTo = [&](Vec3 dir) {
+    if (!anyTurn || dir.x != lastDir.x || dir.y != lastDir.y || dir.z != lastDir.z) {
+      lastTurn = degreesFrom(here, dir);
+      lastDir = dir;
+      anyTurn = true;
+    }
+    return lastTurn;
+  };
   float out = along_ + kTurnAhead;
   for (float s = along_ + kBendStep; s <= along_ + kTurnAhead; s += kBendStep) {
-    float bend = degreesFrom(here, line_.directionAt(s));
+    float bend = turnTo(line_.directionAt(s));
     if (std::abs(bend) <= kStraightDegrees) continue;
     // Through the bend while it keeps turning the same way.
     out = s;
     for (float t = s + kBendStep; t <= s + kTurnAhead; t += kBendStep) {
-      float more = degreesFrom(here, line_.directionAt(t));
+      float more = turnTo(line_.directionAt(t));
       if ((more > 0) != (bend > 0) || std::abs(more) < std::abs(bend)) break;
       bend = more;
       out = t;

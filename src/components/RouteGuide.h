@@ -108,6 +108,11 @@ class RouteGuide : public engine::Behaviour {
   struct Candidate {
     Target kind;
     engine::Ref<engine::BoxCollider> volume;
+    // Where its centre was last measured against the route, and the foot
+    // found: the volumes stand still, so most frames need no new search.
+    bool measured = false;
+    engine::Vec3 measuredAt{};
+    engine::RouteLine::Foot foot{};
   };
 
   void scan();
