@@ -83,6 +83,28 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// Rounded boxes and borders that show whole (no fill): the full shader
+// without the fill's angle, which every button's and panel's pixels paid for.
+const char* kRoundedFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vSize;
+flat in vec4 vShape;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  float tex = texture(uAtlas, vUv).r;
+  vec2 p = (vLocal - vec2(0.5)) * vSize;
+  float r = min(vShape.x, 0.5 * min(vSize.x, vSize.y));
+  vec2 q = abs(p) - (vSize * 0.5 - vec2(r));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float box = mix(1.0, clamp(0.5 - d, 0.0, 1.0), vShape.y);
+  float border = mix(1.0, clamp(0.5 + d + vShape.z, 0.0, 1.0), step(0.001, vShape.z));
+  fragColor = vec4(vColor.rgb, vColor.a * tex * box * border);
+}
+)";
+
 const char* kTexturedFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -110,7 +132,8 @@ bool UiRenderer::init(const Font& font, const icons::Atlas& icons, std::string& 
   programs_[0] = gl::program(kVs, kPlainFs, error);
   programs_[1] = gl::program(kVs, kTexturedFs, error);
   programs_[2] = gl::program(kVs, kFs, error);
-  if (!programs_[0] || !programs_[1] || !programs_[2]) return false;
+  programs_[3] = gl::program(kVs, kRoundedFs, error);
+  if (!programs_[0] || !programs_[1] || !programs_[2] || !programs_[3]) return false;
   // The combined atlas: font, then symbols, then a white patch.
   int fw = font.loaded() ? font.atlasWidth() : 0, fh = font.loaded() ? font.atlasHeight() : 0;
   int w = std::max({fw, icons.width, 8}), h = fh + icons.height + 8;
@@ -121,7 +144,7 @@ bool UiRenderer::init(const Font& font, const icons::Atlas& icons, std::string& 
     std::copy_n(&icons.coverage[size_t(y) * size_t(icons.width)], icons.width, &atlas[size_t(fh + y) * size_t(w)]);
   for (int y = h - 8; y < h; ++y) std::fill_n(&atlas[size_t(y) * size_t(w)], 8, uint8_t(255));
   atlas_ = texture(w, h, atlas);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kPrograms; ++i) {
     GLuint p = programs_[i];
     glUseProgram(p);
     uScreen_[i] = glGetUniformLocation(p, "uScreen");
@@ -152,16 +175,17 @@ bool UiRenderer::init(const Font& font, const icons::Atlas& icons, std::string& 
 }
 
 namespace {
-// Which shader a quad needs: 0 plain, 1 textured, 2 the full one; +3 when
-// it is see-through (drawn blended).
+// Which shader a quad needs: 0 plain, 1 textured, 2 the full one, 3 the
+// full one without a fill; + kPrograms when it is see-through (drawn blended).
 int kindOf(const float* v) {
   int mode = int(v[12] + 0.5f), fill = int(v[14] + 0.5f);
   float radius = v[13], alpha = v[7];
   int k = 2;
   if (fill == 0 && mode == 0 && radius < 0.5f) k = 0;
   else if (fill == 0 && (mode == 1 || mode == 2)) k = 1;
+  else if (fill == 0) k = 3;
   bool blend = k != 0 || alpha < 0.999f;
-  return k + (blend ? 3 : 0);
+  return k + (blend ? UiRenderer::kPrograms : 0);
 }
 }  // namespace
 
@@ -181,7 +205,7 @@ void UiRenderer::draw(const UiBatch& batch, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), batch.vertices.data());
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kPrograms; ++i) {
     glUseProgram(programs_[i]);
     glUniform2f(uScreen_[i], float(width), float(height));
   }
@@ -191,9 +215,9 @@ void UiRenderer::draw(const UiBatch& batch, int width, int height) {
   int start = 0, current = quads ? kindOf(&batch.vertices[0]) : 0;
   auto flush = [&](int end) {
     if (end <= start) return;
-    if (current >= 3) glEnable(GL_BLEND);
+    if (current >= kPrograms) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
-    glUseProgram(programs_[current % 3]);
+    glUseProgram(programs_[current % kPrograms]);
     glDrawArrays(GL_TRIANGLES, start * 6, (end - start) * 6);
   };
   for (int q = 1; q < quads; ++q) {
