@@ -11,6 +11,7 @@
 #include "frontend/LevelSelectionBusSimu_M3.h"
 #include "frontend/LoadingMode1.h"
 #include "frontend/MianBus.h"
+#include "support/GameStart.h"
 
 using frontend_test::FrontEnd;
 
@@ -147,8 +148,8 @@ TEST(LevelList, LevelButtonsOfEveryModeReachTheirLevelScene) {
       for (const char* k : {"UnlockLevel0", "UnlockLevelM20", "UnlockLevelM30"}) s.setInt(k, 1);
     });
     std::string n = std::to_string(m + 1);
-    const int levelsOfMode[] = {4, 4, 5};  // one button per level of the mode's scene
-    EXPECT_EQ(l.at("levelGrid" + n).childCount(), levelsOfMode[m]);
+    // one button per level of the mode's scene
+    EXPECT_EQ(l.at("levelGrid" + n).childCount(), testing_support::levelsOf("Mode" + n));
     EXPECT_EQ(l.click("lvl" + n + "_1"), "");
     int32_t* levels[] = {&game::selections::levelMode1, &game::selections::levelMode2, &game::selections::levelMode3};
     EXPECT_EQ(*levels[m], 1);

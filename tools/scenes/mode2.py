@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import guidance, hud, objects, output, stars, streets, traffic
+from kit import blocks, guidance, hud, objects, output, stars, streets, traffic
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh, vec
 from kit.streets import Figure, building, slab
@@ -433,21 +433,31 @@ def car(name, pose, k, lane=None, start_point=-1):
 
 # blocks: the traffic loops of a level, each round a block on the bus's left
 # of one route segment, as (segment, first side street, second side street)
-# in route distances (see the traffic streets below).
+# in route distances (see the traffic streets below). at: where the level's
+# part of the city lies, its nodes drawn from there (the first level's in the
+# middle, the others a district's width east, north and west of it).
+DISTRICT_SPACING = 450.0
+# The ground the districts stand on (metres across), and how far out from the
+# middle of the city the hills and the clouds are.
+GROUND = 2200.0
+HILLS_AT = 1150.0
+CLOUDS_AT = 650.0
 LEVELS = [
     dict(nodes=[(0, -140), (0, 0), (140, 0), (140, 130)], checks=[70, 200], stop=330, finish=395,
-         blocks=[(0, 30, 110), (1, 170, 235), (2, 310, 378)], intro=9.5, title="Level 1 - First day on the route"),
+         blocks=[(0, 30, 110), (1, 170, 235), (2, 310, 378)], intro=9.5, title="Level 1 - First day on the route",
+         at=(0, 0)),
     dict(nodes=[(130, 140), (130, 20), (-20, 20), (-20, -140)], checks=[60, 210], stop=350, finish=415,
-         blocks=[(0, 30, 90), (1, 150, 235), (2, 315, 390)], intro=13.5),
+         blocks=[(0, 30, 90), (1, 150, 235), (2, 315, 390)], intro=13.5, at=(DISTRICT_SPACING, 0)),
     # the first street is left to the intro's cruising cars
     dict(nodes=[(-140, -130), (110, -130), (110, 130)], checks=[80, 170, 320], stop=400, finish=495,
-         blocks=[(1, 280, 465)], intro=40.5),
+         blocks=[(1, 280, 465)], intro=40.5, at=(0, DISTRICT_SPACING)),
     dict(nodes=[(-130, 140), (-130, 40), (60, 40), (60, -60), (-60, -60)], checks=[60, 190, 330], stop=440,
-         finish=495, blocks=[(0, 30, 70), (1, 150, 260), (2, 320, 360), (3, 420, 470)], intro=4.5),
+         finish=495, blocks=[(0, 30, 70), (1, 150, 260), (2, 320, 360), (3, 420, 470)], intro=4.5,
+         at=(-DISTRICT_SPACING, 0)),
 ]
 
 for L in LEVELS:
-    L["route"] = Route(L["nodes"])
+    L["route"] = Route([(x + L["at"][0], z + L["at"][1]) for x, z in L["nodes"]])
 
 STOP_POSES = [L["route"].pose(L["stop"]) for L in LEVELS]
 FINISH_POSES = [L["route"].pose(L["finish"]) for L in LEVELS]
@@ -650,48 +660,30 @@ def shelter(name, pose):
     return obj(name, pos=p, rot=(0, pose[1], 0), children=parts)
 
 
-def level(lv):
-    L = LEVELS[lv]
-    R = L["route"]
+def checkpoint(k, p, d, width=2 * ROAD_HALF):
+    """The k-th checkpoint, across a road `width` wide at p (its direction d):
+    the gate the bus drives through (PlayerMode2's child 0) and what shows
+    once it is passed (child 1, with the checkpoint's sound)."""
+    yaw = heading_of(d)
+    half = width / 2
+    marker = obj("Gate", comps=[mesh("box", (width + 0.4, 0.5, 0.4), "#1e90ff", offset=(0, 5.2, 0), emissive=True)],
+                 children=[obj("PostL", pos=(-half - 0.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
+                           obj("PostR", pos=(half + 0.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
+                           obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (width - 0.2, 0.01, 0.6), "#1e90ff", emissive=True)])])
+    passed = obj("Passed", active=False,
+                 comps=[mesh("box", (width + 0.4, 0.5, 0.4), "#2ecc40", offset=(0, 5.2, 0), emissive=True),
+                        audio("checkpoint", play_on_awake=True, volume=0.9)])
+    return volume(f"Checkpoint{k}", TAG_CHECKPOINT, (p[0], 0, p[1]), (width, 4.0, 3.0), rot=(0, yaw, 0),
+                  children=[marker, passed])
+
+
+def stop_and_finish(lv, start):
+    """The level's stop (its volume, shelter, waiting passengers and the spot
+    they walk to), its finish and depot, and where the bus starts, stops and
+    finishes (`start`: the start's pose)."""
     kids = []
-    keepout = []
     sp = STOP_POSES[lv]
     fp = FINISH_POSES[lv]
-    for pose in (sp, fp):
-        c = world_of(pose, (9.0, 0, 0))
-        keepout.append(box_xz(c[0], c[2], 14, 14))
-    dc = world_of(fp, (-LANE, 0, 30))
-    keepout.append(box_xz(dc[0], dc[2], 30, 30))
-    corner_s = [c[4] for c in R.corners()]
-    features = L["checks"] + [L["stop"], L["finish"]]
-    for f in features:
-        assert all(abs(f - cs) > TURN_R + 5 for cs in corner_s), (lv, f)
-    assert L["finish"] + 9.5 < R.length + 8, lv
-    loops = block_loops(lv)
-    for lp in loops:
-        for q in lp["streets"]:
-            assert not any(overlaps(q, k) for k in keepout), (lv, lp["seg"])
-    openings = {}
-    for lp in loops:
-        openings.setdefault(lp["seg"], []).extend(lp["openings"])
-    streets = [(q[0] - 1.5, q[1] - 1.5, q[2] + 1.5, q[3] + 1.5) for lp in loops for q in lp["streets"]]
-    kids.append(obj("Roads", children=road_pieces(R, lv, openings)))
-    kids.append(obj("City", children=city(R, lv, keepout, streets)))
-    kids.append(obj("TrafficStreets", note="one-way side and back streets round the blocks the traffic loops",
-                    children=street_pieces(R, lv, loops)))
-    # checkpoints across the road
-    for k, s in enumerate(L["checks"]):
-        p, d = R.at(s)
-        yaw = heading_of(d)
-        marker = obj("Gate", comps=[mesh("box", (12.4, 0.5, 0.4), "#1e90ff", offset=(0, 5.2, 0), emissive=True)],
-                     children=[obj("PostL", pos=(-6.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
-                               obj("PostR", pos=(6.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
-                               obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (11.8, 0.01, 0.6), "#1e90ff", emissive=True)])])
-        passed = obj("Passed", active=False,
-                     comps=[mesh("box", (12.4, 0.5, 0.4), "#2ecc40", offset=(0, 5.2, 0), emissive=True),
-                            audio("checkpoint", play_on_awake=True, volume=0.9)])
-        kids.append(volume(f"Checkpoint{k}", TAG_CHECKPOINT, (p[0], 0, p[1]), (12.0, 4.0, 3.0), rot=(0, yaw, 0),
-                           children=[marker, passed]))
     # the stop
     p_stop = world_of(sp, (0.5, 0, 5.65))
     kids.append(volume("PassengerStop", TAG_PASSENGER_STOP, p_stop, (7.0, 4.0, 6.0), rot=(0, sp[1], 0), id=f"stop{lv}",
@@ -724,27 +716,623 @@ def level(lv):
                     children=[obj("DepotSign", pos=(0, 6.2, -6.05), comps=[mesh("box", (10, 1.4, 0.1), "#f2c230", emissive=True)]),
                               obj("Gate", pos=(0, 2.5, -6.05), comps=[mesh("box", (8, 5, 0.1), "#3b3d42")])]))
     # positions
-    st = R.pose(12.0)
-    kids.append(obj("PosStart", id=f"posStart{lv}", pos=st[0], rot=(0, st[1], 0)))
+    kids.append(obj("PosStart", id=f"posStart{lv}", pos=start[0], rot=(0, start[1], 0)))
     kids.append(obj("PosPassUp", id=f"posPass{lv}", pos=sp[0], rot=(0, sp[1], 0)))
     kids.append(obj("PosFinish", id=f"posFinish{lv}", pos=fp[0], rot=(0, fp[1], 0)))
-    # traffic: cars spread round the loops, driving from where they stand
+    return kids
+
+
+def traffic_groups(lv, loops, spacing=CAR_SPACING):
+    """The level's traffic lanes and its traffic group: cars spread round the
+    loops, one every `spacing` metres (two at least), driving from where they
+    stand."""
     lanes, cars = [], []
     for n, lp in enumerate(loops):
         lane_id = f"lane{lv}_{n}"
         lanes.append(traffic.lane(f"Lane{n}", [vec(x, 0, z) for x, z in lp["points"]], 8.0, id=lane_id))
         length = traffic.loop_length(lp["points"])
-        count = max(2, int(round(length / CAR_SPACING)))
+        count = max(2, int(round(length / spacing)))
         for j in range(count):
             pos, yaw, nxt = traffic.pose_along(lp["points"], (j + 0.3 * n) * length / count)
             cars.append(car(f"Car{len(cars)}", (pos, yaw), len(cars) + lv, lane=lane_id, start_point=nxt))
-    kids.append(obj("TrafficLanes", note="the loops the traffic cars drive (TrafficLane)", children=lanes))
-    kids.append(obj("Traffic", id=f"traffic{lv}", active=False, children=cars,
-                    note="Traffic: shown at the start when \"Traffic_OK\" is 6; the cars drive their loops"))
-    # the route for the autopilot
-    pts, sigs, waits, speeds = route_points(lv)
-    kids.append(obj("Route", id=f"route{lv}", comps=[{"type": "RoutePath", "points": pts, "signals": sigs,
-                                                      "waits": waits, "speeds": speeds, "defaultSpeed": 9.0}]))
+    return [obj("TrafficLanes", note="the loops the traffic cars drive (TrafficLane)", children=lanes),
+            obj("Traffic", id=f"traffic{lv}", active=False, children=cars,
+                note="Traffic: shown at the start when \"Traffic_OK\" is 6; the cars drive their loops")]
+
+
+def route_path(lv, pts, sigs, waits, speeds):
+    """The level's route for the autopilot (and the driving display's guide)."""
+    return obj("Route", id=f"route{lv}", comps=[{"type": "RoutePath", "points": pts, "signals": sigs,
+                                                 "waits": waits, "speeds": speeds, "defaultSpeed": 9.0}])
+
+
+def level(lv):
+    L = LEVELS[lv]
+    R = L["route"]
+    kids = []
+    keepout = []
+    sp = STOP_POSES[lv]
+    fp = FINISH_POSES[lv]
+    for pose in (sp, fp):
+        c = world_of(pose, (9.0, 0, 0))
+        keepout.append(box_xz(c[0], c[2], 14, 14))
+    dc = world_of(fp, (-LANE, 0, 30))
+    keepout.append(box_xz(dc[0], dc[2], 30, 30))
+    corner_s = [c[4] for c in R.corners()]
+    features = L["checks"] + [L["stop"], L["finish"]]
+    for f in features:
+        assert all(abs(f - cs) > TURN_R + 5 for cs in corner_s), (lv, f)
+    assert L["finish"] + 9.5 < R.length + 8, lv
+    loops = block_loops(lv)
+    for lp in loops:
+        for q in lp["streets"]:
+            assert not any(overlaps(q, k) for k in keepout), (lv, lp["seg"])
+    openings = {}
+    for lp in loops:
+        openings.setdefault(lp["seg"], []).extend(lp["openings"])
+    streets = [(q[0] - 1.5, q[1] - 1.5, q[2] + 1.5, q[3] + 1.5) for lp in loops for q in lp["streets"]]
+    kids.append(obj("Roads", children=road_pieces(R, lv, openings)))
+    kids.append(obj("City", children=city(R, lv, keepout, streets)))
+    kids.append(obj("TrafficStreets", note="one-way side and back streets round the blocks the traffic loops",
+                    children=street_pieces(R, lv, loops)))
+    kids += [checkpoint(k, *R.at(s)) for k, s in enumerate(L["checks"])]
+    kids += stop_and_finish(lv, R.pose(12.0))
+    kids += traffic_groups(lv, loops)
+    kids.append(route_path(lv, *route_points(lv)))
+    return kids
+
+
+# ---------------------------------------------------------------- the districts
+#
+# From the fifth level on, each level takes the bus through a district of the
+# city of its own (kit.blocks builds its streets, corners, roundabouts and
+# buildings). These levels have no intro: the controller plays intros for the
+# first three only. Their routes turn both ways, round a curve or a
+# roundabout, through a narrow street and over a junction to the stop, and
+# grow longer, tighter and busier level by level.
+
+NARROW = 8.0              # an old lane: one lane of 4 m each way
+NARROW_LANE = 2.0         # the bus's line down an old lane
+NARROW_WALK = 2.0         # the pavements of old lanes and of the traffic's side and back streets
+NARROW_SPEED = 6.0        # the autopilot's pace down an old lane
+OLD_LANE = dict(width=NARROW, pavement=NARROW_WALK, centre_line=False)   # how an old lane is laid
+JUNCTION_TURN = 12.0      # the bus's turns at junctions of the main streets, in its lane
+NARROW_TURN = 9.0         # ... and into or out of an old lane
+CHAMFER = 6.0             # the inner corner of a turn the bus makes, cut back
+NARROW_CHAMFER = 7.0      # ... more where an old lane leaves the bus little room
+RING_ENTRY = 10.0         # the curves onto and off a roundabout's ring
+START_WAIT = 4.5          # the autopilot waits out the loading panel (Start_mode2's 4 s)
+SIGNAL_AHEAD = 30.0       # indicators on this far before a turn
+WAYPOINT_EVERY = 30.0     # the route's points along a straight
+CLEAR_OF_JOINS = 10.0     # checkpoints, the stop and the finish keep off the turns by this much
+FINISH_TO_END = 40.0      # the finish this far before the end of its street (the depot stands between)
+BEND_GRIP = 2.0           # m/s^2 the autopilot takes a street's bend with
+TREES_EVERY = 30.0        # metres between the trees along a main street's pavements
+DISTRICT_SEED = 20250101  # each district's buildings from a generator of its own
+WATER = "#3f7fa8"
+QUAY = "#8d8a82"
+
+
+def lane_speed(way, s):
+    """How fast the route asks for along a leg: slower down an old lane."""
+    return NARROW_SPEED if way.lanes[way.leg_at(s)] < LANE else 0.0
+
+
+def road_width(way, s):
+    """The width of the street the way is on at s."""
+    return NARROW if way.lanes[way.leg_at(s)] < LANE else 2 * ROAD_HALF
+
+
+def cut_corners(net, way, turns):
+    """The chamfers of the way's turns: (k, street left, street entered, size)
+    for its k-th point."""
+    for k, s_in, s_out, size in turns:
+        d_in = blocks.unit(blocks.sub(way.points[k], way.points[k - 1]))
+        d_out = blocks.unit(blocks.sub(way.points[k + 1], way.points[k]))
+        net.chamfer(blocks.turn_chamfer(s_in, d_in, s_out, d_out, way.points[k], size))
+
+
+def left_block(net, way, leg, sa, sb, name):
+    """A traffic loop round the block on the left of a leg of the way: down
+    the oncoming lane, right into a side street at `sa` metres along the leg,
+    along a back street behind the block and right again out of a side street
+    at `sb` into the oncoming lane. Every turn is a right turn, so no car
+    crosses the bus's lane. The side and back streets join the network."""
+    a, b = way.points[leg], way.points[leg + 1]
+    d = blocks.unit(blocks.sub(b, a))
+    r = blocks.right_of(d)
+    Ln = blocks.length(blocks.sub(b, a))
+    h = STREET_W / 2
+    assert 25 <= sa - h and sb + h <= Ln - 25 and sb - sa >= 40, (name, leg, sa, sb)
+
+    def at(s, l):
+        return blocks.add(blocks.add(a, d, s), r, l)
+
+    far = -BLOCK_D - h
+    kw = dict(pavement=NARROW_WALK, centre_line=False, pavement_ends=NARROW_WALK)
+    streets = [net.street(f"{name}_SideA", [at(sa, 0), at(sa, far)], STREET_W, **kw),
+               net.street(f"{name}_Back", [at(sa - h, -BLOCK_D), at(sb + h, -BLOCK_D)], STREET_W, **kw),
+               net.street(f"{name}_SideB", [at(sb, far), at(sb, 0)], STREET_W, **kw)]
+    lane = way.lanes[leg]
+    corners = [at(sb, -lane), at(sa, -lane), at(sa, -BLOCK_D), at(sb, -BLOCK_D)]
+    edge = 1.0 - ROAD_HALF   # a metre onto the street the loop leaves
+    return dict(points=fillet_loop(corners, FILLET), streets=streets,
+                block=[at(sa - h - NARROW_WALK, edge), at(sb + h + NARROW_WALK, edge),
+                       at(sb + h + NARROW_WALK, far - NARROW_WALK), at(sa - h - NARROW_WALK, far - NARROW_WALK)])
+
+
+def check_loops(D):
+    """The traffic keeps to its own streets: no loop comes near the bus's lane
+    but down its oncoming lane, no block runs into a street but the one it
+    leaves, and the blocks keep apart."""
+    way, net, loops = D["way"], D["net"], D["loops"]
+    for i, lp in enumerate(loops):
+        for p in lp["points"]:
+            _, off = way.line.project(p)
+            assert off > 4.5, (D["name"], i, p, off)
+        own = set(id(s) for s in lp["streets"])
+        onto = [st.key for st in net.streets if id(st) not in own and st.overlaps(lp["block"])]
+        assert len(onto) == 1, (D["name"], i, onto)
+        assert not any(r.covers(p, 2.0) for r in net.rounds for p in lp["block"]), (D["name"], i)
+        for lq in loops[i + 1:]:
+            assert not blocks.polygons_overlap(lp["block"], lq["block"], 2.0), (D["name"], i)
+
+
+def check_features(D):
+    """Checkpoints, stop and finish on straight road, in driving order, the
+    finish with its depot before the end of the street."""
+    way = D["way"]
+    for s in D["checks"] + [D["stop"], D["finish"]]:
+        assert way.in_join(s, CLEAR_OF_JOINS) is None, (D["name"], s)
+    assert D["finish"] + FINISH_TO_END <= way.length + 1, D["name"]
+    assert sorted(D["checks"]) == D["checks"] and D["checks"][-1] < D["finish"], D["name"]
+    assert road_width(way, D["stop"]) == road_width(way, D["finish"]) == 2 * ROAD_HALF, D["name"]
+
+
+def way_points(D):
+    """The autopilot's route through a district: a point every 30 m, the
+    indicators on before each turn and off after it, the turns, bends and the
+    ring driven point by point at their pace, the stop's wait and the finish."""
+    way = D["way"]
+    pts, sigs, waits, speeds = [], [], [], []
+
+    def put(s, sig="", wait=0.0, speed=0.0):
+        p, _ = way.lane(s)
+        pts.append(vec(p[0], 0, p[1]))
+        sigs.append(sig)
+        waits.append(wait)
+        speeds.append(speed)
+
+    marks = [(12.0, "start", None)]
+    for n, j in enumerate(way.joins):
+        if j.kind == "turn" or j.kind == "round" and j.side != "straight":
+            # on in good time, but after the turn before
+            s = j.s_in - SIGNAL_AHEAD
+            if n > 0:
+                s = max(s, way.joins[n - 1].s_out + 4)
+            marks.append((min(s, j.s_in - 3), "signal", j))
+        marks.append((j.s_in, "join", j))
+    marks += [(s, "way", None) for s in D["checks"]]
+    marks += [(D["stop"] - 25, "slow", None), (D["stop"], "stop", None),
+              (D["finish"] - 25, "slow", None), (D["finish"], "finish", None)]
+    t = 12.0 + WAYPOINT_EVERY
+    while t < D["finish"] - 10:
+        marks.append((t, "way", None))
+        t += WAYPOINT_EVERY
+    marks.sort(key=lambda m: m[0])
+    for s, kind, j in marks:
+        if kind not in ("join", "signal") and way.in_join(s, 3.0) is not None:
+            continue
+        if kind == "start":
+            put(s, "off", START_WAIT, 0)
+        elif kind == "signal":
+            put(s, j.side, 0, 7)
+        elif kind == "join" and j.kind == "bend":
+            speed = max(5.0, min(9.0, math.sqrt(BEND_GRIP * j.radius)))
+            n = max(2, int(math.ceil((j.s_out - j.s_in) / 10)))
+            for k in range(n + 1):
+                put(j.s_in + (j.s_out - j.s_in) * k / n, "", 0, speed)
+        elif kind == "join" and j.kind == "turn":
+            n = 4
+            for k in range(n + 1):
+                put(j.s_in + (j.s_out - j.s_in) * k / n, "off" if k == n else "", 0, 5)
+        elif kind == "join":
+            # round the ring: the right indicator on as the exit nears
+            n = max(4, int(math.ceil((j.s_out - j.s_in) / 6)))
+            on = j.side == "right"
+            for k in range(n + 1):
+                s_k = j.s_in + (j.s_out - j.s_in) * k / n
+                sig = ""
+                if not on and s_k >= j.s_exit - 8:
+                    sig, on = "right", True
+                put(s_k, "off" if k == n else sig, 0, 5)
+        elif kind == "way":
+            put(s, "", 0, lane_speed(way, s))
+        elif kind == "slow":
+            put(s, "", 0, 6)
+        elif kind == "stop":
+            put(s, "", 17.5, 4)
+        elif kind == "finish":
+            put(s, "", 0, 4)
+    return pts, sigs, waits, speeds
+
+
+# ---------------------------------------------------------------- the districts' furniture
+
+def use(template, key, pos, yaw=0.0):
+    """An object made from one of the scene's templates (DISTRICT_TEMPLATES)."""
+    o = {"name": key, "use": template, "pos": vec(pos[0], 0, pos[1])}
+    if yaw:
+        o["rot"] = vec(0, yaw, 0)
+    return o
+
+
+def district_templates():
+    """What the districts place again and again: lamps, market stalls,
+    containers, boats. One definition each in the file."""
+    lamp = obj("StreetLamp", comps=[mesh("cylinder", (0.16, 5.0, 0.16), "#3d4247", offset=(0, 2.5, 0))],
+               children=[obj("Arm", pos=(0, 4.9, 0.5), comps=[mesh("box", (0.12, 0.12, 1.1), "#3d4247")]),
+                         obj("Light", pos=(0, 4.75, 1.0), comps=[mesh("box", (0.4, 0.18, 0.6), "#fff3c4", emissive=True)])])
+    stalls = {}
+    for name, colour in (("StallRed", "#c0392b"), ("StallGreen", "#2e8b57"), ("StallBlue", "#2f6db3")):
+        stalls[name] = obj(name, comps=[mesh("box", (3.0, 0.9, 2.0), "#8b6b4a", offset=(0, 0.45, 0))], children=[
+            obj("Canopy", pos=(0, 2.5, 0), comps=[mesh("box", (3.4, 0.12, 2.6), colour)]),
+            obj("Stripe", pos=(0, 2.58, 0), comps=[mesh("box", (3.42, 0.06, 0.8), "#f4f1e8")]),
+            obj("Goods", pos=(0, 1.05, 0), comps=[mesh("box", (2.6, 0.3, 1.5), "#e7a33e")]),
+            obj("PostL", pos=(-1.55, 1.25, 1.1), comps=[mesh("box", (0.1, 2.5, 0.1), "#5a4632")]),
+            obj("PostR", pos=(1.55, 1.25, 1.1), comps=[mesh("box", (0.1, 2.5, 0.1), "#5a4632")])])
+    boxes = {}
+    for name, colour in (("ContainerRed", "#b5402f"), ("ContainerBlue", "#2f5f9e"), ("ContainerGreen", "#3f7f4f"),
+                         ("ContainerGrey", "#8a9096")):
+        boxes[name] = obj(name, comps=[mesh("box", (2.5, 2.6, 6.1), colour, offset=(0, 1.3, 0))],
+                          children=[obj("Ribs", comps=[mesh("box", (2.56, 2.2, 5.6), colour, offset=(0, 1.3, 0))])])
+    boat = obj("Boat", comps=[mesh("box", (3.2, 1.2, 11.0), "#f2f2ee", offset=(0, 0.3, 0))], children=[
+        obj("Cabin", pos=(0, 1.2, -1.0), comps=[mesh("box", (2.4, 1.2, 4.0), "#2f5f9e")]),
+        obj("Deck", pos=(0, 0.92, 2.5), comps=[mesh("box", (2.8, 0.06, 4.0), "#a0784c")])])
+    return {"StreetLamp": lamp, **stalls, **boxes, "Boat": boat}
+
+
+def water_along(line, near, far, name):
+    """Water between `near` and `far` metres right of a line, with a quay
+    wall along its near bank: the pieces, and the water's footprints (kept
+    free of buildings)."""
+    inner, outer = line.offset(near), line.offset(far)
+    kids, keep = [], []
+    for i, (a, b, c, e) in enumerate(zip(inner.pts, inner.pts[1:], outer.pts, outer.pts[1:])):
+        m = ((a[0] + b[0] + c[0] + e[0]) / 4, (a[1] + b[1] + c[1] + e[1]) / 4)
+        L = max(blocks.length(blocks.sub(b, a)), blocks.length(blocks.sub(e, c)))
+        yaw = heading_of(blocks.sub(b, a))
+        kids.append(slab(f"Water{i}", (m[0], 0, m[1]), (far - near, 0.02, L + 0.6), WATER, rot=(0, yaw, 0)))
+        edge = blocks.length(blocks.sub(b, a)) + 0.3
+        w = blocks.add(blocks.add(a, blocks.sub(b, a), 0.5), blocks.right_of(blocks.unit(blocks.sub(b, a))), -0.3)
+        kids.append(obj(f"QuayWall{i}", pos=(w[0], 0, w[1]), rot=(0, yaw, 0),
+                        comps=[mesh("box", (0.6, 0.9, edge), QUAY, offset=(0, 0.45, 0)), box_collider((0.6, 0.9, edge))]))
+        keep.append([a, b, e, c])
+    return obj(name, children=kids), keep
+
+
+def lamps_along(line, off, every, name, start=10.0):
+    """Street lamps `off` metres right of a line, facing across it."""
+    out, t, k = [], start, 0
+    while t < line.length - 5:
+        p, d = line.at(t)
+        q = blocks.add(p, blocks.right_of(d), off)
+        out.append(use("StreetLamp", f"{name}{k}", q, heading_of(d) - 90 if off > 0 else heading_of(d) + 90))
+        t += every
+        k += 1
+    return out
+
+
+def clock_tower():
+    stone, face = "#d9cfb8", "#f4f0e2"
+    kids = [obj("Base", comps=[mesh("box", (3.4, 1.0, 3.4), "#9c927c", offset=(0, 0.5, 0))]),
+            obj("Roof", pos=(0, 13.2, 0), comps=[mesh("box", (3.8, 0.5, 3.8), "#4f5a63")]),
+            obj("Spire", pos=(0, 15.0, 0), comps=[mesh("box", (1.0, 3.2, 1.0), "#4f5a63")]),
+            obj("Ball", pos=(0, 16.9, 0), comps=[mesh("sphere", (0.6, 0.6, 0.6), "#e0b040", emissive=True)])]
+    for k, (x, z, yaw) in enumerate(((0, 1.42, 0), (1.42, 0, 90), (0, -1.42, 180), (-1.42, 0, 270))):
+        kids.append(obj(f"Face{k}", pos=(x, 11.2, z), rot=(0, yaw, 0),
+                        comps=[mesh("cylinder", (1.9, 1.9, 0.08), face, emissive=True)]))
+    return obj("ClockTower", comps=[mesh("box", (2.8, 13.0, 2.8), stone, offset=(0, 6.5, 0))], children=kids)
+
+
+def fountain():
+    return obj("Fountain", comps=[mesh("cylinder", (6.0, 0.7, 6.0), "#b8b1a2", offset=(0, 0.35, 0))], children=[
+        obj("Pool", comps=[mesh("cylinder", (5.3, 0.74, 5.3), WATER, offset=(0, 0.37, 0))]),
+        obj("Column", comps=[mesh("cylinder", (0.7, 2.6, 0.7), "#b8b1a2", offset=(0, 1.3, 0))]),
+        obj("Bowl", pos=(0, 2.6, 0), comps=[mesh("cylinder", (2.2, 0.3, 2.2), "#b8b1a2")]),
+        obj("Jet", pos=(0, 3.3, 0), comps=[mesh("sphere", (0.9, 1.4, 0.9), "#cfe8f5", emissive=True)])])
+
+
+def church(front, key, centre, yaw):
+    """A church: the nave along `yaw`, its tower and spire at the front."""
+    kids = [obj("Roof", pos=(0, 12, 0), comps=[mesh("box", (15, 1.2, 31), "#6b3f33")]),
+            obj("Tower", pos=(0, 0, -19), comps=[mesh("box", (7, 26, 7), "#c9bca2", offset=(0, 13, 0)),
+                                                 box_collider((7, 26, 7))],
+                children=[obj("Spire", pos=(0, 30, 0), comps=[mesh("box", (3.0, 8.0, 3.0), "#5b6670")]),
+                          obj("Cross", pos=(0, 35, 0), comps=[mesh("box", (0.3, 2.0, 0.3), "#e0b040", emissive=True)]),
+                          obj("Clock", pos=(0, 20, -3.55), comps=[mesh("cylinder", (2.2, 2.2, 0.08), "#f4f0e2", emissive=True)])]),
+            obj("Windows", pos=(0, 6, 0), comps=[mesh("box", (14.2, 4.0, 24), "#54708a")])]
+    return front.landmark(key, centre, yaw, (14, 12, 38), comps=[mesh("box", (14, 12, 30), "#c9bca2", offset=(0, 6, 4))],
+                          children=kids)
+
+
+def market_hall(front, key, centre, yaw):
+    kids = [obj("Roof", pos=(0, 9, 0), comps=[mesh("box", (21, 1.4, 39), "#8a3b2e")]),
+            obj("Lantern", pos=(0, 10.5, 0), comps=[mesh("box", (6, 2.0, 30), "#cfd8dc")]),
+            obj("Arches", pos=(0, 2.4, 0), comps=[mesh("box", (20.2, 3.2, 36), "#3b2f2a")]),
+            obj("Sign", pos=(-10.15, 6.5, 0), comps=[mesh("box", (0.1, 1.4, 12), "#f2c230", emissive=True)])]
+    return front.landmark(key, centre, yaw, (20, 9, 38), comps=[mesh("box", (20, 9, 38), "#b5654a", offset=(0, 4.5, 0))],
+                          children=kids)
+
+
+def lighthouse(front, key, centre):
+    kids = [obj(f"Band{k}", pos=(0, 4 + 6 * k, 0), comps=[mesh("cylinder", (4.1, 2.0, 4.1), "#c0392b")]) for k in range(3)]
+    kids += [obj("Gallery", pos=(0, 22.5, 0), comps=[mesh("cylinder", (5.0, 0.4, 5.0), "#3d4247")]),
+             obj("Lamp", pos=(0, 24, 0), comps=[mesh("cylinder", (2.4, 2.6, 2.4), "#fff3c4", emissive=True)]),
+             obj("Cap", pos=(0, 25.8, 0), comps=[mesh("sphere", (2.8, 1.6, 2.8), "#c0392b")])]
+    return front.landmark(key, centre, 0, (5, 22, 5), comps=[mesh("cylinder", (4.0, 22, 4.0), "#f4f4f0", offset=(0, 11, 0))],
+                          children=kids)
+
+
+def crane(key, pos, yaw):
+    """A harbour crane on the quay, its boom out over the water (on its right)."""
+    steel = "#e2a02a"
+    kids = [obj(f"Leg{k}", pos=(x, 0, z), comps=[mesh("box", (0.8, 14, 0.8), steel, offset=(0, 7, 0))])
+            for k, (x, z) in enumerate(((-3.5, -4), (3.5, -4), (-3.5, 4), (3.5, 4)))]
+    kids += [obj("Deck", pos=(0, 14.5, 0), comps=[mesh("box", (8.5, 1.2, 9.5), steel)]),
+             obj("Cab", pos=(0, 16.2, 2), comps=[mesh("box", (3, 2.2, 3), "#3d4247")]),
+             obj("Boom", pos=(10, 17.5, 0), comps=[mesh("box", (30, 1.0, 1.6), steel)]),
+             obj("Back", pos=(-7, 17.5, 0), comps=[mesh("box", (6, 1.4, 2.2), "#3d4247")])]
+    return obj(key, pos=(pos[0], 0, pos[1]), rot=(0, yaw, 0), children=kids)
+
+
+# ---------------------------------------------------------------- the districts' looks
+
+RIVERSIDE = blocks.Style(widths=(12, 20), depths=(12, 16), heights=[12, 15, 18, 24, 30, 36], max_bands=5, gaps=(1, 4),
+                         colours=["#b9c4cc", "#9fb2c0", "#d7d9d6", "#8e9ea8", "#c8beb0", "#a7b7b0"],
+                         windows="#3a5a78", roof="#5d6166")
+MARKET = blocks.Style(widths=(9, 15), depths=(10, 14), heights=[9, 9, 12, 12, 15, 18], max_bands=3, gaps=(0.5, 2.5),
+                      colours=["#e0b67a", "#d98c6a", "#c9a0c8", "#9cc3a0", "#e6d6a8", "#c7b299", "#f0c8a0"],
+                      windows="#4a5d6e", roof="#7a4a3a", roof_lip=0.8, roof_height=0.8)
+OLD_TOWN = blocks.Style(widths=(7, 11), depths=(9, 12), heights=[7, 9, 9, 10, 12], max_bands=2, gaps=(0.3, 1.5),
+                        colours=["#efe3c8", "#e8cfa0", "#d7b08a", "#f2ead8", "#cdb79e", "#e2c6b0"],
+                        windows="#5a4632", roof="#9a4a34", roof_lip=1.0, roof_height=1.2, setback=0.8, yard=3.0)
+HARBOUR = blocks.Style(widths=(20, 34), depths=(14, 22), heights=[8, 9, 10, 12, 14], max_bands=2, gaps=(3, 8),
+                       colours=["#8a9aa8", "#a0a6a0", "#7d8f9c", "#b0a89a", "#6f8190", "#a88f7a"],
+                       windows="#37474f", roof="#55606a", floor=4.5)
+
+
+# ---------------------------------------------------------------- the districts
+
+def riverside(centre):
+    """The fifth level, by the river: down Market Hill, left onto the
+    Riverside Drive and round its long bend with the river on the right, over
+    the junction with Station Street to the stop, left by the bridge into
+    Tower Street and right up Chapel Row to the depot."""
+    cx, cz = centre
+
+    def P(x, z):
+        return (cx + x, cz + z)
+
+    net = blocks.Network()
+    hill = net.street("MarketHill", [P(-60, 79), P(-60, -100)], 12, end_kerbs=(True, False))
+    drive = net.street("RiversideDrive", [P(-170, -100), P(110, -100), P(110, 140)], 12, bends=90,
+                       end_kerbs=(True, False))
+    tower = net.street("TowerStreet", [P(230, 140), P(-30, 140)], 12, end_kerbs=(True, True))
+    chapel = net.street("ChapelRow", [P(40, 140), P(40, 258)], 12, end_kerbs=(False, True))
+    net.street("CrownStreet", [P(20, 140), P(20, -100)], 12)
+    net.street("GardenStreet", [P(-60, -20), P(-200, -20)], 12, end_kerbs=(False, True))
+    net.street("MillLane", [P(40, 190), P(-80, 190)], **OLD_LANE, end_kerbs=(False, True))
+    way = blocks.Way([P(-60, 75), P(-60, -100), P(110, -100), P(110, 140), P(40, 140), P(40, 250)], [LANE] * 5,
+                     [("turn", JUNCTION_TURN), ("bend", 90), ("turn", JUNCTION_TURN), ("turn", JUNCTION_TURN)])
+    cut_corners(net, way, [(1, hill, drive, CHAMFER), (3, drive, tower, CHAMFER), (4, tower, chapel, CHAMFER)])
+    loops = [left_block(net, way, 0, 40, 130, "HillBlock"), left_block(net, way, 2, 120, 190, "StationBlock")]
+    river = blocks.Polyline(blocks.rounded([P(-175, -100), P(110, -100), P(110, 330)], 90))
+
+    def landmarks(front):
+        glass = blocks.Style(widths=(20, 20), depths=(20, 20), heights=[48], colours=["#7fa6c4"], windows="#cfe6f5",
+                             roof="#4a5560", max_bands=14)
+        tower_block = blocks.block_building("GlassTower", P(75, 170), 0, 22, 22, 48, "#7fa6c4", glass)
+        front.place(blocks.box_corners(P(75, 170), 0, 22, 22))
+        parapets = [slab(f"Parapet{k}", (x, 0, cz + 140 + side * 6.6), (0.5, 1.1, 38), QUAY, rot=(0, 90, 0))
+                    for k, (x, side) in enumerate(((cx + 138, 1), (cx + 138, -1)))]
+        boats = [use("Boat", f"Boat{k}", P(x, z), yaw) for k, (x, z, yaw) in
+                 enumerate(((-120, -133, 90), (60, -125, 75), (140, 60, 0), (133, 230, 180)))]
+        lamps = lamps_along(drive.line, 12.5, 24, "Lamp")
+        return [tower_block, obj("Bridge", children=parapets), obj("Boats", children=boats),
+                obj("Promenade", children=lamps)]
+
+    return dict(name="Riverside", net=net, way=way, loops=loops, spacing=CAR_SPACING,
+                checks=[way.s_of(P(-30, -103)), way.s_of(P(113, 10)), way.s_of(P(78, 143)), way.s_of(P(43, 175))],
+                stop=way.s_of(P(113, 62)), finish=way.length - FINISH_TO_END, style=RIVERSIDE,
+                water=[(river, 16, 50, "River")], one_sided={"RiversideDrive": -1}, landmarks=landmarks)
+
+
+def market(centre):
+    """The sixth level, round the market: up South Road to the clock tower's
+    roundabout and off it at the third exit, along Cloth Street and right into
+    Old Lane, right again into Market Street, over the crossing with North
+    Road to the stop by the market hall, and left up Depot Road."""
+    cx, cz = centre
+
+    def P(x, z):
+        return (cx + x, cz + z)
+
+    net = blocks.Network()
+    ring = net.roundabout("ClockRoundabout", P(0, -60), 20, 9, landmark=clock_tower())
+    south = net.street("SouthRoad", [P(0, -204), P(0, -79)], 12, end_kerbs=(True, False))
+    cloth = net.street("ClothStreet", [P(-19, -60), P(-240, -60)], 12, end_kerbs=(False, True))
+    net.street("EastRoad", [P(19, -60), P(200, -60)], 12, end_kerbs=(False, True))
+    net.street("NorthRoad", [P(0, -41), P(0, 230)], 12, end_kerbs=(False, True))
+    lane = net.street("OldLane", [P(-150, -60), P(-150, 80)], **OLD_LANE)
+    mstreet = net.street("MarketStreet", [P(-240, 80), P(180, 80)], 12, end_kerbs=(True, True))
+    depot = net.street("DepotRoad", [P(110, 80), P(110, 198)], 12, end_kerbs=(False, True))
+    net.street("BakersRow", [P(-150, 20), P(-240, 20)], **OLD_LANE, end_kerbs=(False, True))
+    way = blocks.Way([P(0, -200), P(0, -60), P(-150, -60), P(-150, 80), P(110, 80), P(110, 190)],
+                     [LANE, LANE, NARROW_LANE, LANE, LANE],
+                     [("round", ring, RING_ENTRY), ("turn", NARROW_TURN), ("turn", NARROW_TURN), ("turn", JUNCTION_TURN)])
+    cut_corners(net, way, [(2, cloth, lane, NARROW_CHAMFER), (3, lane, mstreet, NARROW_CHAMFER),
+                           (4, mstreet, depot, CHAMFER)])
+    loops = [left_block(net, way, 0, 40, 100, "SouthBlock"), left_block(net, way, 1, 50, 110, "ClothBlock"),
+             left_block(net, way, 3, 40, 120, "GuildBlock"), left_block(net, way, 3, 172, 222, "BankBlock")]
+    square = [P(-136, -40), P(-14, -40), P(-14, 66), P(-136, 66)]
+
+    def landmarks(front):
+        hall = market_hall(front, "MarketHall", P(-40, 30), 0)
+        front.keep_free(square)
+        paving = slab("MarketSquare", (cx - 75, 0, cz + 13), (120, 0.1, 104), "#b9ab94")
+        kinds = ["StallRed", "StallGreen", "StallBlue"]
+        stalls = [use(kinds[(row + col) % 3], f"Stall{row * 5 + col}", P(-125 + 15 * col, -25 + 14 * row))
+                  for row in range(4) for col in range(5)]
+        return [paving, hall, obj("Stalls", children=stalls)]
+
+    return dict(name="Market", net=net, way=way, loops=loops, spacing=45.0,
+                checks=[way.s_of(P(3, -130)), way.s_of(P(-80, -57)), way.s_of(P(-148, -15)), way.s_of(P(-60, 77)),
+                        way.s_of(P(113, 130))],
+                stop=way.s_of(P(45, 77)), finish=way.length - FINISH_TO_END, style=MARKET, landmarks=landmarks)
+
+
+def old_town(centre):
+    """The seventh level, in the old town: along Castle Road and left up
+    narrow Weavers Lane, right into Church Lane and through its S-bend past
+    the church to the fountain's roundabout, straight over it into Mill
+    Road, past Tanner Street to the stop, and right down Gate Street."""
+    cx, cz = centre
+
+    def P(x, z):
+        return (cx + x, cz + z)
+
+    net = blocks.Network()
+    ring = net.roundabout("FountainRoundabout", P(100, 40), 16, 6, landmark=fountain())
+    castle = net.street("CastleRoad", [P(-224, -120), P(-80, -120)], 12, end_kerbs=(True, False))
+    net.street("MoatStreet", [P(-80, -230), P(-80, -120)], 12, end_kerbs=(True, False))
+    weavers = net.street("WeaversLane", [P(-80, -120), P(-80, 0)], **OLD_LANE)
+    church_lane = net.street("ChurchLane", [P(-80, 0), P(-30, 0), P(10, 40), P(85, 40)], bends=30, **OLD_LANE)
+    net.street("ChapelLane", [P(-80, 0), P(-200, 0)], **OLD_LANE, end_kerbs=(False, True))
+    net.street("CobblerStreet", [P(-80, -60), P(100, -60)], **OLD_LANE)
+    net.street("GuildStreet", [P(100, -30), P(250, -30)], **OLD_LANE)
+    net.street("BellStreet", [P(100, 55), P(100, 200)], 12, end_kerbs=(False, True))
+    net.street("TowerWalk", [P(100, 25), P(100, -80)], 12, end_kerbs=(False, True))
+    mill = net.street("MillRoad", [P(115, 40), P(290, 40)], 12, end_kerbs=(False, True))
+    gate = net.street("GateStreet", [P(250, 40), P(250, -118)], 12, end_kerbs=(False, True))
+    way = blocks.Way([P(-220, -120), P(-80, -120), P(-80, 0), P(-30, 0), P(10, 40), P(100, 40), P(250, 40),
+                      P(250, -110)],
+                     [LANE, NARROW_LANE, NARROW_LANE, NARROW_LANE, NARROW_LANE, LANE, LANE],
+                     [("turn", NARROW_TURN), ("turn", NARROW_TURN), ("bend", 30), ("bend", 30),
+                      ("round", ring, RING_ENTRY), ("turn", JUNCTION_TURN)])
+    cut_corners(net, way, [(1, castle, weavers, NARROW_CHAMFER), (2, weavers, church_lane, NARROW_CHAMFER),
+                           (6, mill, gate, CHAMFER)])
+    loops = [left_block(net, way, 0, 40, 100, "CastleBlock"), left_block(net, way, 5, 50, 110, "TannerBlock"),
+             left_block(net, way, 6, 40, 100, "GateBlock")]
+
+    def landmarks(front):
+        return [church(front, "Church", P(35, 63), 90), obj("Lamps", children=lamps_along(church_lane.line, 3.2, 20, "Lamp"))]
+
+    return dict(name="OldTown", net=net, way=way, loops=loops, spacing=40.0,
+                checks=[way.s_of(P(-150, -123)), way.s_of(P(-78, -30)), way.s_of(P(-58, -2)), way.s_of(P(50, 38)),
+                        way.s_of(P(140, 37)), way.s_of(P(247, -60))],
+                stop=way.s_of(P(185, 37)), finish=way.length - FINISH_TO_END, style=OLD_TOWN, landmarks=landmarks)
+
+
+def harbour(centre):
+    """The eighth level, the harbour: up Dock Road, right along Wharf Street
+    to the anchor roundabout and off at its third exit up Crane Avenue, right
+    into narrow Net Makers Lane, right again down Canal Road and round its
+    bend onto the quay, past Quay Lane to the stop by the cranes, and left up
+    Lighthouse Road to the depot."""
+    cx, cz = centre
+
+    def P(x, z):
+        return (cx + x, cz + z)
+
+    net = blocks.Network()
+    ring = net.roundabout("AnchorRoundabout", P(-60, -40), 22, 10, landmark=obj("Anchor", children=[
+        obj("Shank", comps=[mesh("box", (0.8, 7, 0.8), "#2d3a45", offset=(0, 3.7, 0))]),
+        obj("Stock", pos=(0, 6.5, 0), comps=[mesh("box", (4, 0.6, 0.6), "#2d3a45")]),
+        obj("Arms", pos=(0, 0.9, 0), comps=[mesh("box", (5, 0.7, 0.7), "#2d3a45")])]))
+    dock = net.street("DockRoad", [P(-220, -204), P(-220, -40)], 12, end_kerbs=(True, False))
+    wharf = net.street("WharfStreet", [P(-300, -40), P(-83, -40)], 12, end_kerbs=(True, False))
+    crane_av = net.street("CraneAvenue", [P(-60, -19), P(-60, 140)], 12)
+    net.street("RopeWalk", [P(-37, -40), P(0, -40), P(0, -150)], 12, bends=20, end_kerbs=(False, True))
+    net.street("FishMarket", [P(-60, -61), P(-60, -200)], 12, end_kerbs=(False, True))
+    nets = net.street("NetMakersLane", [P(-130, 140), P(60, 140)], **OLD_LANE,
+                      end_kerbs=(True, False))
+    canal = net.street("CanalRoad", [P(60, 215), P(60, -40), P(300, -40)], 12, bends=60, end_kerbs=(True, True))
+    light = net.street("LighthouseRoad", [P(260, -40), P(260, 118)], 12, end_kerbs=(False, True))
+    way = blocks.Way([P(-220, -200), P(-220, -40), P(-60, -40), P(-60, 140), P(60, 140), P(60, -40), P(260, -40),
+                      P(260, 110)],
+                     [LANE, LANE, LANE, NARROW_LANE, LANE, LANE, LANE],
+                     [("turn", JUNCTION_TURN), ("round", ring, RING_ENTRY), ("turn", NARROW_TURN),
+                      ("turn", NARROW_TURN), ("bend", 60), ("turn", JUNCTION_TURN)])
+    cut_corners(net, way, [(1, dock, wharf, CHAMFER), (3, crane_av, nets, NARROW_CHAMFER),
+                           (4, nets, canal, NARROW_CHAMFER), (6, canal, light, CHAMFER)])
+    loops = [left_block(net, way, 0, 40, 110, "DockBlock"), left_block(net, way, 1, 45, 120, "WharfBlock"),
+             left_block(net, way, 2, 60, 135, "CraneBlock"), left_block(net, way, 5, 110, 165, "QuayBlock")]
+    net.street("CustomsStreet", [P(60, 40), P(260, 40)], 12)
+    basin = blocks.Polyline([P(25, -40), P(320, -40)])
+
+    def landmarks(front):
+        kids = [lighthouse(front, "Lighthouse", P(300, 60))]
+        cranes = [crane(f"Crane{k}", P(x, -56), 90) for k, x in enumerate((110, 150, 205, 240))]
+        stacks, k = [], 0
+        kinds = ["ContainerRed", "ContainerBlue", "ContainerGreen", "ContainerGrey"]
+        for x in (95, 125, 185, 225):
+            for row in range(2):
+                stacks.append(use(kinds[k % 4], f"Container{k}", P(x + 7 * row, -56), 90))
+                k += 1
+        boats = [use("Boat", f"Boat{k}", P(x, z), yaw) for k, (x, z, yaw) in
+                 enumerate(((80, -95, 90), (130, -110, 80), (280, -100, 95)))]
+        return kids + [obj("Cranes", children=cranes), obj("Containers", children=stacks),
+                       obj("Boats", children=boats), obj("QuayLamps", children=lamps_along(canal.line, 10.5, 25, "Lamp"))]
+
+    return dict(name="Harbour", net=net, way=way, loops=loops, spacing=35.0,
+                checks=[way.s_of(P(-217, -120)), way.s_of(P(-120, -37)), way.s_of(P(-63, 60)), way.s_of(P(0, 142)),
+                        way.s_of(P(57, 80)), way.s_of(P(140, -43)), way.s_of(P(263, 5))],
+                stop=way.s_of(P(210, -43)), finish=way.length - FINISH_TO_END, style=HARBOUR,
+                water=[(basin, 22, 90, "Basin")], one_sided={"CanalRoad": -1}, landmarks=landmarks)
+
+
+DISTRICTS = [riverside((DISTRICT_SPACING, DISTRICT_SPACING)), market((-DISTRICT_SPACING, DISTRICT_SPACING)),
+             old_town((-DISTRICT_SPACING, -DISTRICT_SPACING)), harbour((DISTRICT_SPACING, -DISTRICT_SPACING))]
+LEVEL_COUNT = len(LEVELS) + len(DISTRICTS)
+STOP_POSES += [D["way"].pose(D["stop"]) for D in DISTRICTS]
+FINISH_POSES += [D["way"].pose(D["finish"]) for D in DISTRICTS]
+
+
+def district_level(lv):
+    """A district's level: its streets, water, landmarks and buildings, its
+    checkpoints, stop and finish, traffic and route."""
+    D = DISTRICTS[lv - len(LEVELS)]
+    way, net = D["way"], D["net"]
+    check_features(D)
+    check_loops(D)
+    sp, fp = STOP_POSES[lv], FINISH_POSES[lv]
+    # room for the shelter and its people, the finish and the depot
+    keepout = []
+    for pose in (sp, fp):
+        c = world_of(pose, (9.0, 0, 0))
+        keepout.append(blocks.box_corners((c[0], c[2]), pose[1], 14, 14))
+    dc = world_of(fp, (-LANE, 0, 30))
+    keepout.append(blocks.box_corners((dc[0], dc[2]), fp[1], 30, 30))
+    kids = [obj("Streets", children=net.pieces())]
+    for line, near, far, key in D.get("water", []):
+        water, keep = water_along(line, near, far, key)
+        kids.append(water)
+        keepout += keep
+    front = blocks.Frontage(net, random.Random(DISTRICT_SEED + lv), keepout)
+    kids += D["landmarks"](front)
+    houses, trees = [], []
+    main = [st for st in net.streets if st.half >= ROAD_HALF]
+    for st in net.streets:
+        side = D.get("one_sided", {}).get(st.key)
+        houses += front.along(st, D["style"], sides=(side,) if side else (1, -1), rows=2 if st in main else 1)
+    for st in main:
+        trees += front.trees_along(st, tree, every=TREES_EVERY)
+    kids.append(obj("City", children=houses + trees))
+    kids += [checkpoint(k, *way.at(s), width=road_width(way, s)) for k, s in enumerate(D["checks"])]
+    kids += stop_and_finish(lv, way.pose(12.0))
+    kids += traffic_groups(lv, D["loops"], D["spacing"])
+    kids.append(route_path(lv, *way_points(D)))
     return kids
 
 
@@ -781,11 +1369,13 @@ def intro_l1():
     look.append(vec(st[0], 1.5, st[1]))
     path.append(vec(st[0], 4.5, st[1] + 15))
     look.append(vec(st[0], 1.5, st[1] - 10))
-    walkers = [person(f"Jogger{k}", (137.6, 0, 120 - 5 * k), k + 2, rot=180) for k in range(2)]
+    # two joggers on the pavement left of the first street, running its way
+    x0, z0 = R.nodes[0]
+    walkers = [person(f"Jogger{k}", (x0 + 7.6, 0, z0 - 20 - 5 * k), k + 2, rot=180) for k in range(2)]
     return obj("IntroL2", id="introL2", note="Cut_Scne 1: the second level's intro, 13 s",
                comps=[{"type": "CutscenePlayer", "duration": 13.0, "camera": "introL2/0", "cameraPath": path,
                        "cameraLook": look, "movers": ["introL2/1", "introL2/2"],
-                       "moverTo": [vec(137.6, 0, 80), vec(137.6, 0, 74)]}],
+                       "moverTo": [vec(x0 + 7.6, 0, z0 - 60), vec(x0 + 7.6, 0, z0 - 66)]}],
                children=[obj("IntroCam", comps=[camera(10, 55, enabled=False)])] + walkers)
 
 
@@ -994,8 +1584,8 @@ def ui():
 
 def scene():
     levels = []
-    for lv in range(len(LEVELS)):
-        kids = level(lv)
+    for lv in range(LEVEL_COUNT):
+        kids = level(lv) if lv < len(LEVELS) else district_level(lv)
         if lv == 0:
             kids.append(intro_l0())
             kids.append(title_l0())
@@ -1005,7 +1595,7 @@ def scene():
             crowd, cam, actors, ui_ = intro_l2()
             kids += [crowd, cam, actors, ui_]
         levels.append(obj(f"Level{lv + 1}", id=f"level{lv}", active=False, children=kids))
-    buses = obj("Buses", children=[bus(v, len(LEVELS), STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
+    buses = obj("Buses", children=[bus(v, LEVEL_COUNT, STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
     cam_pos = (10, 170, -250)
     level_cam = obj("LevelCamera", id="levelCamera", pos=cam_pos, rot=look_at(cam_pos, (10, 0, 0), digits=None),
                     note="DataM2 2: the level camera, chasing the chosen bus; the camera button's view indicator "
@@ -1018,19 +1608,19 @@ def scene():
         "type": "GamePlayeBusssMOde2",
         "PanelsM2": ["panelComplete", "panelPause", "panelBoarded", "panelInterim"],
         "PlayerM2": BUS_IDS,
-        "LevelsM2": [f"level{k}" for k in range(len(LEVELS))],
-        "PosStartM2": [f"posStart{k}" for k in range(len(LEVELS))],
-        "PosPlayerPassUP": [f"posPass{k}" for k in range(len(LEVELS))],
-        "Pos_playerFinish": [f"posFinish{k}" for k in range(len(LEVELS))],
+        "LevelsM2": [f"level{k}" for k in range(LEVEL_COUNT)],
+        "PosStartM2": [f"posStart{k}" for k in range(LEVEL_COUNT)],
+        "PosPlayerPassUP": [f"posPass{k}" for k in range(LEVEL_COUNT)],
+        "Pos_playerFinish": [f"posFinish{k}" for k in range(LEVEL_COUNT)],
         "DataM2": ["wellDone", "drivingButtons", "levelCamera", "drivingUi", "introCrowdL3", "introCamL3",
                    "introTrafficL3", "introUiL3", "introTitleL1"],
-        "PassergerIDel": [f"waiting{k}" for k in range(len(LEVELS))],
+        "PassergerIDel": [f"waiting{k}" for k in range(LEVEL_COUNT)],
         "Door_BusM2": [f"bus{v}/5" for v in range(VEHICLES)],
-        "Trigger_Point2": [f"boardpoint{k}" for k in range(len(LEVELS))],
+        "Trigger_Point2": [f"boardpoint{k}" for k in range(LEVEL_COUNT)],
         "Indicators_Me": [],
         "HeadLights_Me": [],
         "Cam_NUMBR_PNG": CAMERA_VIEW_IDS,
-        "Traffic": [f"traffic{k}" for k in range(len(LEVELS))],
+        "Traffic": [f"traffic{k}" for k in range(LEVEL_COUNT)],
         "Horn": "horn",
         "MusciSlider": ["musicSlider", "soundSlider"],
         "Cut_Scne": ["introL1", "introL2"],
@@ -1039,16 +1629,17 @@ def scene():
     }])
     horn = obj("Horn", id="horn", comps=[audio("horn", volume=1.0)])
     start = obj("StartMode2", comps=[{"type": "Start_mode2", "myPrefab": "Scenery", "LoadingPanel": "loadingPanel"}])
-    scenery = obj("Scenery", comps=[mesh("box", (900, 0.1, 900), GRASS, offset=(0, -0.06, 0))], children=[
-        obj(f"Hill{k}", pos=(420 * math.cos(k * 0.9), -30, 420 * math.sin(k * 0.9)),
-            comps=[mesh("sphere", (160 + 20 * (k % 3), 110 + 15 * (k % 4), 160), ["#6f9a57", "#7aa35f", "#5d8a4b"][k % 3])])
+    # The ground under every district, the hills round the city and the clouds over it.
+    scenery = obj("Scenery", comps=[mesh("box", (GROUND, 0.1, GROUND), GRASS, offset=(0, -0.06, 0))], children=[
+        obj(f"Hill{k}", pos=(HILLS_AT * math.cos(k * 0.9), -40, HILLS_AT * math.sin(k * 0.9)),
+            comps=[mesh("sphere", (280 + 40 * (k % 3), 180 + 25 * (k % 4), 280), ["#6f9a57", "#7aa35f", "#5d8a4b"][k % 3])])
         for k in range(7)] + [
-        obj(f"Cloud{k}", pos=(300 * math.cos(k * 1.3 + 0.4), 120 + 10 * (k % 3), 300 * math.sin(k * 1.3 + 0.4)),
-            comps=[mesh("sphere", (50, 14, 28), "#f4f7fb", emissive=True)]) for k in range(6)])
+        obj(f"Cloud{k}", pos=(CLOUDS_AT * math.cos(k * 1.3 + 0.4), 130 + 10 * (k % 3), CLOUDS_AT * math.sin(k * 1.3 + 0.4)),
+            comps=[mesh("sphere", (70, 16, 36), "#f4f7fb", emissive=True)]) for k in range(10)])
     return {
         "name": "Mode2",
         "objects": levels + [buses, level_cam, controller, horn, start, ui(), stars.dust()],
-        "templates": {"Scenery": scenery},
+        "templates": {"Scenery": scenery, **district_templates()},
     }
 
 

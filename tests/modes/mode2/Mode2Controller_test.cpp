@@ -108,16 +108,26 @@ TEST_F(Mode2Test, IntrosHandTheViewBackOnTime) {
   }
 }
 
+// Every level after the three with intros is driven from the start: the
+// level camera and the driving display are on at once and stay on past the
+// longest intro, and the music plays on untouched.
 TEST_F(Mode2Test, LevelThreeAndAboveHaveNoIntro) {
-  launch(3);
-  const uint32_t plays = music().playCount();
-  EXPECT_TRUE(levelCamera().enabled());
-  EXPECT_TRUE(data(3).activeSelf());
-  EXPECT_EQ(engine::Camera::current(*w), &levelCamera());
-  run(41);
-  EXPECT_TRUE(levelCamera().enabled());
-  EXPECT_TRUE(music().isPlaying());
-  EXPECT_EQ(music().playCount(), plays);
+  const int levels = testing_support::levelsOf("Mode2");
+  ASSERT_GT(levels, 3);
+  for (int level = 3; level < levels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    launch(level);
+    const uint32_t plays = music().playCount();
+    EXPECT_TRUE(levelCamera().enabled());
+    EXPECT_TRUE(data(3).activeSelf());
+    EXPECT_EQ(engine::Camera::current(*w), &levelCamera());
+    run(41);
+    EXPECT_TRUE(levelCamera().enabled());
+    EXPECT_TRUE(data(3).activeSelf());
+    EXPECT_TRUE(music().isPlaying());
+    EXPECT_EQ(music().playCount(), plays);
+    EXPECT_EQ(errors(), "");
+  }
 }
 
 TEST_F(Mode2Test, SkipPressedAtOnceEndsTheThirdIntroInFiveSeconds) {
@@ -178,6 +188,8 @@ TEST_F(Mode2Test, AdBreaksRunTheirStepsOnTime) {
   };
   const std::string top = "banner_top", hideTop = "hide_banner_top", rect = "rect_bottom_left",
                     hideRect = "hide_rect_bottom_left";
+  const int last = testing_support::levelsOf("Mode2") - 1;
+  ASSERT_GT(last, 1);
   std::vector<Case> cases = {
       {"GamePaused", 3, 0.5, false, {hideTop}, {rect, top},
        [](Mode2Test& t) { EXPECT_EQ(t.drag(), 12.0f); },
@@ -209,10 +221,10 @@ TEST_F(Mode2Test, AdBreaksRunTheirStepsOnTime) {
          EXPECT_EQ(t.w->activeSceneName(), "Mode2");
          EXPECT_EQ(game::selections::levelMode2, 2);
        }},
-      {"Next", 3, 0.5, true, {hideTop, hideRect}, {top, rect}, nullptr,
-       [](Mode2Test& t) {
+      {"Next", last, 0.5, true, {hideTop, hideRect}, {top, rect}, nullptr,
+       [last](Mode2Test& t) {
          EXPECT_EQ(t.w->activeSceneName(), "Main");
-         EXPECT_EQ(game::selections::levelMode2, 3);
+         EXPECT_EQ(game::selections::levelMode2, last);
        }},
   };
   for (auto& c : cases) {

@@ -10,6 +10,9 @@
     traffic  traffic lanes and cars, and where a car stands on its lane
     hud      the driving display every mode has: chase camera and its views,
              the driving controls
+    blocks   a district's street network (widths, bends, junctions and their
+             cut corners, roundabouts), the way a vehicle drives through it,
+             and the buildings and trees that fill the frontage
     palette  the shared colours
 
 A scene script picks its Layout with objects.use() before building.
