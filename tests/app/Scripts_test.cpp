@@ -367,6 +367,7 @@ TEST_F(Busgame, SoakPlaysLevelsAndSaysHowItWent) {
   EXPECT_NE(r.out.find(" log_errors=0 "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" deadlocks=0 "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("deadlock:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" recoveries=0 "), std::string::npos) << r.out;  // the autopilot keeps to its routes
   EXPECT_EQ(r.out.find("not completed"), std::string::npos) << r.out;
   const bool grew = r.out.find("memory_grew") != std::string::npos;
 #if defined(__SANITIZE_ADDRESS__)

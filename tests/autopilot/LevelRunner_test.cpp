@@ -210,6 +210,8 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   EXPECT_EQ(w.log().errorCount(), 0u) << w.lastError();
   // No traffic locked up on the way.
   EXPECT_TRUE(r.deadlocks.empty()) << r.deadlocks.front();
+  // The autopilot keeps to the route: the bus never had to be put back on it.
+  EXPECT_EQ(r.recoveries, 0) << testing_support::takeLog(w);
   game::selections::reset();
 }
 
@@ -281,6 +283,7 @@ TEST(LevelRun, SoakPlaysLevelAfterLevelInOneWorld) {
   EXPECT_GE(s.gameSeconds, 250.0);
   EXPECT_EQ(s.logErrors, 0u);
   EXPECT_EQ(s.deadlocks, 0);
+  EXPECT_EQ(s.recoveries, 0);
   EXPECT_GT(s.rssEndKb, 0);
 }
 

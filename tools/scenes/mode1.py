@@ -14,7 +14,7 @@ import math
 import random
 from functools import partial
 
-from kit import guidance, hud, objects, output, stars, streets, traffic, ui, volumes
+from kit import guidance, hud, objects, output, recovery, stars, streets, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh
 from kit.streets import Figure, building, slab
@@ -630,6 +630,8 @@ drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")
                   note="AssetsBus 6: shown while the bus is free to drive on",
                   children=[text("driveGuide_label", "Drive on - follow the road", 0, 0, 400, 40, size=24)])
 
+recover_button, recover_fade = recovery.pieces((0, 0), (1152, 176), (112, 56), "#16304fcc")
+
 controls = obj("drivingControls", active=False, comps=[
     stretch(),
     hud.driving_controls("wheelPanel", "steerButtons")],
@@ -650,6 +652,8 @@ controls = obj("drivingControls", active=False, comps=[
     button("indicatorRight", ">>", 714, 630, 96, 64, on_press=[call("drivingControls", "IndicatorRight")], color="#ff8f00cc", size=28),
     button("hornButton", "HORN", 840, 610, 110, 80, on_down=[call(C, "HornPlay")], on_release=[call(C, "HornPlayStop")],
            color="#5d4037dd", size=24),
+    # Under the camera button, over the speedometer.
+    recover_button,
 ])
 
 board_button = button("boardButton", "BOARD PASSENGERS", 900, 330, 300, 84,
@@ -759,7 +763,7 @@ controller = obj("controller", name="GamePlay", comps=[{
 scene_objects = world + [stop] + buses + cameras + [horn, controller, stars.dust()] + [
     obj("ui", comps=[stretch()], children=[
         display, drive_guide, controls, board_button, toll_ahead, toll_paid, arrived, spare,
-        pause_panel, complete_panel, spare_panel, loading_panel, overlay])]
+        pause_panel, complete_panel, spare_panel, loading_panel, overlay, recover_fade])]
 
 
 def scenes():

@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import blocks, guidance, hud, objects, output, stars, streets, traffic
+from kit import blocks, guidance, hud, objects, output, recovery, stars, streets, traffic
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import look_at, mesh, vec
 from kit.streets import Figure, building, slab
@@ -1492,6 +1492,7 @@ def ui():
                             comps=[anchored((1, 0), (-116, 28), (44, 44), color="#1e90ffe0")],
                             children=[label("Label", str(k + 1), 26)]))
     dark = "#1b2430c8"
+    recover, recover_fade = recovery.pieces((1, 0), (-24, 100), (112, 56), dark)
     drive_buttons = obj("DrivingButtons", id="drivingButtons", note="DataM2 1: hidden while the bus is held",
                         comps=[stretch()], children=[
         obj("WheelPanel", id="wheelPanel", comps=[anchored((0, 1), (40, -30), (240, 240))], children=[
@@ -1514,6 +1515,8 @@ def ui():
                color=dark, icon="arrow", icon_color="#ffb74d"),
         button("HornButton", "", (1, 1), (1, 1), (-180, -184), (130, 80), down=[call(C, "HornPlay")],
                release=[call(C, "HornPlayStop")], color=dark, icon="horn"),
+        # Under the camera button.
+        recover,
     ])
     driving = obj("DrivingUI", id="drivingUi", note="DataM2 3: the driving display, hidden during the intros",
                   comps=[stretch()], children=[
@@ -1577,7 +1580,7 @@ def ui():
         obj("Hint", comps=[anchored((0.5, 0.5), (0, 50), (900, 40)),
                            {"type": "Text", "text": "Pass every checkpoint, pick up the passengers, reach the depot", "fontSize": 24}])])
     return obj("GameUI", comps=[stretch()],
-               children=[driving, well_done, boarded, pause, complete, interim, before, loading])
+               children=[driving, well_done, boarded, pause, complete, interim, before, loading, recover_fade])
 
 
 # ---------------------------------------------------------------- scene

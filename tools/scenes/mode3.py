@@ -13,7 +13,7 @@ from north).
 import math
 import random
 
-from kit import guidance, hud, objects, output, stars, streets, traffic, volumes
+from kit import guidance, hud, objects, output, recovery, stars, streets, traffic, volumes
 from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
@@ -1137,6 +1137,7 @@ def ui():
         hud_kids.append(button(oid, cap, [call(C, op), set_active(other, True), set_active(oid, False)],
                                anchor=(1, 0), pos=(-20, 180 + row * 60), size=(150, 50), color="#576574", fs=22,
                                oid=oid, active=on))
+    recover, recover_fade = recovery.pieces((1, 0), (-20, 360), (150, 50), "#576574", 22)
     controls = obj("Controls", comps=[anchored(stretched=True),
                                       hud.driving_controls("wheelPanel", "buttonsPanel")],
                    id="controls", children=[
@@ -1180,6 +1181,8 @@ def ui():
                                  {"type": "Button", "onDown": [call(C, "HornPlay")],
                                   "onRelease": [call(C, "HornPlayStop")]}],
             children=[label("Label", "HORN", 22, rect=anchored((0.5, 0.5), (0, 0), (110, 40)))]),
+        # Under the music, sound and steering switches, over the speedometer.
+        recover,
     ])
     hud_kids.append(controls)
     # Tilt steering beside the steering switch, last so that the display's
@@ -1277,7 +1280,7 @@ def ui():
                   comps=[anchored(stretched=True, blocking=True, color="#000000e6")],
                   children=[label("Text", "Loading...", 44, rect=anchored((0.5, 0.5), (0, 0), (400, 80)))])
     return obj("Canvas", comps=[anchored(stretched=True)], id="canvas",
-               children=[display] + alerts + rules + [summary] + banners + inst + panels + [loading])
+               children=[display] + alerts + rules + [summary] + banners + inst + panels + [loading, recover_fade])
 
 
 # ------------------------------------------------------------------ scene
