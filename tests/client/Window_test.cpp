@@ -272,6 +272,14 @@ class WindowedGame {
     return std::nullopt;
   }
 
+  // Whether the game has said `text` so far (its log, with --log).
+  bool said(const std::string& text) { return game_->outputNow().find(text) != std::string::npos; }
+  // The next line holding `text` that the game says.
+  bool awaitLine(const std::string& text) {
+    if (game_->lineWith(text, kPatience)) return true;
+    return fail("the game never said \"" + text + "\"");
+  }
+
   // Asks the game to quit (the window system's quit, as when its window is
   // closed); its exit status.
   int quit() {
@@ -457,6 +465,27 @@ TEST_F(WindowTest, EscapePausesTheLevelAndEscapeAgainResumesIt) {
   std::optional<Picture> resumed = throughTheBreak("the level again");
   ASSERT_TRUE(resumed) << game.report();
   EXPECT_GT(distance(inDialog(*resumed), dialogColour), 30) << "the pause dialog still shows after the second Escape";
+  EXPECT_EQ(game.quit(), 0) << game.report();
+}
+
+// R stands for the level's recover control: a real key press on the window
+// of a Mode 1 level puts the bus back on its route, as the game's log says
+// (--log prints it). Until the level's opening hands over the driving
+// controls, with the control among them, the key finds nothing to press: it
+// is pressed again, a frame at a time, until it does.
+TEST_F(WindowTest, RPressesTheRecoverControl) {
+  WindowedGame game(display, dir.path(),
+                    {"--scene", game::scenes::kMode1, "--ads", "none", "--log", "--store", (dir / "recover.db").string()});
+  ASSERT_TRUE(game.awaitWindow()) << game.report();
+  const auto deadline = Clock::now() + kPatience;
+  bool pressed = false;
+  while (!pressed && Clock::now() < deadline) {
+    ASSERT_TRUE(game.press("r")) << game.report();
+    ASSERT_TRUE(game.shot()) << game.report();  // a frame after the one that took the key
+    pressed = game.said("the recover control was pressed");
+  }
+  ASSERT_TRUE(pressed) << game.report();
+  EXPECT_TRUE(game.awaitLine("recovered the bus to route point ")) << game.report();
   EXPECT_EQ(game.quit(), 0) << game.report();
 }
 

@@ -297,7 +297,9 @@ TEST_F(Recovery, APressFadesOutMovesTheBusWhileDarkAndFadesIn) {
   EXPECT_FALSE(w->findByName("Fade")->activeSelf());
   EXPECT_EQ(rr->recoveries, 1);
   EXPECT_NEAR(bus->position().x, 0.0f, 0.3f);
-  EXPECT_EQ(takeLog(*w), "recovery refused: the bus is being recovered already\nrecovered the bus to route point 0\n");
+  EXPECT_EQ(takeLog(*w),
+            "the recover control was pressed: recovering the bus\n"
+            "recovery refused: the bus is being recovered already\nrecovered the bus to route point 0\n");
 }
 
 // The control going (its HUD hidden) in the middle of the fade drops the

@@ -187,6 +187,7 @@ std::string RouteRecovery::request() {
     world().log().write("recovery refused: " + why);
     return why;
   }
+  world().log().write("the recover control was pressed: recovering the bus");
   begin();
   return {};
 }
