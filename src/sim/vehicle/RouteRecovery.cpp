@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Widgets.h"
+#include "sim/traffic/Footprint.h"
 #include "sim/traffic/TrafficCar.h"
 #include "sim/vehicle/PathFollow.h"
 #include "sim/vehicle/RouteLine.h"
@@ -49,53 +50,21 @@ int legStart(const RouteLine& l, float along) {
   return start;
 }
 
-// The ground an object's solid collider covers: a rectangle about `centre`,
-// `halfLength` along `fwd` and `halfWidth` to each side.
-struct Footprint {
-  Vec3 centre, fwd, side;
-  float halfLength = 0, halfWidth = 0;
-};
-
-// The footprint of `o`'s first solid collider were `o` at `pos` turned `rot`;
-// none for an object without one (it collides with nothing).
-std::optional<Footprint> footprintOf(const Object& o, Vec3 pos, Quat rot) {
-  for (BoxCollider* c : o.getAll<BoxCollider>()) {
-    if (c->trigger || !c->enabled()) continue;
-    Vec3 s = o.lossyScale();
-    Footprint f;
-    f.centre = flat(pos + rot * Vec3{c->center.x * s.x, c->center.y * s.y, c->center.z * s.z});
-    f.fwd = flat(rot * Vec3{0, 0, 1}).normalized();
-    f.side = {f.fwd.z, 0, -f.fwd.x};
-    f.halfLength = std::abs(c->size.z * s.z) * 0.5f;
-    f.halfWidth = std::abs(c->size.x * s.x) * 0.5f;
-    return f;
-  }
-  return std::nullopt;
-}
-
-// Whether two footprints come closer than `margin` (separating axes).
-bool overlap(const Footprint& a, const Footprint& b, float margin) {
-  const Vec3 d = b.centre - a.centre;
-  for (Vec3 axis : {a.fwd, a.side, b.fwd, b.side}) {
-    float ra = (a.halfLength + margin) * std::abs(dot(a.fwd, axis)) + (a.halfWidth + margin) * std::abs(dot(a.side, axis));
-    float rb = b.halfLength * std::abs(dot(b.fwd, axis)) + b.halfWidth * std::abs(dot(b.side, axis));
-    if (std::abs(dot(d, axis)) > ra + rb) return false;
-  }
-  return true;
-}
-
 Quat facing(Vec3 heading) { return Quat::euler(0, std::atan2(heading.x, heading.z) * kRadToDeg, 0); }
 
 // Whether the bus set down at `at` facing `heading` keeps its clearance to
 // everything else that drives (traffic, and another bus should one drive).
 bool clearOfTraffic(const Object& bus, Vec3 at, Vec3 heading) {
-  std::optional<Footprint> me = footprintOf(bus, at, facing(heading));
-  if (!me) return true;
+  std::optional<Footprint> now = Footprint::ofSolid(bus);
+  if (!now) return true;  // it collides with nothing
+  Footprint me = now->movedWith(bus.position(), flat(bus.forward()).normalized(), at, heading);
+  me.halfLength += RouteRecovery::kClearance;
+  me.halfWidth += RouteRecovery::kClearance;
   for (const TrafficCar::Mover& m : TrafficCar::movers()) {
     const Object* other = m.object;
     if (other == &bus || other->world() != bus.world() || !other->activeInHierarchy()) continue;
-    std::optional<Footprint> theirs = footprintOf(*other, other->position(), other->rotation());
-    if (theirs && overlap(*me, *theirs, RouteRecovery::kClearance)) return false;
+    std::optional<Footprint> theirs = Footprint::ofSolid(*other);
+    if (theirs && me.overlaps(*theirs)) return false;
   }
   return true;
 }
