@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "modes/RouteDriving.h"
+#include "modes/mode1/Mode1World.h"
 #include "sim/vehicle/RouteDriver.h"
 #include "state/Selections.h"
 #include "support/GameStart.h"
@@ -178,6 +179,6 @@ TEST_P(Mode1Route, DrivingTheLevelPassesEveryCheckpointOnItsRoute) {
   game::selections::reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Chakpoint, Mode1Route, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Chakpoint, Mode1Route, ::testing::Range(0, mode1_test::mode1Levels()));
 
 }  // namespace

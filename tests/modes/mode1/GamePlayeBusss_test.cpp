@@ -193,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_NEAR((m.bus().position() - m.gp().Pos_Start[2]->position()).length(), 0, 0.05);
                      return true;
                    }},
-        Transition{"NextOnTheLastLevel", "nextButton", 3, "complete", "hide_banner_top,hide_rect_bottom_left",
-                   "banner_top,rect_bottom_left",
+        Transition{"NextOnTheLastLevel", "nextButton", mode1_test::mode1Levels() - 1, "complete",
+                   "hide_banner_top,hide_rect_bottom_left", "banner_top,rect_bottom_left",
                    [](Mode1World& m, const Context& c) {
-                     return mainRequested(m, c.log) && game::selections::levelMode1 == 3;
+                     return mainRequested(m, c.log) && game::selections::levelMode1 == mode1_test::mode1Levels() - 1;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Mode1, MusicOn,
 
 struct BadChoice {
   int vehicle, level;
-  const char* field;
+  std::string field;
 };
 class BadSelection : public ::testing::TestWithParam<BadChoice> {};
 
@@ -413,5 +413,6 @@ TEST_P(BadSelection, IsLoggedWithItsFieldAndTheLevelGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mode1, BadSelection,
-                         ::testing::Values(BadChoice{0, 4, "Pos_Start, index 4]"}, BadChoice{0, -1, "Pos_Start]"},
-                                           BadChoice{3, 0, "Playerbus, index 3]"}));
+                         ::testing::Values(BadChoice{0, mode1_test::mode1Levels(),
+                                                     "Pos_Start, index " + std::to_string(mode1_test::mode1Levels()) + "]"},
+                                           BadChoice{0, -1, "Pos_Start]"}, BadChoice{3, 0, "Playerbus, index 3]"}));

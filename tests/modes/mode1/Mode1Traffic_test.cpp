@@ -93,7 +93,7 @@ TEST_P(Mode1Traffic, CarsDriveTheirLoopsAndTheBusCompletesTheLevelWithoutTouchin
   ap.detach();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Mode1Traffic, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Levels, Mode1Traffic, ::testing::Range(0, mode1_test::mode1Levels()));
 
 // A car that does run into the bus (the bus reversing onto it, say) meets its
 // trigger through the physics: kinematic while they touch, driving on after.
@@ -103,16 +103,15 @@ TEST(Mode1TrafficContact, ACarTouchingTheBusIsHeldUntilItLeaves) {
   m.w().store().setInt("Traffic_OK", 6);
   m.run(7.5);
   Object& bus = m.bus();
-  Object* car = nullptr;
-  for (int k = 0; k < m.gp().traffic[0]->childCount() && !car; ++k) {
-    Object& c = m.gp().traffic[0]->child(k);
-    Vec3 d = c.position() - bus.position();
-    if (d.z < 0 && std::abs(d.x) < 1 && c.get<TrafficCar>()) car = &c;  // behind the bus in its lane
-  }
-  ASSERT_NE(car, nullptr);
-  Vec3 rear = bus.position() - bus.forward() * 7.9f;  // bumpers 0.1 m apart, inside the bus's trigger
-  car->setPosition({rear.x, car->position().y, rear.z});
-  car->setRotation(bus.rotation());
+  // The bus backs onto a car of the level on its loop: it stands on the car's
+  // lane just before it, facing its way, bumpers 0.1 m apart (inside the
+  // bus's trigger).
+  ASSERT_GT(m.gp().traffic[0]->childCount(), 0);
+  Object* car = &m.gp().traffic[0]->child(0);
+  ASSERT_NE(car->get<TrafficCar>(), nullptr);
+  Vec3 front = car->position() + car->forward() * 7.9f;
+  bus.setPosition({front.x, bus.position().y, front.z});
+  bus.setRotation(car->rotation());
   m.run(0.1);
   EXPECT_TRUE(car->need<Body>().kinematic);
   EXPECT_STREQ(car->need<TrafficCar>().waitingFor(), "car");

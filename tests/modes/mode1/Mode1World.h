@@ -5,8 +5,14 @@
 // "Mode1"); a scene that does not load is a failure naming what is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "app/Launch.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
@@ -21,6 +27,26 @@
 #include "support/TestWorld.h"
 
 namespace mode1_test {
+
+// How many levels the shipped Mode 1 scene holds (its controller's
+// LevelsBus), read from the file, for the tests that go through every level
+// or pick the last one; at least 1, so that a scene that is not there or
+// cannot be read still gives a case, which fails saying so.
+inline int mode1Levels() {
+  std::ifstream in(game::defaultContentDir() / "scenes" / (std::string(game::scenes::kMode1) + ".json"));
+  const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+  int found = 0;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    if (!o.is_object() || found) return;
+    for (const auto& c : o.value("components", nlohmann::json::array()))
+      if (c.is_object() && c.value("type", "") == "GamePlayeBusss" && c.contains("LevelsBus"))
+        found = static_cast<int>(c["LevelsBus"].size());
+    for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+  };
+  if (scene.is_object())
+    for (const auto& o : scene.value("objects", nlohmann::json::array())) walk(o);
+  return std::max(1, found);
+}
 
 inline std::unique_ptr<engine::World> startMode1(int vehicle, int level) {
   game::selections::reset();

@@ -13,6 +13,10 @@
     blocks   a district's street network (widths, bends, junctions and their
              cut corners, roundabouts), the way a vehicle drives through it,
              and the buildings and trees that fill the frontage
+    city     a town's streets on a grid (straight streets, curves, a
+             roundabout, bridges), the lanes driven round its corners and
+             roundabout, the checks that keep a traffic loop off a route, and
+             the buildings lining its blocks clear of every kerb
     palette  the shared colours
 
 A scene script picks its Layout with objects.use() before building.
