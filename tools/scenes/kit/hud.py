@@ -6,11 +6,15 @@ from .objects import layout
 # LevelSteps' count of the indicators that show which one is on).
 CAMERA_VIEWS = 4
 
-# The views after the first: far behind, high over the bus, and at the
-# windscreen (outside the body, stuck to the bus so it never lags into it).
+# The views after the first: far behind, high over the bus, and from the
+# driver's seat behind the windscreen, stuck to the bus. The seat is inside
+# the bus's body and its collider, which keep walls out of it (the camera is
+# not pulled in there, and the window does not draw the bus from inside):
+# the near plane's reach (0.64 m at 72 degrees on the widest screen) stays
+# within every bus's collider, 1.25 m to each side, 3 m up and 5.5 m ahead.
 FAR_BEHIND = ((0, 8.5, -25), 13, 0.1)
 HIGH_OVER = ((0, 24, -9), 60, 0.125)
-WINDSCREEN = ((-0.55, 2.35, 6.3), 3, 1)
+WINDSCREEN = ((-0.55, 2.3, 4.7), 3, 1)
 WINDSCREEN_FOV = 72
 CHASE_SMOOTHING = 0.125
 
