@@ -233,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLevels, ::testing::ValuesIn(allLevels()
 
 // A player who only holds the pedal, the wheel straight, finishes no level:
 // every route turns off the street it starts in. The limit is longer than
-// any level takes the autopilot, stops and ending included.
-constexpr double kStraightAheadLimit = 150;
+// any level takes the autopilot, stops and ending included (the longest
+// take it about five minutes).
+constexpr double kStraightAheadLimit = 360;
 
 class StraightAhead : public ::testing::TestWithParam<LevelCase> {};
 

@@ -19,6 +19,18 @@ LANE = 3.0           # right lane centre from the centre line
 KERB = 6.1
 WALK_IN, WALK_OUT = 6.2, 9.2   # sidewalk strip
 TURN_R = 12.0
+# The autopilot's route (RoutePath): its pace between points unless a point
+# says otherwise, the indicators on this far before a turn and the pace
+# there, slowing this far before the stop and the finish to a pace and
+# driving into them at another, and standing at the stop (the pickup holds
+# the bus 16 s).
+DEFAULT_SPEED = 9.0
+SIGNAL_AHEAD = 30.0
+SIGNAL_SPEED = 7
+SLOW_AHEAD = 25.0
+SLOW_SPEED = 6
+ARRIVE_SPEED = 4
+STOP_WAIT = 17.5
 VEHICLES = 3
 BUS_IDS = [f"bus{v}" for v in range(VEHICLES)]
 
@@ -591,13 +603,13 @@ def route_points(lv):
     s = 12.0
     marks.append((s, "start"))
     for c in corners:
-        marks.append((c[4] - TURN_R - 30, "signal_" + c[3]))
+        marks.append((c[4] - TURN_R - SIGNAL_AHEAD, "signal_" + c[3]))
         marks.append((c[4], "corner"))
     for s_chk in L["checks"]:
         marks.append((s_chk, "check"))
-    marks.append((L["stop"] - 25, "slow"))
+    marks.append((L["stop"] - SLOW_AHEAD, "slow"))
     marks.append((L["stop"], "stop"))
-    marks.append((L["finish"] - 25, "slow"))
+    marks.append((L["finish"] - SLOW_AHEAD, "slow"))
     marks.append((L["finish"], "finish"))
     # regular points on straights
     t = 12.0 + 30
@@ -616,7 +628,7 @@ def route_points(lv):
             put(p, "off", L["intro"], 0)
         elif kind.startswith("signal_"):
             p, _ = R.lane(s)
-            put(p, kind[7:], 0, 7)
+            put(p, kind[7:], 0, SIGNAL_SPEED)
         elif kind == "corner":
             c = [x for x in corners if x[4] == s][0]
             node, da, db, turn, _ = c
@@ -638,13 +650,13 @@ def route_points(lv):
             put(p, "", 0, 0)
         elif kind == "slow":
             p, _ = R.lane(s)
-            put(p, "", 0, 6)
+            put(p, "", 0, SLOW_SPEED)
         elif kind == "stop":
             p, _ = R.lane(s)
-            put(p, "", 17.5, 4)
+            put(p, "", STOP_WAIT, ARRIVE_SPEED)
         elif kind == "finish":
             p, _ = R.lane(s)
-            put(p, "", 0, 4)
+            put(p, "", 0, ARRIVE_SPEED)
     return pts, sigs, waits, speeds
 
 
@@ -743,7 +755,7 @@ def traffic_groups(lv, loops, spacing=CAR_SPACING):
 def route_path(lv, pts, sigs, waits, speeds):
     """The level's route for the autopilot (and the driving display's guide)."""
     return obj("Route", id=f"route{lv}", comps=[{"type": "RoutePath", "points": pts, "signals": sigs,
-                                                 "waits": waits, "speeds": speeds, "defaultSpeed": 9.0}])
+                                                 "waits": waits, "speeds": speeds, "defaultSpeed": DEFAULT_SPEED}])
 
 
 def level(lv):
@@ -802,7 +814,16 @@ CHAMFER = 6.0             # the inner corner of a turn the bus makes, cut back
 NARROW_CHAMFER = 7.0      # ... more where an old lane leaves the bus little room
 RING_ENTRY = 10.0         # the curves onto and off a roundabout's ring
 START_WAIT = 4.5          # the autopilot waits out the loading panel (Start_mode2's 4 s)
-SIGNAL_AHEAD = 30.0       # indicators on this far before a turn
+TURN_SPEED = 5            # ... round a junction's turn and a roundabout's ring
+TURN_POINTS = 4           # a turn's arc in this many steps of the route
+RING_STEP = 6.0           # metres between the route's points round a ring
+BEND_STEP = 10.0          # ... and along a street's bend
+RIGHT_BEFORE_EXIT = 8.0   # the right indicator on this far before the ring is left
+BLOCK_END_ROOM = 25.0     # a traffic block's side streets keep this far from the ends of its leg
+BLOCK_LENGTH_MIN = 40.0   # ... and this far apart
+LOOP_CLEARANCE = 4.5      # the traffic's lanes keep this far from the bus's lane (the oncoming one runs 6 m off)
+RIVER = (16, 50)          # the river from this far right of the Riverside Drive's middle to this far
+BASIN = (22, 90)          # the harbour basin from Canal Road's middle, past the cranes' quay
 WAYPOINT_EVERY = 30.0     # the route's points along a straight
 CLEAR_OF_JOINS = 10.0     # checkpoints, the stop and the finish keep off the turns by this much
 FINISH_TO_END = 40.0      # the finish this far before the end of its street (the depot stands between)
@@ -843,7 +864,8 @@ def left_block(net, way, leg, sa, sb, name):
     r = blocks.right_of(d)
     Ln = blocks.length(blocks.sub(b, a))
     h = STREET_W / 2
-    assert 25 <= sa - h and sb + h <= Ln - 25 and sb - sa >= 40, (name, leg, sa, sb)
+    assert BLOCK_END_ROOM <= sa - h and sb + h <= Ln - BLOCK_END_ROOM and sb - sa >= BLOCK_LENGTH_MIN, \
+        (name, leg, sa, sb)
 
     def at(s, l):
         return blocks.add(blocks.add(a, d, s), r, l)
@@ -869,7 +891,7 @@ def check_loops(D):
     for i, lp in enumerate(loops):
         for p in lp["points"]:
             _, off = way.line.project(p)
-            assert off > 4.5, (D["name"], i, p, off)
+            assert off > LOOP_CLEARANCE, (D["name"], i, p, off)
         own = set(id(s) for s in lp["streets"])
         onto = [st.key for st in net.streets if id(st) not in own and st.overlaps(lp["block"])]
         assert len(onto) == 1, (D["name"], i, onto)
@@ -913,8 +935,8 @@ def way_points(D):
             marks.append((min(s, j.s_in - 3), "signal", j))
         marks.append((j.s_in, "join", j))
     marks += [(s, "way", None) for s in D["checks"]]
-    marks += [(D["stop"] - 25, "slow", None), (D["stop"], "stop", None),
-              (D["finish"] - 25, "slow", None), (D["finish"], "finish", None)]
+    marks += [(D["stop"] - SLOW_AHEAD, "slow", None), (D["stop"], "stop", None),
+              (D["finish"] - SLOW_AHEAD, "slow", None), (D["finish"], "finish", None)]
     t = 12.0 + WAYPOINT_EVERY
     while t < D["finish"] - 10:
         marks.append((t, "way", None))
@@ -926,41 +948,40 @@ def way_points(D):
         if kind == "start":
             put(s, "off", START_WAIT, 0)
         elif kind == "signal":
-            put(s, j.side, 0, 7)
+            put(s, j.side, 0, SIGNAL_SPEED)
         elif kind == "join" and j.kind == "bend":
-            speed = max(5.0, min(9.0, math.sqrt(BEND_GRIP * j.radius)))
-            n = max(2, int(math.ceil((j.s_out - j.s_in) / 10)))
+            speed = max(TURN_SPEED, min(DEFAULT_SPEED, math.sqrt(BEND_GRIP * j.radius)))
+            n = max(2, int(math.ceil((j.s_out - j.s_in) / BEND_STEP)))
             for k in range(n + 1):
                 put(j.s_in + (j.s_out - j.s_in) * k / n, "", 0, speed)
         elif kind == "join" and j.kind == "turn":
-            n = 4
-            for k in range(n + 1):
-                put(j.s_in + (j.s_out - j.s_in) * k / n, "off" if k == n else "", 0, 5)
+            for k in range(TURN_POINTS + 1):
+                put(j.s_in + (j.s_out - j.s_in) * k / TURN_POINTS, "off" if k == TURN_POINTS else "", 0, TURN_SPEED)
         elif kind == "join":
             # round the ring: the right indicator on as the exit nears
-            n = max(4, int(math.ceil((j.s_out - j.s_in) / 6)))
+            n = max(TURN_POINTS, int(math.ceil((j.s_out - j.s_in) / RING_STEP)))
             on = j.side == "right"
             for k in range(n + 1):
                 s_k = j.s_in + (j.s_out - j.s_in) * k / n
                 sig = ""
-                if not on and s_k >= j.s_exit - 8:
+                if not on and s_k >= j.s_exit - RIGHT_BEFORE_EXIT:
                     sig, on = "right", True
-                put(s_k, "off" if k == n else sig, 0, 5)
+                put(s_k, "off" if k == n else sig, 0, TURN_SPEED)
         elif kind == "way":
             put(s, "", 0, lane_speed(way, s))
         elif kind == "slow":
-            put(s, "", 0, 6)
+            put(s, "", 0, SLOW_SPEED)
         elif kind == "stop":
-            put(s, "", 17.5, 4)
+            put(s, "", STOP_WAIT, ARRIVE_SPEED)
         elif kind == "finish":
-            put(s, "", 0, 4)
+            put(s, "", 0, ARRIVE_SPEED)
     return pts, sigs, waits, speeds
 
 
 # ---------------------------------------------------------------- the districts' furniture
 
 def use(template, key, pos, yaw=0.0):
-    """An object made from one of the scene's templates (DISTRICT_TEMPLATES)."""
+    """An object made from one of the scene's templates (district_templates())."""
     o = {"name": key, "use": template, "pos": vec(pos[0], 0, pos[1])}
     if yaw:
         o["rot"] = vec(0, yaw, 0)
@@ -990,6 +1011,16 @@ def district_templates():
         obj("Cabin", pos=(0, 1.2, -1.0), comps=[mesh("box", (2.4, 1.2, 4.0), "#2f5f9e")]),
         obj("Deck", pos=(0, 0.92, 2.5), comps=[mesh("box", (2.8, 0.06, 4.0), "#a0784c")])])
     return {"StreetLamp": lamp, **stalls, **boxes, "Boat": boat}
+
+
+# What the districts' buildings and trees of one size and kind share.
+SHARED = blocks.Shared()
+
+
+def district_tree(key, x, z, k):
+    """The k-th tree of a district's streets, one of the city's three kinds."""
+    kind = SHARED.get(f"Tree{k % 3}", lambda name: tree(name, 0, 0, k % 3))
+    return SHARED.use(obj(key, pos=(x, 0, z)), kind)
 
 
 def water_along(line, near, far, name):
@@ -1088,16 +1119,16 @@ def crane(key, pos, yaw):
 
 # ---------------------------------------------------------------- the districts' looks
 
-RIVERSIDE = blocks.Style(widths=(12, 20), depths=(12, 16), heights=[12, 15, 18, 24, 30, 36], max_bands=5, gaps=(1, 4),
+RIVERSIDE = blocks.Style("Riverside", widths=(12, 20), depths=(12, 16), heights=[12, 15, 18, 24, 30, 36], max_bands=5, gaps=(1, 4),
                          colours=["#b9c4cc", "#9fb2c0", "#d7d9d6", "#8e9ea8", "#c8beb0", "#a7b7b0"],
                          windows="#3a5a78", roof="#5d6166")
-MARKET = blocks.Style(widths=(9, 15), depths=(10, 14), heights=[9, 9, 12, 12, 15, 18], max_bands=3, gaps=(0.5, 2.5),
+MARKET = blocks.Style("Market", widths=(9, 15), depths=(10, 14), heights=[9, 9, 12, 12, 15, 18], max_bands=3, gaps=(0.5, 2.5),
                       colours=["#e0b67a", "#d98c6a", "#c9a0c8", "#9cc3a0", "#e6d6a8", "#c7b299", "#f0c8a0"],
                       windows="#4a5d6e", roof="#7a4a3a", roof_lip=0.8, roof_height=0.8)
-OLD_TOWN = blocks.Style(widths=(7, 11), depths=(9, 12), heights=[7, 9, 9, 10, 12], max_bands=2, gaps=(0.3, 1.5),
+OLD_TOWN = blocks.Style("OldTown", widths=(7, 11), depths=(9, 12), heights=[7, 9, 9, 10, 12], max_bands=2, gaps=(0.3, 1.5),
                         colours=["#efe3c8", "#e8cfa0", "#d7b08a", "#f2ead8", "#cdb79e", "#e2c6b0"],
                         windows="#5a4632", roof="#9a4a34", roof_lip=1.0, roof_height=1.2, setback=0.8, yard=3.0)
-HARBOUR = blocks.Style(widths=(20, 34), depths=(14, 22), heights=[8, 9, 10, 12, 14], max_bands=2, gaps=(3, 8),
+HARBOUR = blocks.Style("Harbour", widths=(20, 34), depths=(14, 22), heights=[8, 9, 10, 12, 14], max_bands=2, gaps=(3, 8),
                        colours=["#8a9aa8", "#a0a6a0", "#7d8f9c", "#b0a89a", "#6f8190", "#a88f7a"],
                        windows="#37474f", roof="#55606a", floor=4.5)
 
@@ -1119,33 +1150,35 @@ def riverside(centre):
     drive = net.street("RiversideDrive", [P(-170, -100), P(110, -100), P(110, 140)], 12, bends=90,
                        end_kerbs=(True, False))
     tower = net.street("TowerStreet", [P(230, 140), P(-30, 140)], 12, end_kerbs=(True, True))
-    chapel = net.street("ChapelRow", [P(40, 140), P(40, 258)], 12, end_kerbs=(False, True))
+    chapel = net.street("ChapelRow", [P(40, 140), P(40, 278)], 12, end_kerbs=(False, True))
     net.street("CrownStreet", [P(20, 140), P(20, -100)], 12)
     net.street("GardenStreet", [P(-60, -20), P(-200, -20)], 12, end_kerbs=(False, True))
-    net.street("MillLane", [P(40, 190), P(-80, 190)], **OLD_LANE, end_kerbs=(False, True))
-    way = blocks.Way([P(-60, 75), P(-60, -100), P(110, -100), P(110, 140), P(40, 140), P(40, 250)], [LANE] * 5,
+    way = blocks.Way([P(-60, 75), P(-60, -100), P(110, -100), P(110, 140), P(40, 140), P(40, 270)], [LANE] * 5,
                      [("turn", JUNCTION_TURN), ("bend", 90), ("turn", JUNCTION_TURN), ("turn", JUNCTION_TURN)])
     cut_corners(net, way, [(1, hill, drive, CHAMFER), (3, drive, tower, CHAMFER), (4, tower, chapel, CHAMFER)])
-    loops = [left_block(net, way, 0, 40, 130, "HillBlock"), left_block(net, way, 2, 120, 190, "StationBlock")]
+    loops = [left_block(net, way, 0, 40, 130, "HillBlock"), left_block(net, way, 2, 120, 190, "StationBlock"),
+             left_block(net, way, 4, 30, 75, "ChapelBlock")]
     river = blocks.Polyline(blocks.rounded([P(-175, -100), P(110, -100), P(110, 330)], 90))
+    near, far = RIVER
 
     def landmarks(front):
-        glass = blocks.Style(widths=(20, 20), depths=(20, 20), heights=[48], colours=["#7fa6c4"], windows="#cfe6f5",
+        glass = blocks.Style("Glass", widths=(20, 20), depths=(20, 20), heights=[48], colours=["#7fa6c4"], windows="#cfe6f5",
                              roof="#4a5560", max_bands=14)
         tower_block = blocks.block_building("GlassTower", P(75, 170), 0, 22, 22, 48, "#7fa6c4", glass)
         front.place(blocks.box_corners(P(75, 170), 0, 22, 22))
-        parapets = [slab(f"Parapet{k}", (x, 0, cz + 140 + side * 6.6), (0.5, 1.1, 38), QUAY, rot=(0, 90, 0))
-                    for k, (x, side) in enumerate(((cx + 138, 1), (cx + 138, -1)))]
+        # the bridge's parapets, along Tower Street's edges over the water
+        parapets = [slab(f"Parapet{k}", (cx + 110 + (near + far) / 2, 0, cz + 140 + side * (ROAD_HALF + 0.6)),
+                         (0.5, 1.1, far - near + 4), QUAY, rot=(0, 90, 0)) for k, side in enumerate((1, -1))]
         boats = [use("Boat", f"Boat{k}", P(x, z), yaw) for k, (x, z, yaw) in
                  enumerate(((-120, -133, 90), (60, -125, 75), (140, 60, 0), (133, 230, 180)))]
         lamps = lamps_along(drive.line, 12.5, 24, "Lamp")
         return [tower_block, obj("Bridge", children=parapets), obj("Boats", children=boats),
                 obj("Promenade", children=lamps)]
 
-    return dict(name="Riverside", net=net, way=way, loops=loops, spacing=CAR_SPACING,
-                checks=[way.s_of(P(-30, -103)), way.s_of(P(113, 10)), way.s_of(P(78, 143)), way.s_of(P(43, 175))],
+    return dict(name="Riverside", net=net, way=way, loops=loops, spacing=40.0,
+                checks=[way.s_of(P(-30, -103)), way.s_of(P(113, 10)), way.s_of(P(78, 143)), way.s_of(P(43, 190))],
                 stop=way.s_of(P(113, 62)), finish=way.length - FINISH_TO_END, style=RIVERSIDE,
-                water=[(river, 16, 50, "River")], one_sided={"RiversideDrive": -1}, landmarks=landmarks)
+                water=[(river, near, far, "River")], one_sided={"RiversideDrive": -1}, landmarks=landmarks)
 
 
 def market(centre):
@@ -1186,7 +1219,7 @@ def market(centre):
                   for row in range(4) for col in range(5)]
         return [paving, hall, obj("Stalls", children=stalls)]
 
-    return dict(name="Market", net=net, way=way, loops=loops, spacing=45.0,
+    return dict(name="Market", net=net, way=way, loops=loops, spacing=38.0,
                 checks=[way.s_of(P(3, -130)), way.s_of(P(-80, -57)), way.s_of(P(-148, -15)), way.s_of(P(-60, 77)),
                         way.s_of(P(113, 130))],
                 stop=way.s_of(P(45, 77)), finish=way.length - FINISH_TO_END, style=MARKET, landmarks=landmarks)
@@ -1214,21 +1247,21 @@ def old_town(centre):
     net.street("BellStreet", [P(100, 55), P(100, 200)], 12, end_kerbs=(False, True))
     net.street("TowerWalk", [P(100, 25), P(100, -80)], 12, end_kerbs=(False, True))
     mill = net.street("MillRoad", [P(115, 40), P(290, 40)], 12, end_kerbs=(False, True))
-    gate = net.street("GateStreet", [P(250, 40), P(250, -118)], 12, end_kerbs=(False, True))
+    gate = net.street("GateStreet", [P(250, 40), P(250, -208)], 12, end_kerbs=(False, True))
     way = blocks.Way([P(-220, -120), P(-80, -120), P(-80, 0), P(-30, 0), P(10, 40), P(100, 40), P(250, 40),
-                      P(250, -110)],
+                      P(250, -200)],
                      [LANE, NARROW_LANE, NARROW_LANE, NARROW_LANE, NARROW_LANE, LANE, LANE],
                      [("turn", NARROW_TURN), ("turn", NARROW_TURN), ("bend", 30), ("bend", 30),
                       ("round", ring, RING_ENTRY), ("turn", JUNCTION_TURN)])
     cut_corners(net, way, [(1, castle, weavers, NARROW_CHAMFER), (2, weavers, church_lane, NARROW_CHAMFER),
                            (6, mill, gate, CHAMFER)])
     loops = [left_block(net, way, 0, 40, 100, "CastleBlock"), left_block(net, way, 5, 50, 110, "TannerBlock"),
-             left_block(net, way, 6, 40, 100, "GateBlock")]
+             left_block(net, way, 6, 40, 100, "GateBlock"), left_block(net, way, 6, 125, 175, "WallBlock")]
 
     def landmarks(front):
         return [church(front, "Church", P(35, 63), 90), obj("Lamps", children=lamps_along(church_lane.line, 3.2, 20, "Lamp"))]
 
-    return dict(name="OldTown", net=net, way=way, loops=loops, spacing=40.0,
+    return dict(name="OldTown", net=net, way=way, loops=loops, spacing=35.0,
                 checks=[way.s_of(P(-150, -123)), way.s_of(P(-78, -30)), way.s_of(P(-58, -2)), way.s_of(P(50, 38)),
                         way.s_of(P(140, 37)), way.s_of(P(247, -60))],
                 stop=way.s_of(P(185, 37)), finish=way.length - FINISH_TO_END, style=OLD_TOWN, landmarks=landmarks)
@@ -1285,11 +1318,11 @@ def harbour(centre):
         return kids + [obj("Cranes", children=cranes), obj("Containers", children=stacks),
                        obj("Boats", children=boats), obj("QuayLamps", children=lamps_along(canal.line, 10.5, 25, "Lamp"))]
 
-    return dict(name="Harbour", net=net, way=way, loops=loops, spacing=35.0,
+    return dict(name="Harbour", net=net, way=way, loops=loops, spacing=30.0,
                 checks=[way.s_of(P(-217, -120)), way.s_of(P(-120, -37)), way.s_of(P(-63, 60)), way.s_of(P(0, 142)),
                         way.s_of(P(57, 80)), way.s_of(P(140, -43)), way.s_of(P(263, 5))],
                 stop=way.s_of(P(210, -43)), finish=way.length - FINISH_TO_END, style=HARBOUR,
-                water=[(basin, 22, 90, "Basin")], one_sided={"CanalRoad": -1}, landmarks=landmarks)
+                water=[(basin, *BASIN, "Basin")], one_sided={"CanalRoad": -1}, landmarks=landmarks)
 
 
 DISTRICTS = [riverside((DISTRICT_SPACING, DISTRICT_SPACING)), market((-DISTRICT_SPACING, DISTRICT_SPACING)),
@@ -1327,7 +1360,7 @@ def district_level(lv):
         side = D.get("one_sided", {}).get(st.key)
         houses += front.along(st, D["style"], sides=(side,) if side else (1, -1), rows=2 if st in main else 1)
     for st in main:
-        trees += front.trees_along(st, tree, every=TREES_EVERY)
+        trees += front.trees_along(st, district_tree, every=TREES_EVERY)
     kids.append(obj("City", children=houses + trees))
     kids += [checkpoint(k, *way.at(s), width=road_width(way, s)) for k, s in enumerate(D["checks"])]
     kids += stop_and_finish(lv, way.pose(12.0))
@@ -1642,7 +1675,7 @@ def scene():
     return {
         "name": "Mode2",
         "objects": levels + [buses, level_cam, controller, horn, start, ui(), stars.dust()],
-        "templates": {"Scenery": scenery, **district_templates()},
+        "templates": {"Scenery": scenery, **district_templates(), **SHARED.templates},
     }
 
 

@@ -547,14 +547,16 @@ class Network:
 # ---------------------------------------------------------------- frontage
 
 class Style:
-    """How a district builds: the widths (along the street), depths and
-    heights of its buildings, their colours, the window bands and roofs,
-    and the gaps between them. `floor` is a storey's height; `max_bands`
+    """How a district builds (`name` names its shared templates): the
+    widths (along the street), depths and heights of its buildings, their
+    colours, the window bands and roofs, and the gaps between
+    them. `floor` is a storey's height; `max_bands`
     caps the window bands a building gets; `setback` is the room between
     the pavement and the front, `yard` between a row and the row behind."""
 
-    def __init__(self, widths, depths, heights, colours, windows="#44576b", roof="#6d6a66", gaps=(3, 7),
+    def __init__(self, name, widths, depths, heights, colours, windows="#44576b", roof="#6d6a66", gaps=(3, 7),
                  setback=1.5, floor=3.2, max_bands=8, roof_lip=0.4, roof_height=0.4, yard=4.0):
+        self.name = name
         self.widths, self.depths, self.heights, self.colours = widths, depths, heights, colours
         self.windows, self.roof, self.gaps, self.setback = windows, roof, gaps, setback
         self.floor, self.max_bands = floor, max_bands
@@ -562,31 +564,76 @@ class Style:
         self.yard = yard
 
 
-def block_building(key, centre, yaw, w, dep, h, colour, style):
-    """A building `w` along the street, `dep` deep and `h` high, its window
-    bands storey by storey and its roof."""
+def building_dressing(w, dep, h, style):
+    """A building's window bands, storey by storey, and its roof."""
     bands = min(style.max_bands, int(h // style.floor) - 1)
     kids = [obj(f"Windows{fl}", pos=(0, fl * style.floor - 1.2, 0),
                 comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), style.windows)])
             for fl in range(1, bands + 1)]
     kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + style.roof_lip, style.roof_height,
                                                                   w + style.roof_lip), style.roof)]))
-    return building(key, (centre[0], 0, centre[1]), (dep, h, w), colour, rot=(0, yaw, 0), children=kids)
+    return kids
+
+
+def block_building(key, centre, yaw, w, dep, h, colour, style, shared=None):
+    """A building `w` along the street, `dep` deep and `h` high, its window
+    bands storey by storey and its roof. With `shared` (a Shared) the bands
+    and roof are a template the buildings of that size and style share, and
+    the building gives its own walls and colour."""
+    if shared is None:
+        return building(key, (centre[0], 0, centre[1]), (dep, h, w), colour, rot=(0, yaw, 0),
+                        children=building_dressing(w, dep, h, style))
+    template = shared.get(f"{style.name}_{w:g}x{dep:g}x{h:g}", lambda name: obj(name, children=building_dressing(
+        w, dep, h, style)))
+    own = building(key, (centre[0], 0, centre[1]), (dep, h, w), colour, rot=(0, yaw, 0))
+    return shared.use(own, template)
+
+
+class Shared:
+    """Templates a scene's objects are made from, gathered as they are first
+    asked for: each object that uses one is written as the template's name,
+    what it says of its own (its place, its components) overriding it."""
+
+    def __init__(self):
+        self.templates = {}
+
+    def get(self, name, make):
+        if name not in self.templates:
+            self.templates[name] = make(name)
+        return name
+
+    @staticmethod
+    def use(own, template):
+        out = {}
+        for k, v in own.items():
+            out[k] = v
+            if k in ("id", "name") and "use" not in out:
+                out["use"] = template
+        return out
 
 
 # A building that does not fit is tried this much smaller (its width, its
-# depth, then both), and then the next spot this many metres on.
+# depth, then both), and then the next spot this many metres on. Widths and
+# depths come in steps of BUILDING_GRID metres, so that buildings of a size
+# share their dressing.
 SMALLER = 0.6
 LOOK_FURTHER = 2.0
+BUILDING_GRID = 2
+
+
+def on_grid(x):
+    return max(BUILDING_GRID, BUILDING_GRID * round(x / BUILDING_GRID))
+
 
 
 class Frontage:
     """Fills the frontage of a network's streets with buildings and trees,
     and keeps what stands where so that nothing is built twice over."""
 
-    def __init__(self, network, rng, keepout=()):
+    def __init__(self, network, rng, keepout=(), shared=None):
         self.net = network
         self.rng = rng
+        self.shared = shared
         self.keepout = [list(k) for k in keepout]   # polygons
         self.taken = []                              # footprints of what stands
         self.buildings = 0
@@ -620,12 +667,13 @@ class Frontage:
         for side, row in ((side, row) for row in range(rows) for side in sides):
             t = start + row * style.widths[0] / 2
             while t < end:
-                w0 = rng.uniform(*style.widths)
-                dep0 = rng.uniform(*style.depths)
+                w0 = on_grid(rng.uniform(*style.widths))
+                dep0 = on_grid(rng.uniform(*style.depths))
                 h = rng.choice(style.heights)
                 gap = rng.uniform(*style.gaps)
                 colour = style.colours[rng.randrange(len(style.colours))]
-                for w, dep in ((w0, dep0), (w0 * SMALLER, dep0), (w0, dep0 * SMALLER), (w0 * SMALLER, dep0 * SMALLER)):
+                w1, dep1 = on_grid(w0 * SMALLER), on_grid(dep0 * SMALLER)
+                for w, dep in ((w0, dep0), (w1, dep0), (w0, dep1), (w1, dep1)):
                     mid = t + w / 2
                     p, d = street.line.at(min(max(mid, 0.0), street.line.length))
                     if mid < 0:
@@ -639,7 +687,8 @@ class Frontage:
                     poly = box_corners(c, yaw, dep, w)
                     if self.fits(poly):
                         self.place(poly)
-                        out.append(block_building(f"Building{self.buildings}", c, yaw, w, dep, h, colour, style))
+                        out.append(block_building(f"Building{self.buildings}", c, yaw, w, dep, h, colour, style,
+                                                  self.shared))
                         self.buildings += 1
                         t += w + gap
                         break
