@@ -67,7 +67,11 @@ class TiltSteering : public ::testing::TestWithParam<Level> {
   std::unique_ptr<engine::World> w;
 
   void SetUp() override {
+    // A new run of the game, whatever a test before this one in the process
+    // left of the process-wide steering choice.
     game::selections::reset();
+    DrivingControls::setScheme(ControlScheme::Wheel);
+    DrivingControls::setTiltAvailable(false);
     *GetParam().levelNo = GetParam().level;
     std::string err;
     game::LaunchOptions o;
