@@ -17,7 +17,12 @@
 #include <vector>
 
 #include "app/Console.h"
+// The window's keys are the client's: the browser build's unit tests, which
+// have no window, press the control through the console instead.
+#if __has_include("client/UiInput.h")
 #include "client/UiInput.h"
+#define RECOVERY_TEST_WINDOW_KEYS 1
+#endif
 #include "components/TIMER.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -270,8 +275,12 @@ TEST_P(Recovery, ABusStuckOffItsRouteIsPutBackOnItWithTheLevelAsItWas) {
 
 TEST_P(Recovery, TheKeyAndTheConsolePressTheControlAndAreRefusedWhileTheLevelHoldsTheBus) {
   game::Console console(*w);
+#ifdef RECOVERY_TEST_WINDOW_KEYS
   // The window's R key presses the button whose name holds the word.
   ASSERT_TRUE(client::UiInput::pressNamed(*w, client::kRecoverControl));
+#else
+  ASSERT_EQ(console.execute("recover"), "ok");
+#endif
   EXPECT_TRUE(rr->recovering());
   runSeconds(*w, RouteRecovery::kFadeOut + RouteRecovery::kFadeIn + 0.1);
   EXPECT_EQ(rr->recoveries, 1);
