@@ -23,9 +23,12 @@ engine::Vec3 CameraPullIn::place(const engine::World& w, engine::Vec3 pivot, eng
   const engine::Vec3 way = wanted - pivot;
   const float length = way.length();
   if (length < kSettled) return wanted;
+  // The sphere swept is the near plane's reach and the margin: the camera
+  // stops that far short of what it meets, whichever way it comes at it
+  // (past a wall as well as towards it).
   float clear = 1;
-  if (auto hit = w.casts().sphereCast(pivot, wanted, radius, engine::CastFor::Camera))
-    clear = std::max(0.0f, hit->distance - kMargin) / length;
+  if (auto hit = w.casts().sphereCast(pivot, wanted, radius + kMargin, engine::CastFor::Camera))
+    clear = hit->distance / length;
   if (clear <= share_ || (clear - share_) * length < kSettled)
     share_ = clear;
   else

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps a camera out of walls, canopies and tree crowns. A sphere that holds
-// the camera's whole near plane is cast from a pivot on what the camera
-// looks at (above the bus's roof) towards where the camera wants to be, and
-// the camera is put on that line short of the first thing the sphere meets.
+// the camera's whole near plane, and a margin round it, is cast from a pivot
+// on what the camera looks at (above the bus's roof) towards where the
+// camera wants to be, and the camera is put on that line where the sphere
+// first meets something.
 // It comes in at once, so that no frame shows the inside of a wall, and goes
 // back out slowly, so that pillars and trees going by do not make it jump.
 #include "engine/core/Math.h"
@@ -16,8 +17,9 @@ namespace game {
 
 class CameraPullIn {
  public:
-  // Between the sphere and what it met: float noise and the easing never
-  // bring the near plane onto the wall.
+  // Between the near plane's reach and what it met: float noise, the easing
+  // and what sticks out of a wall a little (window bands, sills) never
+  // reach the near plane.
   static constexpr float kMargin = 0.1f;
   // On the way back out what is left shrinks by a factor e every this many
   // seconds: nine tenths of the way in 0.7 s, slow enough not to jump,
@@ -38,8 +40,8 @@ class CameraPullIn {
   static float nearPlaneRadius(const engine::Camera* camera);
 
   // Where the camera goes this step: on the line from `pivot` to `wanted`,
-  // as far along as the way is clear (less the margin), eased back out over
-  // `dt` seconds after it was pulled in.
+  // as far along as the way is clear, eased back out over `dt` seconds
+  // after it was pulled in.
   engine::Vec3 place(const engine::World& w, engine::Vec3 pivot, engine::Vec3 wanted, float radius, float dt);
   // Out at once to wherever it is wanted next (a new view): the next
   // placing pulls in again if the way is not clear.
