@@ -85,6 +85,7 @@ LevelResult driveLevel(const LevelRun& run, std::unique_ptr<engine::World> w) {
     w->frame();
     ++frames;
     traffic.look();
+    if (run.eachFrame) run.eachFrame(*w);
   }
   r.gameSeconds = w->time() - start;
   r.deadlocks = traffic.deadlocks();

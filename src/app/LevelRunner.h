@@ -21,6 +21,8 @@ struct LevelRun {
   double limit = 600;           // game seconds before giving up
   bool throttleOnly = false;    // the pedal held, the wheel straight (RouteDriver::Style::ThrottleOnly)
   LaunchOptions launch;         // store, content, fps...
+  // Called after every frame of the drive: tests watch the level as it is played.
+  std::function<void(engine::World&)> eachFrame;
 };
 
 struct LevelResult {

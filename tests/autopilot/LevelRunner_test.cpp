@@ -1,7 +1,8 @@
 // The autopilot drives the player's bus along the active level's route with
 // the player's controls: first on a small route written here (a bend, a stop
 // that holds the bus, indicators, a finish), then through every level of the
-// game's mode scenes until the level's completion record is written.
+// game's mode scenes until the level's completion record is written, its
+// cameras watched in every view (support/CameraWatch.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "sim/vehicle/RouteDriver.h"
 #include "sim/vehicle/VehicleController.h"
 #include "state/Selections.h"
+#include "support/CameraWatch.h"
 #include "support/Completion.h"
 #include "support/TestWorld.h"
 
@@ -195,10 +197,18 @@ TEST_P(AutopilotLevels, CompletesTheLevelByDriving) {
   run.vehicle = c.level % 3;
   run.traffic = c.traffic;
   run.launch.memoryStore = true;
+  // Played without the traffic, the level's cameras are watched in every
+  // view (the cars are bodies: they change nothing of where a camera may be).
+  testing_support::CameraWatch cameras(scene + " level " + std::to_string(c.level));
+  if (!c.traffic) run.eachFrame = [&cameras](engine::World& w) { cameras(w); };
   game::LevelResult r = game::driveLevel(run);
   ASSERT_TRUE(r.world) << r.reason;
   engine::World& w = *r.world;
   EXPECT_TRUE(r.completed) << r.reason;
+  if (!c.traffic) {
+    EXPECT_GT(cameras.looks, 100);
+    EXPECT_EQ(cameras.faults, 0u) << cameras.said();
+  }
   EXPECT_EQ(r.line().rfind("completed " + std::to_string(c.mode) + " " + std::to_string(c.level) + " in ", 0), 0u)
       << r.line();
   // The completion record, as a player's completion writes it.

@@ -17,7 +17,7 @@ import random
 from functools import partial
 
 from kit import city, guidance, hud, objects, output, recovery, stars, streets, traffic, ui, volumes
-from kit.objects import audio, body, box_collider, camera, obj
+from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import look_at, mesh
 from kit.streets import Figure, slab
 from kit.ui import call, rect, set_active, stretch, text
@@ -347,7 +347,10 @@ world.append(obj("landmarks", children=landmarks))
 
 # The toll plaza: canopy, booths, islands and the barrier over our lane.
 toll = [
-    obj("tollCanopy", pos=(0, 6.2, TOLL_Z), comps=[mesh("box", (24, 0.7, 12), "#eceff1")], children=[
+    # The canopy, its sign and its stripe keep the cameras out (nothing else
+    # stops at them): the chase camera comes in under it, over the bus.
+    obj("tollCanopy", pos=(0, 6.2, TOLL_Z), comps=[mesh("box", (24, 0.7, 12), "#eceff1"),
+                                                   camera_blocker((24.2, 1.15, 12.2), (0, 0.075, 0))], children=[
         obj("tollCanopySign", pos=(0, 0.1, -6.05), comps=[mesh("box", (14, 1.1, 0.1), "#1565c0", emissive=True)]),
         obj("tollCanopyStripe", pos=(0, -0.4, 0), comps=[mesh("box", (24.1, 0.15, 12.1), "#ffc21a", emissive=True)])]),
     obj("tollIslandEast", pos=(6.6, 0, TOLL_Z), comps=[mesh("box", (2.6, 0.25, 14), "#ffca28", offset=(0, 0.125, 0))]),
@@ -446,7 +449,9 @@ for k, (x0, z0, x1, z1) in enumerate([(EDGE_W, EDGE_S, EDGE_E, EDGE_S + 1), (EDG
     edge.append(city.building(f"townWall{k}", x0, z0, x1, z1, 3.0, "#9e8f7e", "n", roof="#8d7f70", windows="#9e8f7e"))
 world.append(obj("townEdge", children=edge))
 
-# Street lights along every street, trees along the boulevards and the quay.
+# Street lights along every street (each side in turn, LIGHT_EVERY apart on
+# either), trees along the boulevards and the quay.
+LIGHT_EVERY, BOULEVARD_TREE_EVERY = 50.0, 25.0
 furniture = []
 BOULEVARDS = ("kingsAvenue", "parkLane", "towerStreet", "quayRoad", "crescentRoad")
 for s in net.streets:
@@ -454,12 +459,12 @@ for s in net.streets:
         continue
     off = s.half + city.KERB_WIDTH + 0.5
     for side in (1, -1):
-        for p, inward in city.along_street(net, s, 40.0, side * off, start=0 if side > 0 else 20):
+        for p, inward in city.along_street(net, s, LIGHT_EVERY, side * off, start=0 if side > 0 else LIGHT_EVERY / 2):
             furniture.append(city.street_light(f"streetLight{len(furniture)}", p, inward))
     if s.name in BOULEVARDS:
         toff = s.half + city.KERB_WIDTH + city.PAVEMENT_WIDTH - 0.9
         for side in (1, -1):
-            for p, _ in city.along_street(net, s, 20.0, side * toff, start=10):
+            for p, _ in city.along_street(net, s, BOULEVARD_TREE_EVERY, side * toff, start=BOULEVARD_TREE_EVERY / 2):
                 if any(x0 - 2 < p[0] < x1 + 2 and z0 - 2 < p[1] < z1 + 2 for x0, z0, x1, z1 in keep_out):
                     continue
                 furniture.append(city.tree(f"streetTree{len(furniture)}", p, brng.uniform(4.0, 5.5),
@@ -572,6 +577,15 @@ NARROW_BELOW, NARROW_SPEED, NARROW_LEAD = 9.0, 4.0, 15.0
 # The passenger stop: the shelter this far right of the lane, the bus held
 # this far right of it; the bus stands HOLD_BACK short of the shelter.
 STOP_SIDE, HOLD_SIDE, HOLD_BACK = 5.3, 0.9, 4.0
+# The cameras the boarding and the finish cut to, in the stop's frame and
+# the bus's: over the kerb behind the stop (where the pavement is narrow
+# the buildings stand less than two metres beyond the stop's middle), and
+# over its own lane ahead of it, clear of the trees and the buildings along
+# the pavements.
+BOARDING_CAM = (-0.5, 3.2, -13)
+ARRIVAL_CAM = (1.2, 3.6, 12.0)
+# A checkpoint stands this far along a straight.
+CHECKPOINT_RUN_IN = 35.0
 # The terminal at the finish stands this far right of the lane.
 TERMINAL_SIDE = 5.7
 STOP_X = AVENUE_X + 2.5 + STOP_SIDE  # where the stop stands before the level places it
@@ -596,9 +610,10 @@ def checkpoint(id_, pos, yaw):
                  "components": [audio("checkpoint", play_on_awake=True)],
                  "children": [
                      part(id_ + "_glow", (0.0, 0.05, 0.0), "box", (5.0, 0.02, 1.6), "#2fb344", emissive=True),
-                     part(id_ + "_spark0", (-1.8, 2.4, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True),
-                     part(id_ + "_spark1", (0.0, 3.1, 0.0), "sphere", (0.5, 0.5, 0.5), "#ffeb3b", emissive=True),
-                     part(id_ + "_spark2", (1.8, 2.4, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True)]},
+                     # Over the roof, clear of the driver's seat's view as the bus goes through.
+                     part(id_ + "_spark0", (-1.8, 3.3, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True),
+                     part(id_ + "_spark1", (0.0, 3.6, 0.0), "sphere", (0.5, 0.5, 0.5), "#ffeb3b", emissive=True),
+                     part(id_ + "_spark2", (1.8, 3.3, 0.0), "sphere", (0.4, 0.4, 0.4), "#ffeb3b", emissive=True)]},
                 {"id": id_ + "_trigger", "components": [
                     box_collider((5, 4, 2), center=(0, 2, 0), trigger=True),
                     {"type": "Chakpoint", "outer": id_ + "_outer", "inner": id_ + "_inner",
@@ -761,14 +776,18 @@ for n, L in enumerate(LEVELS):
                                        "defaultSpeed": 10}],
                 note="driving line from the start through the stop and the toll plaza to the finish: " + L["where"])
 
-    # Two checkpoints: on the way from the stop, and past the bridge.
+    # Two checkpoints: on the way from the stop, and past the bridge. Each
+    # stands where the bus has come CHECKPOINT_RUN_IN metres straight, so
+    # that it passes through the gate's middle (its sparks are at the
+    # windscreen's height either side).
     def quiet_spot(s):
         """The first spot from s on where the line runs straight, clear of junctions and bridges."""
         ends = [e for st in net.streets for e in (st.a, st.b)]
         while True:
             p, d = lane(s)
             on_bridge = any(st.bridge and city.seg_distance(st.a, st.b, p) < st.half + 1 for st in net.streets)
-            if line.straight_between(s - 12, s + 12) and not on_bridge and all(city.dist(p, e) > 18 for e in ends) \
+            if line.straight_between(s - CHECKPOINT_RUN_IN, s + 12) and not on_bridge \
+                    and all(city.dist(p, e) > 18 for e in ends) \
                     and not (s_toll - 30 < s < s_toll + 25):
                 return p, d
             s += 5
@@ -820,7 +839,8 @@ stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
         obj("busStop_sign", pos=(-0.9, 0, -3), children=[
             obj("busStop_signPole", comps=[mesh("cylinder", (0.1, 3, 0.1), "#9e9e9e", offset=(0, 1.5, 0))]),
             obj("busStop_signPlate", pos=(0, 3.0, 0), comps=[mesh("box", (0.08, 0.7, 0.7), "#ffc21a", emissive=True)])])]),
-    obj("busStop_boardingCam", active=False, pos=(3.5, 3.2, -13), rot=look_at((3.5, 3.2, -13), (-4.0, 1.2, -2)),
+    # Looking up the bus's side at its door.
+    obj("busStop_boardingCam", active=False, pos=BOARDING_CAM, rot=look_at(BOARDING_CAM, (-4.0, 1.2, -2)),
         comps=[camera(6)], note="shown while the passengers board"),
     obj("busStop_waiting", active=False, children=[
         person(f"waiting{k}", (0.1 - (k % 2) * 0.6, 0, -1.8 + k * 0.8), SHIRTS[k], yaw=-90) for k in range(5)]),
@@ -847,11 +867,10 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
         obj(f"{b}_bumper", pos=(0, 0.5, 5.55), comps=[mesh("box", (2.5, 0.25, 0.12), "#424242")]),
     ] + [obj(f"{b}_wheel{w}", pos=(wx, 0.5, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#15181c")])
          for w, (wx, wz) in enumerate([(-1.12, 3.6), (1.12, 3.6), (-1.12, -3.4), (1.12, -3.4)])]
-    finish_cam_pos = (8.5, 3.2, 8.0)
     intro_cam_pos = (-7.0, 3.5, 12.0)
     children = [
         # 0: the arrival camera, on from the finish.
-        obj(f"{b}_arrivalCam", active=False, pos=finish_cam_pos, rot=look_at(finish_cam_pos, (0, 1.5, 1.5)),
+        obj(f"{b}_arrivalCam", active=False, pos=ARRIVAL_CAM, rot=look_at(ARRIVAL_CAM, (0, 1.5, 1.5)),
             comps=[camera(6)]),
         # 1: passengers stepping off at the finish.
         obj(f"{b}_passengersOff", active=False, children=[

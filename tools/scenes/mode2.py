@@ -6,7 +6,7 @@ import math
 import random
 
 from kit import blocks, guidance, hud, objects, output, recovery, stars, streets, traffic
-from kit.objects import audio, body, box_collider, camera, obj
+from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import look_at, mesh, vec
 from kit.streets import Figure, building, slab
 from kit.ui import anchored, call, label, stretch
@@ -279,7 +279,8 @@ def city(route, lvl, keepout, streets=()):
                     kids = [obj(f"Windows{fl}", pos=(0, fl * 3.2 - 1.2, 0),
                                 comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), "#44576b")])
                             for fl in range(1, int(h // 3.2))]
-                    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + 0.4, 0.4, w + 0.4), "#6d6a66")]))
+                    roof = (dep + 0.4, 0.4, w + 0.4)
+                    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", roof, "#6d6a66"), camera_blocker(roof)]))
                     o = building(f"Building{bi}", (c[0], 0, c[1]), (dep, h, w), col, rot=(0, yaw, 0), children=kids)
                     out.append(o)
                     spots.append(dict(obj=o, rect=rect, a=a, d=d, r=r, side=side, along=along, setback=setback,
@@ -354,9 +355,8 @@ def bus(v, levels, stop_poses, finish_poses):
                          comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#1c1c1c")]))
     door_local = (1.27, 1.45, 3.9)
     # 0: finish view
-    finish_cam_pos = (5.6, 3.6, 13.0)
     finish_view = obj("FinishView", active=False, children=[
-        obj("FinishCam", pos=finish_cam_pos, rot=look_at(finish_cam_pos, (1.0, 1.2, 0.0), digits=None),
+        obj("FinishCam", pos=FINISH_CAM, rot=look_at(FINISH_CAM, (1.0, 1.2, 0.0), digits=None),
             comps=[camera(8, 55)]),
         obj("Confetti", pos=(0, 4.2, 0), children=[
             obj(f"Flake{k}", pos=((k % 4 - 1.5) * 0.8, (k // 4) * 0.5, (k % 5 - 2) * 2.0),
@@ -672,18 +672,36 @@ def shelter(name, pose):
     return obj(name, pos=p, rot=(0, pose[1], 0), children=parts)
 
 
+# The camera the finish cuts to, in the bus's frame as it stands at the
+# finish, and the room kept round it: no tree or building grows into it.
+FINISH_CAM = (5.6, 3.6, 13.0)
+FINISH_CAM_ROOM = 6.0
+
+# A checkpoint's beam: over the tallest bus with room, and under where the
+# chase camera passes through the gate, clear of its near plane's reach (at
+# 60 degrees on the widest screen). At the camera's own height the passed
+# beam, lit green, filled the screen as the camera went through it.
+GATE_BEAM = 4.3
+GATE_BEAM_DEPTH = 0.5
+TALLEST_BUS = 3.1
+CHASE_NEAR_REACH = 0.54
+assert GATE_BEAM + GATE_BEAM_DEPTH / 2 < CHASE_BEHIND[1] - CHASE_NEAR_REACH
+assert GATE_BEAM - GATE_BEAM_DEPTH / 2 > TALLEST_BUS
+
+
 def checkpoint(k, p, d, width=2 * ROAD_HALF):
     """The k-th checkpoint, across a road `width` wide at p (its direction d):
     the gate the bus drives through (PlayerMode2's child 0) and what shows
     once it is passed (child 1, with the checkpoint's sound)."""
     yaw = heading_of(d)
     half = width / 2
-    marker = obj("Gate", comps=[mesh("box", (width + 0.4, 0.5, 0.4), "#1e90ff", offset=(0, 5.2, 0), emissive=True)],
-                 children=[obj("PostL", pos=(-half - 0.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
-                           obj("PostR", pos=(half + 0.3, 0, 0), comps=[mesh("cylinder", (0.3, 5.4, 0.3), "#dddddd", offset=(0, 2.7, 0))]),
+    posts = GATE_BEAM + GATE_BEAM_DEPTH
+    marker = obj("Gate", comps=[mesh("box", (width + 0.4, GATE_BEAM_DEPTH, 0.4), "#1e90ff", offset=(0, GATE_BEAM, 0), emissive=True)],
+                 children=[obj("PostL", pos=(-half - 0.3, 0, 0), comps=[mesh("cylinder", (0.3, posts, 0.3), "#dddddd", offset=(0, posts / 2, 0))]),
+                           obj("PostR", pos=(half + 0.3, 0, 0), comps=[mesh("cylinder", (0.3, posts, 0.3), "#dddddd", offset=(0, posts / 2, 0))]),
                            obj("Line", pos=(0, 0.05, 0), comps=[mesh("box", (width - 0.2, 0.01, 0.6), "#1e90ff", emissive=True)])])
     passed = obj("Passed", active=False,
-                 comps=[mesh("box", (width + 0.4, 0.5, 0.4), "#2ecc40", offset=(0, 5.2, 0), emissive=True),
+                 comps=[mesh("box", (width + 0.4, GATE_BEAM_DEPTH, 0.4), "#2ecc40", offset=(0, GATE_BEAM, 0), emissive=True),
                         audio("checkpoint", play_on_awake=True, volume=0.9)])
     return volume(f"Checkpoint{k}", TAG_CHECKPOINT, (p[0], 0, p[1]), (width, 4.0, 3.0), rot=(0, yaw, 0),
                   children=[marker, passed])
@@ -770,6 +788,8 @@ def level(lv):
         keepout.append(box_xz(c[0], c[2], 14, 14))
     dc = world_of(fp, (-LANE, 0, 30))
     keepout.append(box_xz(dc[0], dc[2], 30, 30))
+    fc = world_of(fp, FINISH_CAM)
+    keepout.append(box_xz(fc[0], fc[2], FINISH_CAM_ROOM, FINISH_CAM_ROOM))
     corner_s = [c[4] for c in R.corners()]
     features = L["checks"] + [L["stop"], L["finish"]]
     for f in features:
@@ -1108,7 +1128,8 @@ def lighthouse(front, key, centre):
 def crane(key, pos, yaw):
     """A harbour crane on the quay, its boom out over the water (on its right)."""
     steel = "#e2a02a"
-    kids = [obj(f"Leg{k}", pos=(x, 0, z), comps=[mesh("box", (0.8, 14, 0.8), steel, offset=(0, 7, 0))])
+    kids = [obj(f"Leg{k}", pos=(x, 0, z), comps=[mesh("box", (0.8, 14, 0.8), steel, offset=(0, 7, 0)),
+                                                 camera_blocker((0.8, 14, 0.8), (0, 7, 0))])
             for k, (x, z) in enumerate(((-3.5, -4), (3.5, -4), (-3.5, 4), (3.5, 4)))]
     kids += [obj("Deck", pos=(0, 14.5, 0), comps=[mesh("box", (8.5, 1.2, 9.5), steel)]),
              obj("Cab", pos=(0, 16.2, 2), comps=[mesh("box", (3, 2.2, 3), "#3d4247")]),
@@ -1347,6 +1368,8 @@ def district_level(lv):
         keepout.append(blocks.box_corners((c[0], c[2]), pose[1], 14, 14))
     dc = world_of(fp, (-LANE, 0, 30))
     keepout.append(blocks.box_corners((dc[0], dc[2]), fp[1], 30, 30))
+    fc = world_of(fp, FINISH_CAM)
+    keepout.append(blocks.box_corners((fc[0], fc[2]), fp[1], FINISH_CAM_ROOM, FINISH_CAM_ROOM))
     kids = [obj("Streets", children=net.pieces())]
     for line, near, far, key in D.get("water", []):
         water, keep = water_along(line, near, far, key)

@@ -218,6 +218,10 @@ def street_lamp(x, z, yaw):
 
 # ------------------------------------------------------- lights and people
 
+# How far a signal's lamps stand from their pole, towards the road.
+SIGNAL_BESIDE_POLE = J.SIGNAL_BESIDE_POLE
+
+
 def traffic_light(name, cx, drum_id, green_id):
     """A signal over the northbound lane before the junction at (cx, 250).
     The lamp drum turns half a turn while "signalon" is true: its front face
@@ -227,7 +231,9 @@ def traffic_light(name, cx, drum_id, green_id):
                                                                               emissive=em)], id=oid)
     front = -0.36
     back = 0.36
-    drum = obj("SignalDrum", (cx + LANE - pole_x, 4.6, 0), None,
+    # On the pole at the roadside, not over the lane: over the lane it hung
+    # where the chase camera passes, which went through it.
+    drum = obj("SignalDrum", (-SIGNAL_BESIDE_POLE, 4.6, 0), None,
                [mesh("box", (0.9, 2.2, 0.6), "#1e1f22"),
                 {"type": "Animator", "parameters": ["signalon"], "param": "signalon", "onRotation": [0, 180, 0],
                  "speed": 6}],
@@ -245,10 +251,11 @@ def traffic_light(name, cx, drum_id, green_id):
     stop = obj("TrafficStop", (cx + LANE - pole_x, 0, 0.5), None,
                [{"type": "TrafficLight", "cycle": False, "width": LANE}], id=drum_id + "Stop")
     return obj(name, (pole_x, 0, 236.0), None, [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0)),
+                                                J.signal_blocker(),
                                                 {"type": "SignalTrafficLights", "signal": drum_id,
                                                  "param": "signalon", "lights": [drum_id + "Stop"]}],
-               [obj("Arm", ((cx + LANE - pole_x) / 2, 5.9, 0), None,
-                    [mesh("box", (abs(cx + LANE - pole_x) + 0.4, 0.2, 0.2), "#2b2d30")]),
+               [obj("Arm", (-SIGNAL_BESIDE_POLE / 2, 5.9, 0), None,
+                    [mesh("box", (SIGNAL_BESIDE_POLE + 0.4, 0.2, 0.2), "#2b2d30")]),
                 drum,
                 obj("Sign", (0, 3.2, -0.2), None, [mesh("box", (0.8, 0.8, 0.05), "#f5f5f5")]),
                 stop])

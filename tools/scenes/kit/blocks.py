@@ -15,7 +15,7 @@ faces +X, and right of a heading is (z, -x), as kit.parts has it.
 """
 import math
 
-from .objects import box_collider, obj
+from .objects import box_collider, camera_blocker, obj
 from .parts import heading, mesh
 from .streets import building, slab
 
@@ -570,8 +570,9 @@ def building_dressing(w, dep, h, style):
     kids = [obj(f"Windows{fl}", pos=(0, fl * style.floor - 1.2, 0),
                 comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), style.windows)])
             for fl in range(1, bands + 1)]
-    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", (dep + style.roof_lip, style.roof_height,
-                                                                  w + style.roof_lip), style.roof)]))
+    # The roof's lip stands out over the walls, and the cameras keep out of it.
+    roof = (dep + style.roof_lip, style.roof_height, w + style.roof_lip)
+    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", roof, style.roof), camera_blocker(roof)]))
     return kids
 
 

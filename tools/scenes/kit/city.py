@@ -14,7 +14,7 @@ cutting at a junction.
 """
 import math
 
-from .objects import box_collider, obj
+from .objects import box_collider, camera_blocker, obj
 from .parts import mesh
 
 ASPHALT = "#3a3d42"
@@ -455,7 +455,7 @@ CIRCUS_APPROACH = 12.0
 CIRCUS_JOIN = 32.0
 # Arcs are drawn in chords of this many degrees: a driver looking 7 m or
 # more ahead along the line sees no corner in them.
-ARC_STEP = 15.0
+ARC_STEP = 22.5
 
 
 class Bend:
@@ -637,6 +637,10 @@ def building(key, x0, z0, x1, z1, height, colour, face, roof="#5d4037", windows=
              mesh("box", (round(w + 0.4, 2), 0.3, round(d + 0.4, 2)), roof, offset=(0, round(height + 0.15, 2), 0))]
     if solid:
         comps.append(box_collider((round(w, 2), round(height, 2), round(d, 2))))
+    # The cameras keep out of all of it, roof and all, solid or not (a row's
+    # solid may not reach as high as each of its buildings).
+    comps.append(camera_blocker((round(w + 0.4, 2), round(height + 0.3, 2), round(d + 0.4, 2)),
+                                (0, round((height + 0.3) / 2, 2), 0)))
     return obj(key, pos=(round(cx, 2), 0.0, round(cz, 2)), comps=comps)
 
 
@@ -744,19 +748,23 @@ TRUNK = "#6d4c41"
 
 
 def tree(key, p, height, crown="#388e3c", width=2.6):
-    """A trunk and a round crown, as one object."""
+    """A trunk and a round crown, as one object; the cameras keep out of the crown."""
+    crown_size = (width, round(width * 1.08, 2), width)
+    crown_at = (0, round(height * 0.62, 2), 0)
     return obj(key, pos=(round(p[0], 2), 0.0, round(p[1], 2)), comps=[
         mesh("cylinder", (0.35, round(height * 0.45, 2), 0.35), TRUNK, offset=(0, round(height * 0.22, 2), 0)),
-        mesh("sphere", (width, round(width * 1.08, 2), width), crown, offset=(0, round(height * 0.62, 2), 0))])
+        mesh("sphere", crown_size, crown, offset=crown_at), camera_blocker(crown_size, crown_at)])
 
 
 def street_light(key, p, facing):
     """A lamp post whose arm reaches over the road in direction `facing`."""
     arm = (round(facing[0] * 0.9, 2), 6, round(facing[1] * 0.9, 2))
     lamp = (round(abs(facing[0]) * 1.8 + 0.4, 2), 0.15, round(abs(facing[1]) * 1.8 + 0.4, 2))
+    # The cameras keep out of the pole and of the lamp over the road.
     return obj(key, pos=(round(p[0], 2), 0.0, round(p[1], 2)), comps=[
         mesh("cylinder", (0.15, 6, 0.15), "#616161", offset=(0, 3, 0)),
-        mesh("box", lamp, "#fff8e1", offset=arm, emissive=True)])
+        mesh("box", lamp, "#fff8e1", offset=arm, emissive=True),
+        camera_blocker((0.15, 6, 0.15), (0, 3, 0)), camera_blocker(lamp, arm)])
 
 
 def along_street(net, street, every, offset, start=0.0):

@@ -10,7 +10,7 @@ traffic and the autopilot stop for while it is red.
 """
 import math
 
-from .objects import obj
+from .objects import camera_blocker, obj
 from .parts import box, heading, mesh
 from .streets import building
 
@@ -117,6 +117,18 @@ def roundabout(key, x, z, outer, island, monument=None):
                kids)
 
 
+# How far a traffic light's lamps stand from their pole, towards the road:
+# clear of the lane, whose buses and chase cameras pass under nothing.
+SIGNAL_BESIDE_POLE = 0.75
+
+
+def signal_blocker():
+    """What the cameras keep out of at a traffic light: its pole, the bracket
+    and the lamps beside it (in the pole's space, the road at -X)."""
+    x0, x1 = -SIGNAL_BESIDE_POLE - 0.45, 0.125
+    return camera_blocker((round(x1 - x0, 3), 6.0, 0.6), (round((x0 + x1) / 2, 3), 3.0, 0))
+
+
 def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_width=3.5):
     """A traffic light for the lane going `travel_heading`, its stop line
     at `stop` (the lane's centre), its pole on the kerb `lane_right` metres
@@ -129,7 +141,9 @@ def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_
     lamp = lambda n, y, col, em, i=None: obj(n, (0, y, -0.36), None, [mesh("sphere", (0.55, 0.55, 0.2), col,
                                                                          emissive=em)], id=i)
     # In the pole's space: +X is right of the lane, so the lane is at -X.
-    head = obj("Head", (-lane_right, 4.6, 0), None, [mesh("box", (0.9, 2.2, 0.6), "#1e1f22")], [
+    # The lamps hang beside the pole, not over the lane, where the chase
+    # camera passes.
+    head = obj("Head", (-SIGNAL_BESIDE_POLE, 4.6, 0), None, [mesh("box", (0.9, 2.2, 0.6), "#1e1f22")], [
         lamp("RedOff", 0.68, "#4a1515", False),
         lamp("Red", 0.68, "#ff2a2a", True, oid + "Red"),
         lamp("AmberOff", 0.0, "#4a3a10", False),
@@ -141,8 +155,9 @@ def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_
                    [obj("Paint", (0, PAINT_Y + 0.002, 0.3), None,
                         [mesh("box", (lane_width * 2 - 0.4, 0.01, 0.6), WHITE, emissive=True)])], id=oid)
     return obj(key, (pole[0], 0, pole[1]), (0, travel_heading, 0),
-               [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0))],
-               [obj("Arm", (-lane_right / 2, 5.9, 0), None, [mesh("box", (lane_right + 0.4, 0.2, 0.2), "#2b2d30")]),
+               [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0)), signal_blocker()],
+               [obj("Arm", (-SIGNAL_BESIDE_POLE / 2, 5.9, 0), None,
+                    [mesh("box", (SIGNAL_BESIDE_POLE + 0.4, 0.2, 0.2), "#2b2d30")]),
                 head, stop_obj])
 
 
@@ -207,7 +222,8 @@ def templates():
     trees = {}
     for name, crown, h in (("TreeRound", "#4c8c3f", 4.6), ("TreeDark", "#356b32", 5.4), ("TreeLight", "#5f9e47", 3.8)):
         trees[name] = obj(name, comps=[mesh("cylinder", (0.35, h, 0.35), "#6b4a2b", offset=(0, h / 2, 0))],
-                          children=[obj("Crown", (0, h, 0), None, [mesh("sphere", (3.2, 3.0, 3.2), crown)])])
+                          children=[obj("Crown", (0, h, 0), None, [mesh("sphere", (3.2, 3.0, 3.2), crown),
+                                                                      camera_blocker((3.2, 3.0, 3.2))])])
     shelter = obj("BusShelter", comps=[mesh("box", (4.2, 0.12, 1.8), "#6c7a89", offset=(0, 2.6, 0))], children=[
         obj("Back", (0, 1.3, 0.85), None, [mesh("box", (4.2, 2.5, 0.08), "#a9cce3")]),
         obj("Bench", (0, 0.45, 0.5), None, [mesh("box", (3.2, 0.1, 0.5), "#7b5b3a")]),

@@ -154,3 +154,11 @@ def box_collider(size, center=None, trigger=False, size_first=False):
         if trigger:
             c["trigger"] = True
     return c
+
+
+def camera_blocker(size, center=None):
+    """A CameraBlocker of `size`, centred `center` (default: the object's
+    origin): a box only the cameras are kept out of (a canopy, a tree's
+    crown, a building the bus is not stopped by); nothing collides with it."""
+    write = layout().sizes
+    return {"type": "CameraBlocker", "center": write(center if center is not None else (0, 0, 0)), "size": write(size)}

@@ -3,7 +3,7 @@ trees and people. Sizes in metres; a slab stands on the ground (its mesh
 lifted half its height), so its position is where it touches the road."""
 from collections import namedtuple
 
-from .objects import box_collider, obj
+from .objects import box_collider, camera_blocker, obj
 from .palette import SKIN
 from .parts import mesh, part
 
@@ -19,10 +19,10 @@ def slab(key, pos, size, color, rot=None, emissive=False):
 
 def building(key, pos, size, color, rot=None, children=None, solid=True, size_first=False):
     """A block of `size` (across, height, along) standing at `pos`; a solid
-    one stops the bus. `children` are its windows, roof and door."""
+    one stops the bus. `children` are its windows, roof and door. One that
+    is not solid still keeps the cameras out (a camera blocker of its size)."""
     comps = [mesh("box", size, color, offset=(0, size[1] / 2, 0))]
-    if solid:
-        comps.append(box_collider(size, size_first=size_first))
+    comps.append(box_collider(size, size_first=size_first) if solid else camera_blocker(size, (0, size[1] / 2, 0)))
     return obj(key, pos, rot, comps=comps, children=children)
 
 
@@ -33,7 +33,8 @@ def tree(key, pos, trunk_height, crown_height, crown_size, crown_color, trunk_co
     1's trees, whose trunks are lifted by `trunk_lift`)."""
     lift = trunk_lift if trunk_lift is not None else trunk_height / 2
     trunk = mesh("cylinder", (TRUNK_WIDTH, trunk_height, TRUNK_WIDTH), trunk_color, offset=(0, lift, 0))
-    crown = obj(crown_key, (0, crown_height, 0), comps=[mesh("sphere", crown_size, crown_color)])
+    # Nothing stops the bus under a crown, but the cameras keep out of it.
+    crown = obj(crown_key, (0, crown_height, 0), comps=[mesh("sphere", crown_size, crown_color), camera_blocker(crown_size)])
     if trunk_key:
         return obj(key, pos, children=[obj(trunk_key, comps=[trunk]), crown])
     return obj(key, pos, comps=[trunk], children=[crown])
