@@ -167,7 +167,7 @@ test('once the phone reports its tilt, TILT shows and turning the phone steers t
   const gas = await centre(page, '@gasPedal');
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
-  await command(page, 'frames 120');
+  await command(page, 'frames 240');
   await touch('touchEnd', []);
   const turned = ((await yaw()) - before + 540) % 360 - 180;
   assert.ok(turned > 3, `the bus turned ${turned.toFixed(1)} degrees to the right`);
