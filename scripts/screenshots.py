@@ -11,6 +11,7 @@ import argparse
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,44 @@ def session(game, store, shot, args, steps):
     print("saved", shot)
 
 
+def views_by_a_wall(game, store, out):
+    """Each of the chase camera's four views (behind, far behind, high over,
+    the driver's seat) with the bus scraping along a building: Mode 1's
+    first level, the bus steered off its street into the row of buildings on
+    its right and driven on along their wall, then F12 in each view in turn
+    (the camera button's key steps the view). The pictures F12 saves are
+    named by frame in the game's folder; they are moved to `out` in order."""
+    q = shlex.quote
+    with tempfile.TemporaryDirectory() as run:
+        log = os.path.join(run, "game.log")
+        press = "xdotool key --window \"$win\" "
+        hold = lambda key, down: f"xdotool {'keydown' if down else 'keyup'} --window \"$win\" {key}"
+        saved = lambda n: f"until [ $(grep -c 'screenshot saved to' {q(log)}) -ge {n} ]; do sleep 0.1; done"
+        steps = ["sleep 11",  # the gameplay camera is on 7 s into the level
+                 hold("Up", True), hold("Right", True), "sleep 2.5", hold("Right", False), "sleep 2",
+                 hold("Up", False), "sleep 1.5"]
+        for k in range(4):
+            steps += [press + "F12", saved(k + 1), press + "c", "sleep 2.5"]
+        script = (f"cd {q(run)}\nSDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} "
+                  f"--scene Mode1 --ads none > {q(log)} 2>&1 &\npid=$!\nwin=\n"
+                  "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
+                  "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nkill $pid\nwait $pid || true\n")
+        with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
+            f.write(script)
+        try:
+            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", f.name], check=True)
+        finally:
+            os.unlink(f.name)
+        shots = sorted((f for f in os.listdir(run) if f.startswith("busgame-") and f.endswith(".png")),
+                       key=lambda f: int(f[len("busgame-"):-len(".png")]))
+        if len(shots) != 4:
+            sys.exit(f"the views by a wall: {len(shots)} pictures saved, not 4")
+        for k, name in enumerate(shots):
+            dest = out(f"camera-view{k + 1}-wall.png")
+            shutil.move(os.path.join(run, name), dest)
+            print("saved", dest)
+
+
 def click(scene, wanted, after):
     x, y = centre(scene, wanted)
     return f"sleep {after}\nxdotool mousemove --window \"$win\" {x} {y}\nsleep 0.2\nxdotool click --window \"$win\" 1"
@@ -109,6 +148,8 @@ def main():
         # Mode 2's first street with its corner ahead: the autopilot signalling
         # right, the guide's arrow pointing right and its map turning with the road.
         session(a.game, player, out("mode2-guide-turn.png"), "--scene Mode2 --autopilot --ads none --quit-after 24", [])
+        # The four camera views with the bus along a building's wall: no view goes into it.
+        views_by_a_wall(a.game, player, out)
 
 
 if __name__ == "__main__":
