@@ -449,31 +449,6 @@ for k, (x0, z0, x1, z1) in enumerate([(EDGE_W, EDGE_S, EDGE_E, EDGE_S + 1), (EDG
     edge.append(city.building(f"townWall{k}", x0, z0, x1, z1, 3.0, "#9e8f7e", "n", roof="#8d7f70", windows="#9e8f7e"))
 world.append(obj("townEdge", children=edge))
 
-# Street lights along every street (each side in turn, LIGHT_EVERY apart on
-# either), trees along the boulevards and the quay.
-LIGHT_EVERY, BOULEVARD_TREE_EVERY = 50.0, 25.0
-furniture = []
-BOULEVARDS = ("kingsAvenue", "parkLane", "towerStreet", "quayRoad", "crescentRoad")
-for s in net.streets:
-    if not s.pavements:
-        continue
-    off = s.half + city.KERB_WIDTH + 0.5
-    for side in (1, -1):
-        for p, inward in city.along_street(net, s, LIGHT_EVERY, side * off, start=0 if side > 0 else LIGHT_EVERY / 2):
-            furniture.append(city.street_light(f"streetLight{len(furniture)}", p, inward))
-    if s.name in BOULEVARDS:
-        toff = s.half + city.KERB_WIDTH + city.PAVEMENT_WIDTH - 0.9
-        for side in (1, -1):
-            for p, _ in city.along_street(net, s, BOULEVARD_TREE_EVERY, side * toff, start=BOULEVARD_TREE_EVERY / 2):
-                if any(x0 - 2 < p[0] < x1 + 2 and z0 - 2 < p[1] < z1 + 2 for x0, z0, x1, z1 in keep_out):
-                    continue
-                furniture.append(city.tree(f"streetTree{len(furniture)}", p, brng.uniform(4.0, 5.5),
-                                           brng.choice(["#2e7d32", "#388e3c", "#43a047"])))
-for k, x in enumerate(range(int(EDGE_W) + 10, int(EDGE_E) - 5, 24)):
-    if x < FOUNDRY_X + 5 and all(abs(x - s.a[0]) > 9 for s in net.streets if s.bridge):
-        furniture.append(city.tree(f"quayTree{k}", (x, RIVER_N + 8), brng.uniform(4.5, 6.0), "#388e3c"))
-world.append(obj("streetFurniture", children=furniture))
-
 # ------------------------------------------------------------------ levels
 #
 # Each level: the streets its route follows (centre-line corners, the
@@ -556,6 +531,44 @@ LEVEL_TRAFFIC = [
               (PARK_WEST_X, MARKET_Z), (FOUNDRY_X, MARKET_Z), (FOUNDRY_X, TOWER_Z)], "cars": 10, "speed": 9.0},
 ]
 assert len(LEVEL_TRAFFIC) == len(LEVELS)
+
+# Street lights along every street (each side in turn, LIGHT_EVERY apart on
+# either), trees along the boulevards and the quay; none within CLEAR_ROUND
+# metres of a level's stop or finish, where the cameras of the boarding and
+# the arrival stand over the pavement.
+LIGHT_EVERY, BOULEVARD_TREE_EVERY = 50.0, 25.0
+CLEAR_ROUND = 20.0
+clear_spots = [L[k] for L in LEVELS for k in ("stop", "finish")]
+
+
+def clear_spot(p):
+    return all(city.dist(p, q) > CLEAR_ROUND for q in clear_spots)
+
+
+furniture = []
+BOULEVARDS = ("kingsAvenue", "parkLane", "towerStreet", "quayRoad", "crescentRoad")
+for s in net.streets:
+    if not s.pavements:
+        continue
+    off = s.half + city.KERB_WIDTH + 0.5
+    for side in (1, -1):
+        for p, inward in city.along_street(net, s, LIGHT_EVERY, side * off, start=0 if side > 0 else LIGHT_EVERY / 2):
+            if clear_spot(p):
+                furniture.append(city.street_light(f"streetLight{len(furniture)}", p, inward))
+    if s.name in BOULEVARDS:
+        toff = s.half + city.KERB_WIDTH + city.PAVEMENT_WIDTH - 0.9
+        for side in (1, -1):
+            for p, _ in city.along_street(net, s, BOULEVARD_TREE_EVERY, side * toff, start=BOULEVARD_TREE_EVERY / 2):
+                if any(x0 - 2 < p[0] < x1 + 2 and z0 - 2 < p[1] < z1 + 2 for x0, z0, x1, z1 in keep_out) \
+                        or not clear_spot(p):
+                    continue
+                furniture.append(city.tree(f"streetTree{len(furniture)}", p, brng.uniform(4.0, 5.5),
+                                           brng.choice(["#2e7d32", "#388e3c", "#43a047"])))
+for k, x in enumerate(range(int(EDGE_W) + 10, int(EDGE_E) - 5, 24)):
+    if x < FOUNDRY_X + 5 and all(abs(x - s.a[0]) > 9 for s in net.streets if s.bridge) and clear_spot((x, RIVER_N + 8)):
+        furniture.append(city.tree(f"quayTree{k}", (x, RIVER_N + 8), brng.uniform(4.5, 6.0), "#388e3c"))
+world.append(obj("streetFurniture", children=furniture))
+
 
 # What PlayerBusSim reacts to, by the names its class gives the tags (kTag...),
 # and what the bus carries for Chakpoint to let it through.
@@ -778,8 +791,7 @@ for n, L in enumerate(LEVELS):
 
     # Two checkpoints: on the way from the stop, and past the bridge. Each
     # stands where the bus has come CHECKPOINT_RUN_IN metres straight, so
-    # that it passes through the gate's middle (its sparks are at the
-    # windscreen's height either side).
+    # that it goes through the gate's middle, straightened out of the corner.
     def quiet_spot(s):
         """The first spot from s on where the line runs straight, clear of junctions and bridges."""
         ends = [e for st in net.streets for e in (st.a, st.b)]
