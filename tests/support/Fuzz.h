@@ -71,6 +71,7 @@ namespace detail {
 inline char g_current[64 * 1024];  // written before each input, read when dying
 inline std::atomic<int64_t> g_beat{0};
 inline std::atomic<bool> g_watching{false};
+inline std::atomic<bool> g_idle{false};  // between inputs: the tests that follow in the process are not timed
 
 inline void writeCurrent(const char* why) {
   ssize_t ignored = ::write(2, why, std::strlen(why));
@@ -96,6 +97,7 @@ inline void current(const std::string& text) {
   std::memcpy(detail::g_current, text.data(), n);
   detail::g_current[n] = 0;
   detail::g_beat = detail::now();
+  detail::g_idle = false;
 }
 
 // Installs the reporter: the sanitizers' death callback, handlers for the
@@ -124,7 +126,7 @@ inline void watch(int hangSeconds = 120) {
   std::thread([hangSeconds] {
     for (;;) {
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      if (detail::now() - detail::g_beat > hangSeconds) {
+      if (!detail::g_idle && detail::now() - detail::g_beat > hangSeconds) {
         detail::writeCurrent("\n*** fuzz: no progress for a long time (a hang?) on this input:\n");
         std::abort();
       }
@@ -132,7 +134,12 @@ inline void watch(int hangSeconds = 120) {
   }).detach();
 }
 
-// The run is between inputs: nothing to blame.
-inline void idle() { current("(between inputs)"); }
+// The run is between inputs: nothing to blame, and nothing to time (the
+// watchdog outlives the fuzz tests, and the tests run after them in the same
+// process, a level driven to its end say, may take minutes).
+inline void idle() {
+  current("(between inputs)");
+  detail::g_idle = true;
+}
 
 }  // namespace fuzz
