@@ -42,6 +42,7 @@ constexpr TagTarget kTagTargets[] = {
     {Player_M3::kTagLeftIndicatorCheck, Target::Rule},
     {Player_M3::kTagRedLightCheck, Target::Rule},
     {Player_M3::kTagFinalRedLightCheck, Target::Rule},
+    {Player_M3::kTagLightCheck, Target::Rule},
     {Player_M3::kTagFinalRulesCheck, Target::Rule},
     {Player_M3::kTagFinish, Target::Finish},
     {Player_M3::kTagFinalFinish, Target::Finish},

@@ -124,7 +124,7 @@ TEST(Content, EveryTagATriggerHandlerReactsToIsInTheScenesThatPlaceIt) {
        {Player_M3::kTagRightTurnAlert, Player_M3::kTagLeftTurnAlert, Player_M3::kTagLevel3Alert,
         Player_M3::kTagLevel4Alert, Player_M3::kTagFinalLevelAlert, Player_M3::kTagRightIndicatorCheck,
         Player_M3::kTagLeftIndicatorCheck, Player_M3::kTagSignal, Player_M3::kTagRedLightCheck,
-        Player_M3::kTagFinalRedLightCheck, Player_M3::kTagPedestrians, Player_M3::kTagMarker, Player_M3::kTagFail,
+        Player_M3::kTagFinalRedLightCheck, Player_M3::kTagLightCheck, Player_M3::kTagPedestrians, Player_M3::kTagMarker, Player_M3::kTagFail,
         Player_M3::kTagFinish, Player_M3::kTagFinalRulesCheck, Player_M3::kTagFinalFinish}},
       // Every level's bus carries the first player tag; the others would be
       // a second, third and fourth player's, and no scene has those buses.

@@ -1,6 +1,6 @@
 // The recover control in the three modes' levels, on the game's own scenes:
-// a bus driven into a corner of walls off its route, the throttle held (in
-// Mode 3, whose bus drives through walls, standing there on its brake), is
+// a bus driven into a corner of walls off its route, the throttle held (or,
+// in Mode 3 once more, standing there on its brake with no walls), is
 // put back on the nearest point of the route within kStuckSeconds and the
 // fade, facing along it and at rest, with the level's clock running on and
 // its keys and volumes as they were; while the level holds the bus a press
@@ -8,6 +8,7 @@
 // the control by its name, and the console's `recover` presses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -70,10 +71,8 @@ struct Mode {
   int level;
   // What the player does before driving (Mode 3's instructions: DRIVE).
   std::function<void(World&)> toDriving;
-  // Whether a corner of walls holds its bus. Mode 3's bus switches off every
-  // collider its trigger meets (each volume of its levels acts once), a
-  // wall's too, and drives on through it: there it stands off the route
-  // with the brake held instead.
+  // Whether the bus is walled into its corner with the throttle held (or
+  // stands there off the route with the brake held instead).
   bool walled;
   // The level holds the bus, as at its stop or its pause, and what the
   // console's recover answers then.
@@ -106,6 +105,14 @@ const Mode kModes[] = {
     {"Mode2", &game::selections::levelMode2, 3, nullptr, true,
      // The pickup: the driving buttons, and the control with them, go.
      [](World& w, Object& bus) { touchTagged(w, bus, "pas_UP"); }, "error no recover control showing"},
+    {"Mode3", &game::selections::levelMode3, 0,
+     [](World& w) {
+       runSeconds(w, 2);  // the instructions come up
+       ASSERT_EQ(engine::ui::click(w, w.findById("instPanel0")->child(0)), "");  // DRIVE
+     },
+     true,
+     // The pause holds the bus at once; the display stays through the ad break.
+     [](World& w, Object&) { press(w, "GamePlay_M3", "Pause_M3"); }, "error recovery refused: the level is holding the bus"},
     {"Mode3", &game::selections::levelMode3, 0,
      [](World& w) {
        runSeconds(w, 2);  // the instructions come up
@@ -255,10 +262,12 @@ TEST_P(Recovery, ABusStuckOffItsRouteIsPutBackOnItWithTheLevelAsItWas) {
   EXPECT_GE(took, RouteRecovery::kStuckSeconds);
   EXPECT_LE(took, RouteRecovery::kStuckSeconds + RouteRecovery::kFadeOut + 2 * w->fixedFrameTime());
 
-  // On the route's point nearest to where it stood, along it, at rest.
+  // On the route's point nearest to where it stood (no further along than
+  // the bus had got: a bus pushing on into a wall can stand a little ahead
+  // of its last place on the route), along it, at rest.
   const engine::RouteLine::Foot now = line.project(bus->position()), nearest = line.project(stood);
   EXPECT_LT(now.off, 0.05f);
-  EXPECT_NEAR(now.along, nearest.along, 0.05f);
+  EXPECT_NEAR(now.along, std::min(nearest.along, rr->reached()), 0.05f);
   const Vec3 heading = line.directionAt(now.along), fwd = bus->forward();
   EXPECT_GT(fwd.x * heading.x + fwd.z * heading.z, 0.9999f);
   EXPECT_NEAR(bus->up().y, 1.0f, 1e-5f);
@@ -301,6 +310,8 @@ TEST_P(Recovery, TheKeyAndTheConsolePressTheControlAndAreRefusedWhileTheLevelHol
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Recovery, ::testing::ValuesIn(kModes),
-                         [](const ::testing::TestParamInfo<Mode>& i) { return std::string(i.param.scene); });
+                         [](const ::testing::TestParamInfo<Mode>& i) {
+                           return std::string(i.param.scene) + (i.param.walled ? "" : "OnItsBrake");
+                         });
 
 }  // namespace

@@ -288,6 +288,7 @@ TAG_LEFT_INDICATOR_CHECK = "Rule_ChekL2"
 TAG_SIGNAL = "signal"
 TAG_RED_LIGHT_CHECK = "rulechek3"
 TAG_FINAL_RED_LIGHT_CHECK = "rulechek5"
+TAG_LIGHT_CHECK = "rulechek_light"
 TAG_PEDESTRIANS = "manwalkL4"
 TAG_MARKER = "chek"
 TAG_FAIL = "fail"
@@ -689,8 +690,9 @@ def levels():
 # centre: the harbour to the east, the old town to the north and the ring
 # by the stadium to the south. Each district is built inside its level's
 # object, so only the level being played is drawn and stepped. Their
-# red lights switch by themselves (traffic and the autopilot stop at them);
-# the judged rules are the indicators at the turns.
+# red lights switch by themselves (traffic and the autopilot stop at them)
+# and are judged where the bus crosses their stop lines, as are the
+# indicators at the turns.
 
 NARROW_W = 9.0      # the old town's lanes: one narrow lane each way
 NARROW_LANE = 2.25
@@ -770,7 +772,8 @@ def harbour():
     green = [lamps_and_trees("PierTrees", (PX, 134), (PX, 270), 9.4, rnd),
              lamps_and_trees("HarbourTrees", (HX, -10), (HX, 230), 9.4, rnd, skip=[(HX, QZ)]),
              lamps_and_trees("QuayLamps", (HX + h, QZ), (PX - h, QZ), 9.4, rnd, every=18, skip=[(CX, QZ)])]
-    light = J.signal("QuayLight", "L5_light", (CX - h - 1, QZ - LANE), 90, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 2.0)
+    light = J.signal("QuayLight", "L5_light", (CX - h - 1, QZ - LANE), 90, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 2.0,
+                     check_tag=TAG_LIGHT_CHECK)
     return obj("Harbour", children=[ground("HarbourGround", 380, -120, 780, 300), obj("Roads", children=roads),
                                     obj("Waterfront", children=water), obj("ContainerYard", children=yard),
                                     obj("Frontages", children=fronts), obj("Pavements", children=green), light])
@@ -810,9 +813,10 @@ def old_town():
     stop = [J.placed("BusShelter", "BusShelter", (45, MZ - LANE - 6.2), 180)]
     green = [lamps_and_trees("TownTrees", (TX, 430), (TX, 640), 9.4, rnd, skip=[(TX, MZ)]),
              lamps_and_trees("RiverTrees", (170, RZ), (320, RZ), -5.4, rnd, every=12)]
-    lights = [J.signal("TownLight", "L6_light0", (TX + LANE, MZ - h - 8), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 6.0),
+    lights = [J.signal("TownLight", "L6_light0", (TX + LANE, MZ - h - 8), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 6.0,
+                       check_tag=TAG_LIGHT_CHECK),
               J.signal("ChurchLight", "L6_light1", (LX - h - 8, MZ - LANE), 90, LANE + 1.2, LIGHT_GREEN, LIGHT_RED,
-                       0.0)]
+                       0.0, check_tag=TAG_LIGHT_CHECK)]
     return obj("OldTown", children=[ground("OldTownGround", -160, 400, 340, 780), obj("Roads", children=roads),
                                     obj("RiverSide", children=river), obj("ChurchSquare", children=square),
                                     obj("Frontages", children=fronts), obj("ParkedCars", children=parked),
@@ -857,8 +861,9 @@ def ring():
     green = [lamps_and_trees("StadiumTrees", (SX, -480), (SX, -190), 9.4, rnd, skip=[(SX, RZ)]),
              lamps_and_trees("SouthTrees", (CX, RZ + RING_OUTER), (CX, -170), 9.4, rnd, skip=[(CX, PZ)])]
     lights = [J.signal("StadiumLight", "L7_light0", (SX + LANE, RZ - h - 8), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED,
-                       4.0),
-              J.signal("ParkLight", "L7_light1", (CX + LANE, PZ - h - 1), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 0.0)]
+                       4.0, check_tag=TAG_LIGHT_CHECK),
+              J.signal("ParkLight", "L7_light1", (CX + LANE, PZ - h - 1), 0, LANE + 1.2, LIGHT_GREEN, LIGHT_RED, 0.0,
+                       check_tag=TAG_LIGHT_CHECK)]
     return obj("Ring", children=[ground("RingGround", -200, -520, 260, -150), obj("Roads", children=roads),
                                  J.stadium("Stadium", -130, -420), obj("Park", children=park),
                                  obj("Frontages", children=fronts), obj("BusStop", children=stop),
@@ -1204,6 +1209,10 @@ def ui():
                                       words(ALERTS[k], 28, "#1b1b1b")], id=f"alert{k}", active=False)
               for k in range(len(ALERTS))]
 
+    def light_verdict(oid, name, text, colour):
+        return obj(name, comps=[anchored((0.5, 0), (0, 332), (640, 56), pivot=(0.5, 0)),
+                                {"type": "Image", "color": colour}, words(text, 30)], id=oid, active=False)
+
     def verdicts(oid, name, texts, colour):
         return obj(name, comps=[anchored(stretched=True)], id=oid, children=[
             obj(f"Verdict{k}", comps=[anchored((0.5, 0), (0, 270), (640, 56), pivot=(0.5, 0)),
@@ -1217,7 +1226,11 @@ def ui():
                                           words("RULE FOLLOWED", 38)], id="followedBanner", active=False),
              obj("BrokenBanner", comps=[anchored((0.5, 0), (0, 196), (420, 66), pivot=(0.5, 0)),
                                         {"type": "Image", "color": "#e74c3c"},
-                                        words("RULE BROKEN", 38)], id="brokenBanner", active=False)]
+                                        words("RULE BROKEN", 38)], id="brokenBanner", active=False),
+             # A self-switching light's verdict, under the row of the others:
+             # at the church it comes as the left turn is judged.
+             light_verdict("lightFollowed", "LightFollowed", "Stopped at the red light", "#1e8449e6"),
+             light_verdict("lightBroken", "LightBroken", "You ran the red light!", "#b03a2ee6")]
 
     summary_kids = []
     for k, t in enumerate(SUMMARY):
@@ -1339,7 +1352,8 @@ def build():
         "Others_M3": ["mainCamera", "controls", "levelCleared", "gameHud", "signalA", "walker5", "walker6",
                       "walker7", "walker8", "signalD", "signalAGreen", "parkedCars", "allFollowed",
                       "brokenSummary"],
-        "Rules_PNG_M3": ["rulesFollowed", "rulesBroken", "followedBanner", "brokenBanner"],
+        "Rules_PNG_M3": ["rulesFollowed", "rulesBroken", "followedBanner", "brokenBanner", "lightFollowed",
+                         "lightBroken"],
         "Music_Complet": ["bus0Engine", "bus1Engine", "bus2Engine"],
         "Cam_NUMBR_PNG": CAMERA_VIEW_IDS,
         "L5_Follow_PNG": [f"summary{i}" for i in range(10)],

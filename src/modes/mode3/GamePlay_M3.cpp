@@ -189,7 +189,8 @@ void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
       .field("Others_M3", &GamePlay_M3::Others_M3, othersNeed())
       .field("Rules_PNG_M3", &GamePlay_M3::Rules_PNG_M3,
              need()
-                 .slots({kFollowedImages, kBrokenImages, kFollowedBanner, kBrokenBanner})
+                 .slots({kFollowedImages, kBrokenImages, kFollowedBanner, kBrokenBanner, kLightFollowedImage,
+                         kLightBrokenImage})
                  .elementChildren_(kFollowedImages, kVerdictImages)
                  .elementChildren_(kBrokenImages, kVerdictImages))
       .field("Music_Complet", &GamePlay_M3::Music_Complet, need().per(game::content::kGarageVehicles))

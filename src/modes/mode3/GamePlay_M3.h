@@ -65,6 +65,9 @@ class GamePlay_M3 : public engine::BehaviourOf<GamePlay_M3> {
   static constexpr int kBrokenImages = 1;
   static constexpr int kFollowedBanner = 2;
   static constexpr int kBrokenBanner = 3;
+  // The pictures of a self-switching light's verdict: stopped, ran it.
+  static constexpr int kLightFollowedImage = 4;
+  static constexpr int kLightBrokenImage = 5;
   static constexpr int kVerdictImages = 4;
   engine::Array<engine::ObjectRef> Rules_PNG_M3;
   engine::Array<engine::ObjectRef> Music_Complet;    // one per garage vehicle

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "sim/traffic/TrafficLight.h"
 #include "sim/vehicle/WaypointFollower.h"
 #include "modes/common/LevelSteps.h"
 #include "state/BusDrag.h"
@@ -27,6 +28,7 @@ engine::Store& store() { return world().store(); }
 
 void Player_M3::start() {
   png_icr = 0;
+  lightsJudged_ = false;
   store().setInt(keys::kAnyBroken, keys::kNoneBroken);
   // A verdict left from an earlier level or run must not decide this one.
   store().setInt(keys::kVerdict, keys::kNoVerdict);
@@ -57,19 +59,25 @@ const Player_M3::TagReaction Player_M3::kReactions[] = {
     {kTagSignal, &Player_M3::signalTurnsRed},
     {kTagRedLightCheck, &Player_M3::redLightCheck},
     {kTagFinalRedLightCheck, &Player_M3::finalRedLightCheck},
+    {kTagLightCheck, &Player_M3::lightCheck},
     {kTagRightIndicatorCheck, &Player_M3::rightIndicatorCheck},
     {kTagLeftIndicatorCheck, &Player_M3::leftIndicatorCheck},
 };
 
+const Player_M3::TagReaction* Player_M3::reactionTo(const std::string& tag) {
+  for (const TagReaction& r : kReactions)
+    if (tag == r.tag) return &r;
+  return nullptr;
+}
+
 engine::Sequence Player_M3::contact(engine::Ref<BoxCollider> volume) {
+  // Only the level's own volumes are switched off: the bus's trigger also
+  // meets walls, buildings and cars, which must stay solid.
+  const TagReaction* r = reactionTo(volume->object().tag());
+  if (!r) co_return;
   volume->setEnabled(false);
   Contact c{volume, &volume->object(), GamePlay_M3::LevelNo};
-  const std::string tag = c.trigger->tag();
-  for (const TagReaction& r : kReactions)
-    if (tag == r.tag) {
-      co_await (this->*r.reaction)(c);
-      break;
-    }
+  co_await (this->*r->reaction)(c);
 }
 
 // --- the alerts: an image shown for a while ---
@@ -141,6 +149,39 @@ void Player_M3::judgeRedLight(int light) {
   }
 }
 
+engine::Sequence Player_M3::lightCheck(Contact c) {
+  const engine::TrafficLight& light = c.trigger->need<engine::TrafficLight>();
+  return judgeLight(light.isRed() && light.stateSeconds() >= kAmber);
+}
+
+engine::Sequence Player_M3::judgeLight(bool ran) {
+  // The first light judged gives the summary both red-light picks, as the
+  // signal's checks do; a second one the second pick.
+  const bool first = R3 == G::kNotJudged;
+  if (first) R3 = ran ? G::kRedBrokenPicture : G::kRedFollowedPicture;
+  R4 = ran ? G::kRedAgainBrokenPicture : G::kRedAgainFollowedPicture;
+  lightsJudged_ = true;
+  // A light the bus stopped at does not make up for a rule broken before
+  // it: these levels end at a "Finish", where the latest verdict decides,
+  // and their lights come after their turns.
+  const bool brokenBefore = store().getInt(keys::kAnyBroken) == keys::kOneBroken;
+  if (ran) {
+    store().setInt(keys::kVerdict, keys::kRuleBroken);
+    store().setInt(keys::kAnyBroken, keys::kOneBroken);
+  } else if (!brokenBefore) {
+    store().setInt(keys::kVerdict, keys::kRuleFollowed);
+  }
+  // Its own picture, not the one the verdict's order picks: the order's
+  // pictures name the indicators of these levels.
+  Object& picture = *GameM3->Rules_PNG_M3[ran ? G::kLightBrokenImage : G::kLightFollowedImage];
+  Object& banner = *GameM3->Rules_PNG_M3[ran ? G::kBrokenBanner : G::kFollowedBanner];
+  picture.setActive(true);
+  banner.setActive(true);
+  co_await wait(kVerdictShown);
+  picture.setActive(false);
+  banner.setActive(false);
+}
+
 engine::Sequence Player_M3::finalRulesCheck(Contact) {
   if (store().getInt(keys::kAnyBroken) != keys::kOneBroken)
     return showFor(GameM3->Others_M3[G::kAllFollowed], kAllFollowedShown);
@@ -187,6 +228,7 @@ void Player_M3::endGlide() {
 
 engine::Sequence Player_M3::finish(ObjectRef volume) {
   beginFinish();
+  if (lightsJudged_) startSequence("Delay_L5_Finish_PNG", Delay_L5_Finish_PNG());
   volume->child(kVolumeMarker).setActive(false);
   ok = true;
   co_await wait(kGlide);

@@ -4,6 +4,7 @@
 // red-light checks with their verdicts, the finishes), and at the finish the
 // recorded verdicts decide whether the controller completes or fails the level.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -29,6 +30,9 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
   static constexpr const char* kTagSignal = "signal";  // the red light ahead comes on
   static constexpr const char* kTagRedLightCheck = "rulechek3";
   static constexpr const char* kTagFinalRedLightCheck = "rulechek5";
+  // A light that switches by itself: the volume on its stop line, with the
+  // light, judges whether the bus crosses on red.
+  static constexpr const char* kTagLightCheck = "rulechek_light";
   static constexpr const char* kTagPedestrians = "manwalkL4";  // they start across the road
   static constexpr const char* kTagMarker = "chek";
   static constexpr const char* kTagFail = "fail";
@@ -67,6 +71,9 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
   static constexpr double kAllFollowedShown = 2;
   // A verdict's image and banner show this long.
   static constexpr double kVerdictShown = 1.5;
+  // A light that turned red this recently is crossed as on amber: a bus
+  // that close to the line could not have stopped.
+  static constexpr double kAmber = 2;
   // A finish: the bus glides onto the finish pose for kGlide (kFinalGlide at
   // the final level's), closing kGlideRate of the way a second; the outcome
   // shows kOutcomeShown before the level ends; the final level's summary
@@ -85,8 +92,9 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
   static constexpr int kVolumeMarker = 0;
   static constexpr int kBusFinishView = 0;
 
-  // A volume met: it is disabled at once, so that it acts once, and its tag
-  // picks the reaction.
+  // A volume met: its tag picks the reaction, and a volume with a reaction
+  // is disabled at once, so that it acts once; anything else met (a wall, a
+  // building, a car) is left as it is.
   engine::Sequence contact(engine::Ref<engine::BoxCollider> volume);
 
   // What a reaction is given: the volume, its object and the level played
@@ -102,6 +110,8 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
     Reaction reaction;
   };
   static const TagReaction kReactions[];
+  // The reaction to a tag, or none.
+  static const TagReaction* reactionTo(const std::string& tag);
 
   engine::Sequence rightTurnAlert(Contact);
   engine::Sequence leftTurnAlert(Contact);
@@ -113,6 +123,7 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
   engine::Sequence signalTurnsRed(Contact c);
   engine::Sequence redLightCheck(Contact);
   engine::Sequence finalRedLightCheck(Contact);
+  engine::Sequence lightCheck(Contact c);
   engine::Sequence pedestrians(Contact c);
   engine::Sequence marker(Contact c);
   engine::Sequence failVolume(Contact);
@@ -121,6 +132,9 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
   engine::Sequence finalFinishVolume(Contact c);
   // Both red-light checks: the light at Others_M3[light] is on or not.
   void judgeRedLight(int light);
+  // A self-switching light's verdict: recorded as every verdict is, shown
+  // with the red-light pictures of its own, and counted in the summary.
+  engine::Sequence judgeLight(bool ran);
 
   engine::Sequence finish(engine::ObjectRef volume);
   engine::Sequence finishL5(engine::ObjectRef volume);
@@ -134,6 +148,9 @@ class Player_M3 : public engine::BehaviourOf<Player_M3> {
   engine::Sequence settle(bool failed);
   // Verdict image index: the level number up to 3, png_icr above.
   int imageIndex() const;
+  // A self-switching light was judged in this level: its finish shows the
+  // summary too.
+  bool lightsJudged_ = false;
 };
 
 }  // namespace game

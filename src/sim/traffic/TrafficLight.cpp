@@ -16,11 +16,13 @@ Vec3 TrafficLight::facing() const {
 }
 
 void TrafficLight::SetRed() {
+  if (!red) stateSeconds_ = 0;
   red = true;
   showLamps();
 }
 
 void TrafficLight::SetGreen() {
+  if (red) stateSeconds_ = 0;
   red = false;
   showLamps();
 }
@@ -31,12 +33,16 @@ void TrafficLight::start() {
 }
 
 void TrafficLight::update() {
+  stateSeconds_ += world().deltaTime();
   if (cycle) {
     double period = std::max(0.1f, greenSeconds) + std::max(0.1f, redSeconds);
     phase_ = std::fmod(phase_ + world().deltaTime(), period);
-    bool nowRed = phase_ >= std::max(0.1f, greenSeconds);
+    const double green = std::max(0.1f, greenSeconds);
+    bool nowRed = phase_ >= green;
     if (nowRed != red) {
       red = nowRed;
+      // Into the new state by as much as the phase went past the switch.
+      stateSeconds_ = nowRed ? phase_ - green : phase_;
       showLamps();
     }
   }

@@ -24,6 +24,8 @@ class TrafficLight : public Behaviour {
   ObjectRef greenLamp;
 
   bool isRed() const { return red; }
+  // How long it has shown its state now, in seconds of game time.
+  double stateSeconds() const { return stateSeconds_; }
   // The stop line in the world, and the direction of travel it stops.
   Vec3 stopPoint() const;
   Vec3 facing() const;
@@ -41,6 +43,7 @@ class TrafficLight : public Behaviour {
  private:
   void showLamps();
   double phase_ = 0;
+  double stateSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Each level driven from its start to its finish along its route path, as a
 // player would: pedals and steering through the bus's inputs, indicators
-// through the on-screen buttons, standing where the route says to wait. The
-// rules judge the drive, so a careful run completes and a careless one fails.
+// through the on-screen buttons, standing where the route says to wait and at
+// red lights. The rules judge the drive, so a careful run completes and a
+// careless one fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include "Mode3Fixture.h"
 #include "engine/physics/Body.h"
 #include "engine/ui/Ui.h"
+#include "sim/traffic/TrafficCar.h"
+#include "sim/traffic/TrafficLight.h"
 #include "sim/vehicle/RoutePath.h"
 #include "sim/vehicle/VehicleController.h"
 
@@ -65,6 +68,28 @@ struct ScriptedDriver {
       if (j + 1 < route.points.length() && vj > 0) vj = std::min(vj, route.speedAt(j + 1));
       best = std::min(best, std::sqrt(vj * vj + 2 * 1.5f * std::max(0.0f, along - 1.0f)));
       if (j + 1 < route.points.length()) along += dist(route.points[j], route.points[j + 1]);
+    }
+    if (stop) best = std::min(best, redLightSpeed(pos));
+    return best;
+  }
+
+  // Short of a red light ahead in the bus's lane: slowing to stand with its
+  // front a metre before the line; once the front is over the line it goes on.
+  float redLightSpeed(Vec3 pos) const {
+    constexpr float kFront = 5.6f;
+    Vec3 fwd = bus.forward();
+    fwd.y = 0;
+    fwd = fwd.normalized();
+    const Vec3 right{fwd.z, 0, -fwd.x};
+    float best = 1e9f;
+    for (engine::TrafficLight* l : engine::TrafficCar::lights()) {
+      if (l->object().world() != &w || !l->isActiveAndEnabled() || !l->isRed()) continue;
+      if (engine::dot(l->facing(), fwd) < 0.5f) continue;
+      Vec3 d = l->stopPoint() - pos;
+      d.y = 0;
+      const float ahead = engine::dot(d, fwd);
+      if (ahead < kFront || ahead > 60 || std::abs(engine::dot(d, right)) > l->width) continue;
+      best = std::min(best, std::sqrt(2 * 1.5f * std::max(0.0f, ahead - kFront - 1.0f)));
     }
     return best;
   }
@@ -163,7 +188,8 @@ TEST(Mode3Route, CarelessDrivingFailsTheLevel) {
     int level;
     bool indicate, stop;
   } cases[] = {{0, false, true}, {1, false, true}, {2, true, false}, {4, true, false},
-               // The outer districts judge the indicators at their turns.
+               // The outer districts judge the indicators at their turns
+               // (a light stopped at after them does not make up for them).
                {5, false, true}, {6, false, true}, {7, false, true}};
   for (const Case& c : cases) {
     Drive d = drive(c.level, c.indicate, c.stop);

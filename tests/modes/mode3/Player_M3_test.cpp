@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
+#include "sim/traffic/TrafficLight.h"
 #include "sim/vehicle/DrivingControls.h"
 #include "sim/vehicle/VehicleController.h"
 #include "sim/vehicle/WaypointFollower.h"
@@ -382,4 +383,151 @@ TEST(Player_M3, IndicatorButtonsOnScreenRecordTheirPresses) {
   // The pause panel's overlay blocks the driving controls.
   ASSERT_EQ(m.op(*m.gm, "Pause_M3"), "");
   EXPECT_NE(engine::ui::click(m.w(), *m.w().findByName("IndicatorRight")), "");
+}
+
+// The bus's trigger meets whatever it comes to: a rule volume is used once,
+// a wall stays a wall. Driven by the physics, the throttle held up the first
+// level's avenue, through its right-indicator check and into a wall across
+// the lane before the corner.
+TEST(Player_M3, TheBusMeetsAWallThatStaysSolidAndARuleVolumeUsedOnce) {
+  Mode3 m(0);
+  ASSERT_TRUE(m.world);
+  engine::Object& check = *m.volume("Rule_Chek");
+  const engine::Vec3 at = check.position();
+  constexpr float kWallAhead = 14;  // past the check, short of the corner
+  engine::Object& wall = m.w().createObject("TestWall");
+  wall.setPosition({at.x, 1.5f, at.z + kWallAhead});
+  wall.add<engine::BoxCollider>().size = {8, 3, 1};
+  auto& vc = m.bus().need<engine::VehicleController>();
+  vc.setInputs(1, 0, 0);
+  m.run(20);
+  // Judged once, without the indicator; its collider is off.
+  EXPECT_EQ(m.store().getInt("chek"), 5);
+  EXPECT_EQ(m.player->R1, 4);
+  EXPECT_FALSE(check.need<engine::BoxCollider>().enabled());
+  // The wall is still solid and held the bus short of it.
+  EXPECT_TRUE(wall.need<engine::BoxCollider>().enabled());
+  constexpr float kBusHalfLength = 5.6f;
+  EXPECT_LT(m.bus().position().z, wall.position().z - kBusHalfLength + 0.1f);
+  EXPECT_GT(m.bus().position().z, at.z);
+
+  // Back before the check and through it again, indicating now: nothing new.
+  vc.setInputs(0, 0, 0);
+  m.bus().setPosition({m.bus().position().x, m.bus().position().y, at.z - 15});
+  m.bus().need<engine::Body>().velocity = {};
+  press(m, "IndicatorRight");
+  vc.setInputs(1, 0, 0);
+  m.run(8);
+  EXPECT_EQ(m.store().getInt("chek"), 5);
+  EXPECT_EQ(m.player->R1, 4);
+  EXPECT_TRUE(wall.need<engine::BoxCollider>().enabled());
+  EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+}
+
+// The outer districts' lights switch by themselves; each is judged where
+// the bus crosses its stop line: on red it ran the light, unless the light
+// turned red so lately that the bus could not have stopped (amber). Every
+// such light of every level, held in each state.
+TEST(Player_M3, EverySelfSwitchingLightIsJudgedAtItsStopLine) {
+  struct Case {
+    bool red;
+    double redFor;  // how long it has been red as the bus crosses
+    bool ran;
+  } cases[] = {{false, 0, false}, {true, 2.1, true}, {true, 1.0, false}};
+  const int levels = testing_support::levelsOf("Mode3");
+  int lights = 0;
+  for (int level = 0; level < levels; ++level) {
+    int here = 0;
+    {
+      Mode3 probe(level);
+      ASSERT_TRUE(probe.world);
+      while (probe.volume("rulechek_light", here)) ++here;
+    }
+    for (int k = 0; k < here; ++k) {
+      ++lights;
+      for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(level) + " light " + std::to_string(k) + (c.red ? " red" : " green") +
+                     " for " + std::to_string(c.redFor));
+        Mode3 m(level);
+        engine::Object& v = *m.volume("rulechek_light", k);
+        auto& light = v.need<engine::TrafficLight>();
+        // It stops the lane the bus drives, just past its line.
+        EXPECT_TRUE(v.need<engine::BoxCollider>().trigger);
+        light.cycle = false;
+        light.SetGreen();
+        if (c.red) light.SetRed();
+        m.run(c.redFor);
+        m.touch("rulechek_light", k);
+        EXPECT_EQ(m.store().getInt("chek"), c.ran ? 5 : 4);
+        EXPECT_EQ(m.store().getInt("chek_L5"), c.ran ? 8 : 7);
+        // Its own picture and the banner, for a verdict's time.
+        engine::Object& shown = *m.gm->Rules_PNG_M3[c.ran ? 5 : 4];
+        engine::Object& banner = *m.gm->Rules_PNG_M3[c.ran ? 3 : 2];
+        EXPECT_TRUE(shown.activeSelf());
+        EXPECT_TRUE(banner.activeSelf());
+        EXPECT_FALSE(m.gm->Rules_PNG_M3[c.ran ? 4 : 5]->activeSelf());
+        // Counted in the summary: the first light both red-light picks, as
+        // the signal's checks give them.
+        EXPECT_EQ(m.player->R3, c.ran ? 6 : 2);
+        EXPECT_EQ(m.player->R4, c.ran ? 7 : 3);
+        EXPECT_FALSE(v.need<engine::BoxCollider>().enabled());
+        m.run(1.55);
+        EXPECT_FALSE(shown.activeSelf());
+        EXPECT_FALSE(banner.activeSelf());
+        // The verdicts by order keep their pictures for the indicators.
+        EXPECT_EQ(m.player->png_icr, 0);
+        EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+      }
+    }
+  }
+  // The harbour has one light, the old town and the ring two each.
+  EXPECT_EQ(lights, 5);
+}
+
+// A district's finish shows the summary of its checks, the lights among
+// them: a second light gives the second red-light pick.
+TEST(Player_M3, ADistrictsFinishCountsItsLightsInTheSummary) {
+  constexpr int kRing = 7;
+  Mode3 m(kRing);
+  ASSERT_TRUE(m.world);
+  press(m, "IndicatorRight");
+  m.touch("Rule_Chek");
+  for (int k : {0, 1}) {
+    auto& light = m.volume("rulechek_light", k)->need<engine::TrafficLight>();
+    light.cycle = false;
+    if (k == 0) light.SetGreen();
+    else light.SetRed();
+  }
+  m.touch("rulechek_light", 0);  // crossed on green
+  m.run(3);                      // the second light red that long
+  m.touch("rulechek_light", 1);
+  EXPECT_EQ(m.player->R3, 2);
+  EXPECT_EQ(m.player->R4, 7);
+  m.touch("Finish");
+  for (int pick : {0, 2, 7, 9}) EXPECT_TRUE(m.gm->L5_Follow_PNG[pick]->activeSelf()) << pick;
+  EXPECT_TRUE(m.other(13).activeSelf());  // a rule was broken
+  m.run(4.05);
+  EXPECT_FALSE(m.other(13).activeSelf());
+  EXPECT_EQ(m.w().log().errorCount(), 0u) << m.w().lastError();
+}
+
+// The districts end at a "Finish", where the latest verdict decides: a light
+// crossed on green after a turn taken without the indicator is shown as
+// followed but leaves the broken turn to decide.
+TEST(Player_M3, ALightCrossedOnGreenDoesNotMakeUpForABrokenTurn) {
+  constexpr int kRing = 7;
+  Mode3 m(kRing);
+  ASSERT_TRUE(m.world);
+  m.touch("Rule_Chek");  // no indicator
+  auto& light = m.volume("rulechek_light")->need<engine::TrafficLight>();
+  light.cycle = false;
+  light.SetGreen();
+  m.touch("rulechek_light");
+  EXPECT_TRUE(m.gm->Rules_PNG_M3[4]->activeSelf());
+  EXPECT_EQ(m.player->R3, 2);
+  EXPECT_EQ(m.store().getInt("chek"), 5);
+  m.touch("Finish");
+  m.run(6.1);
+  EXPECT_TRUE(ending(m).failed);
+  EXPECT_FALSE(ending(m).completed);
 }

@@ -10,7 +10,7 @@ traffic and the autopilot stop for while it is red.
 """
 import math
 
-from .objects import camera_blocker, obj
+from .objects import box_collider, camera_blocker, obj
 from .parts import box, heading, mesh
 from .streets import building
 
@@ -129,12 +129,19 @@ def signal_blocker():
     return camera_blocker((round(x1 - x0, 3), 6.0, 0.6), (round((x0 + x1) / 2, 3), 3.0, 0))
 
 
-def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_width=3.5):
+# How far past a light's stop line its check volume reaches (metres).
+CHECK_DEPTH = 2.0
+
+
+def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_width=3.5, check_tag=None):
     """A traffic light for the lane going `travel_heading`, its stop line
     at `stop` (the lane's centre), its pole on the kerb `lane_right` metres
     right of the lane. It switches by itself: `green` seconds green, then
     `red` seconds red, starting `offset` seconds into its cycle. Traffic and
-    the autopilot stop at the line while it is red; the lamps show which."""
+    the autopilot stop at the line while it is red; the lamps show which.
+    With `check_tag`, the stop line is also a trigger volume of that tag
+    just past the line, which the bus meets as its front crosses it (the
+    class reacting to the tag reads the light on the same object)."""
     r = math.radians(travel_heading)
     rx, rz = math.cos(r), -math.sin(r)
     pole = (stop[0] + rx * lane_right, stop[1] + rz * lane_right)
@@ -149,11 +156,14 @@ def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_
         lamp("AmberOff", 0.0, "#4a3a10", False),
         lamp("GreenOff", -0.68, "#123d1c", False),
         lamp("Green", -0.68, "#2ee05a", True, oid + "Green")])
-    stop_obj = obj("StopLine", (-lane_right, 0, 0), None,
-                   [{"type": "TrafficLight", "cycle": True, "greenSeconds": green, "redSeconds": red,
-                     "offset": offset, "width": lane_width, "redLamp": oid + "Red", "greenLamp": oid + "Green"}],
+    comps = [{"type": "TrafficLight", "cycle": True, "greenSeconds": green, "redSeconds": red,
+              "offset": offset, "width": lane_width, "redLamp": oid + "Red", "greenLamp": oid + "Green"}]
+    if check_tag:
+        comps.append(box_collider((lane_width * 2, 3, CHECK_DEPTH), (0, 1.5, CHECK_DEPTH / 2), trigger=True))
+    stop_obj = obj("StopLine", (-lane_right, 0, 0), None, comps,
                    [obj("Paint", (0, PAINT_Y + 0.002, 0.3), None,
-                        [mesh("box", (lane_width * 2 - 0.4, 0.01, 0.6), WHITE, emissive=True)])], id=oid)
+                        [mesh("box", (lane_width * 2 - 0.4, 0.01, 0.6), WHITE, emissive=True)])], id=oid,
+                   tag=check_tag)
     return obj(key, (pole[0], 0, pole[1]), (0, travel_heading, 0),
                [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0)), signal_blocker()],
                [obj("Arm", (-SIGNAL_BESIDE_POLE / 2, 5.9, 0), None,
