@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/services/AdSlots.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -30,8 +31,8 @@ constexpr float kWheelReturnSpeed = 540.0f;
 
 // Client-drawn parts of the screen, in reference pixels.
 namespace overlay {
-inline engine::Rect bannerTop() { return {(1280 - 728) * 0.5f, 0, 728, 64}; }
-inline engine::Rect rectBottomLeft() { return {8, 720 - 258, 300, 250}; }
+inline engine::Rect bannerTop() { return engine::adslots::kBannerTop; }
+inline engine::Rect rectBottomLeft() { return engine::adslots::kRectBottomLeft; }
 inline engine::Rect interstitialClose() { return {1280 - 84, 20, 64, 64}; }
 }  // namespace overlay
 

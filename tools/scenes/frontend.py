@@ -10,7 +10,7 @@ backdrops use metres with Y up.
 import json
 import os
 
-from kit import objects, output, stars
+from kit import objects, output, safe_area, stars
 from kit.objects import obj
 from kit.palette import BAR, BLUE, CARD, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
 from kit.parts import ORIGIN, look_at, mesh, part
@@ -60,17 +60,37 @@ def chip(id, label_id, icon_color, icon, x, y, value="0"):
     ])
 
 
+# The menus' top bar keeps clear of the top banner, which shows over the
+# middle of the canvas's top edge from the splash on: its first row holds
+# only what fits in the corners beside the banner (the back button or the
+# profile on the left, the coin balance on the right), its second row, under
+# the banner, the screen's title and the gem balances.
+BAR_ROW_A, BAR_ROW_B = 8, safe_area.BELOW_BANNER
+BAR_ROW_H = 54
+BAR_H = BAR_ROW_B + BAR_ROW_H + 8
+CHIP_W, CHIP_H, CHIP_GAP = 160, 46, 12
+# Where the balances go, in the order coins, purple gems, diamonds: the
+# right-hand corner of the first row, then the second row from the right.
+CHIP_PLACES = [(1280 - 16 - CHIP_W, BAR_ROW_A + 4), (1280 - 16 - CHIP_W, BAR_ROW_B + 4),
+               (1280 - 16 - 2 * CHIP_W - CHIP_GAP, BAR_ROW_B + 4)]
+# Both corners beside the banner end a gap short of it.
+CORNER_W = safe_area.BANNER_TOP[0] - safe_area.GAP - 16
+
+
 def top_bar(prefix, title, back=None, coin=None, purple=None, diamond=None):
-    kids = [obj(prefix + "_bar", comps=[rect(0, 0, 1280, 70, color=BAR)])]
+    kids = [obj(prefix + "_bar", comps=[rect(0, 0, 1280, BAR_H, color=BAR)])]
     if back:
-        kids.append(button(prefix + "_back", "< BACK", 16, 8, 150, 54, back, color=GREY, size=24))
+        kids.append(button(prefix + "_back", "< BACK", 16, BAR_ROW_A, 150, BAR_ROW_H, back, color=GREY, size=24))
     if title:
-        kids.append(text(prefix + "_titleText", title, 390, 6, 500, 58, size=40, color=YELLOW))
-    x = 1280 - 16 - 160
-    for lid, col, icon in ((diamond, CYAN, "ring"), (purple, PURPLE, "star"), (coin, YELLOW, "coin")):
-        if lid:
-            kids.append(chip(lid + "_chip", lid, col, icon, x, 12))
-            x -= 172
+        kids.append(text(prefix + "_titleText", title, 390, BAR_ROW_B, 500, BAR_ROW_H, size=40, color=YELLOW))
+    chips = [(lid, col, icon) for lid, col, icon in ((coin, YELLOW, "coin"), (purple, PURPLE, "star"),
+                                                     (diamond, CYAN, "ring")) if lid]
+    for (lid, col, icon), (x, y) in zip(chips, CHIP_PLACES):
+        kids.append(chip(lid + "_chip", lid, col, icon, x, y))
+    for k in kids:
+        r = k["components"][0]
+        assert not safe_area.overlaps((r["pos"][0], r["pos"][1], r["size"][0], r["size"][1]),
+                                      safe_area.BANNER_TOP) or k is kids[0], k["id"]
     return kids
 
 
@@ -197,13 +217,21 @@ def levels_of(m):
     return len(output.component_of(output.written_scene(MODES[m][SCENE]), controller)[levels])
 
 
+# The mode choice's cards, under the top bar and above the bottom-left advert.
+MODE_CARD_Y = BAR_H + 16
+MODE_CARD_H = safe_area.ABOVE_RECT - MODE_CARD_Y
+assert MODE_CARD_H >= 290
+
+# The level lists' mode tabs, under the top bar.
+TAB_Y, TAB_H = BAR_H + 8, 48
 # The level buttons: one row up to a row's worth, else two rows. Both rows
-# end above the bottom-left advert's rectangle (from y 462 at x 8 to 308),
-# which the level panel may show, and under the mode tabs (to y 156).
+# end above the bottom-left advert's rectangle, which the level panel may
+# show, and under the mode tabs.
 LEVELS_IN_ONE_ROW = 5
-LEVEL_GRID_TOP = 180
-LEVEL_BUTTON_W, LEVEL_BUTTON_H, LEVEL_BUTTON_GAP = 180, 130, 36
-LEVEL_ROW_GAP = 15
+LEVEL_GRID_TOP = TAB_Y + TAB_H + 14
+LEVEL_BUTTON_W, LEVEL_BUTTON_H, LEVEL_BUTTON_GAP = 180, 118, 36
+LEVEL_ROW_GAP = 12
+assert LEVEL_GRID_TOP + 2 * LEVEL_BUTTON_H + LEVEL_ROW_GAP <= safe_area.ABOVE_RECT
 LEVEL_HINT_GAP = 20  # from the grid's last row to the hint under it
 
 
@@ -239,12 +267,12 @@ def level_list(m):
     w, h = LEVEL_BUTTON_W, LEVEL_BUTTON_H
     buttons = []
     for lv, (x, y) in enumerate(level_button_places(count)):
-        kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 36, w, 80, size=64)]
+        kids = [text(f"lvl{n}_{lv}_num", str(lv + 1), 0, 30, w, 64, size=56)]
         if lv > 0:
             # Dimmed, with the padlock beside the number (never over it).
             kids.append(obj(f"lock{n}_{lv}", comps=[stretch(color="#000000b0")], children=[
-                image(f"lock{n}_{lv}_icon", w - 50, 56, 40, 40, "#cfd8dc", icon="lock"),
-                text(f"lock{n}_{lv}_text", "LOCKED", 0, 100, w, 26, size=18, color="#cfd8dc"),
+                image(f"lock{n}_{lv}_icon", w - 50, 42, 40, 40, "#cfd8dc", icon="lock"),
+                text(f"lock{n}_{lv}_text", "LOCKED", 0, 92, w, 22, size=17, color="#cfd8dc"),
             ]))
         # Last, under the number: the level's best stars once it is completed.
         kids.append(stars.level_button_stars(f"lvl{n}_{lv}_stars"))
@@ -284,18 +312,20 @@ def main_menu():
     P = "profileBadge"  # the prifiler_zz object
 
     # --- panel 0: main
-    badge = obj(P, comps=[rect(16, 8, 360, 56, color="#1b3556"),
+    # The profile is wider than the corner beside the banner: it heads the
+    # bar's second row.
+    badge = obj(P, comps=[rect(16, BAR_ROW_B, 360, BAR_ROW_H, color="#1b3556"),
                     {"type": "Button", "onPress": [call(C, "AVTR_Panel")]},
                     {"type": "prifiler_zz", "inputtext": "nameInput", "loadname": "badgeName",
                      "Btn_Save_Main": "nameSave"}],
                 children=[avatar(f"avtrMain{k}", k, 4, 4, 48, k == 0) for k in range(6)] +
-                [flag(f"flagMain{k}", k, 60, 14, 42, 28, k == 0) for k in range(12)] +
-                [text("badgeName", "Player Name", 112, 0, 240, 56, size=26, align="left")])
+                [flag(f"flagMain{k}", k, 60, 13, 42, 28, k == 0) for k in range(12)] +
+                [text("badgeName", "Player Name", 112, 0, 240, BAR_ROW_H, size=26, align="left")])
     cards = []
     card_fill = ["fill_m2", "fill_m1", "fill_m3"]  # Mode 1's fill is "fillM2", Mode 2's "fillM1"
     for m, (name, colour, desc, *_rest) in enumerate(MODES):
         x = 110 + m * 370
-        cards.append(obj(f"modeCard{m + 1}", comps=[rect(x, 230, 320, 180, color=CARD)], children=[
+        cards.append(obj(f"modeCard{m + 1}", comps=[rect(x, 254, 320, 180, color=CARD)], children=[
             image(f"modeCard{m + 1}_band", 0, 0, 320, 8, colour),
             text(f"modeCard{m + 1}_mode", f"MODE {m + 1}", 20, 20, 280, 34, size=24, color="#b0bec5", align="left"),
             text(f"modeCard{m + 1}_name", name, 20, 52, 280, 40, size=32, align="left"),
@@ -312,10 +342,10 @@ def main_menu():
                       for i, (label, acts, col) in enumerate(bottom)]
     p0 = panel("mainPanel", top_bar("main", None, coin="coinsMain", purple="purple0", diamond="diamond0") + [
         badge,
-        text("mainTitle", "BUS DRIVER", 0, 92, 1280, 80, size=72, color=YELLOW),
-        text("mainSubtitle", "City Routes", 0, 166, 1280, 44, size=32),
+        text("mainTitle", "BUS DRIVER", 0, BAR_H + 4, 1280, 72, size=64, color=YELLOW),
+        text("mainSubtitle", "City Routes", 0, BAR_H + 74, 1280, 40, size=30),
         *cards,
-        button("playButton", "PLAY", 490, 450, 300, 100, [call(C, "Play")], color=GREEN, size=52),
+        button("playButton", "PLAY", 490, 452, 300, 96, [call(C, "Play")], color=GREEN, size=52),
         *bottom_buttons,
     ], color="#102a43b0")
 
@@ -338,7 +368,8 @@ def main_menu():
     rows += [text("trafficOn", "on", 250, 330, 130, 60, size=26, color=GREEN, active=False),
              text("trafficOff", "off", 250, 330, 130, 60, size=26, color="#b0bec5"),
              button("settingsClose", "CLOSE", 260, 420, 200, 64, [call(C, "Back_Pnale")], color=GREY, size=28)]
-    p2 = panel("settingsPanel", [dialog("settingsDialog", 280, 90, 720, 520, "SETTINGS", rows)],
+    # The settings show the bottom-left advert: the dialog stands right of it.
+    p2 = panel("settingsPanel", [dialog("settingsDialog", safe_area.RIGHT_OF_RECT, 90, 720, 520, "SETTINGS", rows)],
                color=DIM, blocking=True, active=False)
 
     # --- panel 3: garage
@@ -370,45 +401,48 @@ def main_menu():
         "Panel": ["noCoins", "purchased"], "buyButton": "buyButton", "selectButton": "selectButton",
         "totalCoins": "coinsGarage", "price": "garagePrice", "SoundClip": "garageSound"}])
 
-    # --- panel 4: mode choice
+    # --- panel 4: mode choice (it, the level lists and the bonus routes open
+    # over the main panel and take the touches meant for it)
+    # The mode cards end above the bottom-left advert, which the mode choice
+    # may show.
     mode_cards = []
     for m, (name, colour, desc, *_rest) in enumerate(MODES):
         x = 70 + m * 400
-        mode_cards.append(button(f"modeButton{m + 1}", None, x, 130, 340, 400, [call(C, f"Mode{m + 1}")],
-                                 color=CARD, children=[
-            image(f"modeButton{m + 1}_art", 20, 20, 300, 150, colour, children=[
-                image(f"modeButton{m + 1}_bus", 60, 50, 180, 70, "#fafafa", children=[
+        mode_cards.append(button(f"modeButton{m + 1}", None, x, MODE_CARD_Y, 340, MODE_CARD_H,
+                                 [call(C, f"Mode{m + 1}")], color=CARD, children=[
+            image(f"modeButton{m + 1}_art", 20, 16, 300, 104, colour, children=[
+                image(f"modeButton{m + 1}_bus", 60, 17, 180, 70, "#fafafa", children=[
                     image(f"modeButton{m + 1}_win", 14, 10, 152, 24, "#263238"),
                     image(f"modeButton{m + 1}_w1", 24, 56, 28, 28, "#15181c", icon="circle"),
                     image(f"modeButton{m + 1}_w2", 128, 56, 28, 28, "#15181c", icon="circle")])]),
-            text(f"modeButton{m + 1}_mode", f"MODE {m + 1}", 0, 184, 340, 36, size=26, color="#b0bec5"),
-            text(f"modeButton{m + 1}_name", name, 0, 220, 340, 44, size=34, color=YELLOW),
-            text(f"modeButton{m + 1}_d0", desc[0], 0, 274, 340, 30, size=21),
-            text(f"modeButton{m + 1}_d1", desc[1], 0, 304, 340, 30, size=21),
-            text(f"modeButton{m + 1}_levels", f"{levels_of(m)} LEVELS", 0, 348, 340, 36, size=24, color=colour),
+            text(f"modeButton{m + 1}_mode", f"MODE {m + 1}", 0, 126, 340, 30, size=22, color="#b0bec5"),
+            text(f"modeButton{m + 1}_name", name, 0, 154, 340, 40, size=32, color=YELLOW),
+            text(f"modeButton{m + 1}_d0", desc[0], 0, 198, 340, 26, size=20),
+            text(f"modeButton{m + 1}_d1", desc[1], 0, 224, 340, 26, size=20),
+            text(f"modeButton{m + 1}_levels", f"{levels_of(m)} LEVELS", 0, 256, 340, 30, size=22, color=colour),
         ]))
     p4 = panel("modePanel", top_bar("mode", "SELECT MODE", back=[call(C, "Mode_Back")], purple="purple2",
                                     diamond="diamond2") + mode_cards + [
         button("bonusRoutes", "BONUS ROUTES", 490, 600, 300, 64, [call(C, "LevelM2_panel")], color=GREY, size=26)],
-        color="#102a43e6", active=False)
+        color="#102a43e6", blocking=True, active=False)
 
     # --- panel 5: level lists with mode tabs
     tabs = []
     for m in range(3):
         x = 290 + m * 240
-        tabs.append(button(f"tabOff{m + 1}", f"MODE {m + 1}", x, 100, 220, 56,
+        tabs.append(button(f"tabOff{m + 1}", f"MODE {m + 1}", x, TAB_Y, 220, TAB_H,
                            [call(C, "Hide_ALL"), call(C, f"Mode{m + 1}")], color=GREY, size=26, active=False))
-        tabs.append(image(f"tabOn{m + 1}", x, 100, 220, 56, YELLOW, active=False, children=[
-            text(f"tabOn{m + 1}_label", f"MODE {m + 1}", 0, 0, 220, 56, size=26, color=NAVY)]))
+        tabs.append(image(f"tabOn{m + 1}", x, TAB_Y, 220, TAB_H, YELLOW, active=False, children=[
+            text(f"tabOn{m + 1}_label", f"MODE {m + 1}", 0, 0, 220, TAB_H, size=26, color=NAVY)]))
     p5 = panel("levelPanel", top_bar("level", "SELECT LEVEL", back=[call(C, "Level_Back")], purple="purple3",
                                      diamond="diamond3") + tabs + [level_list(m) for m in range(3)],
-               color="#102a43e6", active=False)
+               color="#102a43e6", blocking=True, active=False)
 
     # --- panel 6: second level panel
     p6 = panel("levelPanel2", top_bar("level2", "BONUS ROUTES", back=[call(C, "LevelM2_Back")]) + [
         text("level2Text", "New routes are on their way.", 0, 300, 1280, 60, size=36),
         text("level2Hint", "Finish the three modes while you wait!", 0, 370, 1280, 40, size=26, color="#b0bec5"),
-    ], color="#102a43f2", active=False)
+    ], color="#102a43f2", blocking=True, active=False)
 
     # --- panel 7: profile (avatar panel)
     p7 = panel("profilePanel", [dialog("profileDialog", 290, 110, 700, 500, "PROFILE", [
