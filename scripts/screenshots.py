@@ -53,7 +53,7 @@ def centre(scene, wanted):
     sys.exit(f"no object {wanted} in {scene}")
 
 
-def session(game, store, shot, args, steps):
+def session(game, store, shot, args, steps, size=(1280, 720)):
     """One run of the game; `steps` are shell lines run while it is up ($win is its window)."""
     q = shlex.quote
     script = (f"SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} --screenshot {q(shot)} {args} &\n"
@@ -63,7 +63,7 @@ def session(game, store, shot, args, steps):
     with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
         f.write(script)
     try:
-        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", f.name], check=True)
+        subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {size[0]}x{size[1]}x24", "sh", f.name], check=True)
     finally:
         os.unlink(f.name)
     print("saved", shot)
@@ -148,6 +148,12 @@ def main():
         # Mode 2's first street with its corner ahead: the autopilot signalling
         # right, the guide's arrow pointing right and its map turning with the road.
         session(a.game, player, out("mode2-guide-turn.png"), "--scene Mode2 --autopilot --ads none --quit-after 24", [])
+        # The main menu with the top banner showing, on a short window and on
+        # a phone held sideways: the game started from the splash, which asks
+        # for the banner.
+        for size in ((1280, 590), (2400, 1080)):
+            name = f"{size[0]}x{size[1]}"
+            session(a.game, player, out(f"main-menu-banner-{name}.png"), f"--size {name} --quit-after 8", [], size)
         # The four camera views with the bus along a building's wall: no view goes into it.
         views_by_a_wall(a.game, player, out)
 
