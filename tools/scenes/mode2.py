@@ -1375,7 +1375,7 @@ def district_level(lv):
         water, keep = water_along(line, near, far, key)
         kids.append(water)
         keepout += keep
-    front = blocks.Frontage(net, random.Random(DISTRICT_SEED + lv), keepout)
+    front = blocks.Frontage(net, random.Random(DISTRICT_SEED + lv), keepout, shared=SHARED)
     kids += D["landmarks"](front)
     houses, trees = [], []
     main = [st for st in net.streets if st.half >= ROAD_HALF]
