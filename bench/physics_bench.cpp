@@ -138,6 +138,27 @@ void BM_AutopilotMode1(benchmark::State& state) {
 }
 BENCHMARK(BM_AutopilotMode1)->MinTime(3);
 
+// Mode 2's last level, the busiest (the harbour: the longest route, the
+// most traffic, in the largest scene), driven by the autopilot with its
+// traffic shown, from its load to its completion: game seconds per wall
+// second. Every traffic car looks along its way each physics step.
+void BM_AutopilotMode2Harbour(benchmark::State& state) {
+  constexpr int kHarbourLevel = 7;
+  game::LevelRun run;
+  run.scene = "Mode2";
+  run.level = kHarbourLevel;
+  run.traffic = true;
+  run.launch.memoryStore = true;
+  double game = 0;
+  for (auto _ : state) {
+    game::LevelResult r = game::driveLevel(run);
+    game += r.gameSeconds;
+    if (!r.completed) state.SkipWithError(r.reason.c_str());
+  }
+  state.counters["game_s_per_s"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AutopilotMode2Harbour)->Iterations(3)->Unit(benchmark::kSecond);
+
 // The soak: every level of every mode in turn for 30 (and 120) minutes of
 // game time, in one world; counts what was played and completed, errors
 // logged and the resident memory after the first level, after the first
@@ -151,6 +172,7 @@ void BM_AutopilotSoak(benchmark::State& state) {
     state.counters["completed"] = s.completed;
     state.counters["log_errors"] = double(s.logErrors);
     state.counters["game_s"] = s.gameSeconds;
+    state.counters["game_s_per_s"] = benchmark::Counter(s.gameSeconds, benchmark::Counter::kIsRate);
     state.counters["rss_first_MB"] = s.rssStartKb / 1024.0;
     state.counters["rss_round_MB"] = s.roundKb / 1024.0;
     state.counters["rss_end_MB"] = s.rssEndKb / 1024.0;

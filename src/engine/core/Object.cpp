@@ -111,6 +111,13 @@ int chainOf(const Object* o, const Object* (&chain)[kMaxWalkedDepth]) {
 
 Vec3 Object::position() const {
   if (!parent_) return localPos_;
+  if (positionAt_ == transformEpoch_) return worldPosition_;
+  positionAt_ = transformEpoch_;
+  worldPosition_ = worldPositionNow();
+  return worldPosition_;
+}
+
+Vec3 Object::worldPositionNow() const {
   const Object* chain[kMaxWalkedDepth];
   const int n = chainOf(this, chain);
   if (n < 0) {
@@ -153,10 +160,18 @@ void Object::setPosition(Vec3 p) {
     localPos_ = {safe(d.x, s.x), safe(d.y, s.y), safe(d.z, s.z)};
   }
   ++poseVersion_;
+  transformChanged();
 }
 
 Quat Object::rotation() const {
   if (!parent_) return localRot_;
+  if (rotationAt_ == transformEpoch_) return worldRotation_;
+  rotationAt_ = transformEpoch_;
+  worldRotation_ = worldRotationNow();
+  return worldRotation_;
+}
+
+Quat Object::worldRotationNow() const {
   const Object* chain[kMaxWalkedDepth];
   const int n = chainOf(this, chain);
   if (n < 0) return (parent_->rotation() * localRot_).normalized();
@@ -169,6 +184,7 @@ void Object::setRotation(Quat q) {
   q = q.normalized();
   localRot_ = parent_ ? (parent_->rotation().conjugate() * q).normalized() : q;
   ++poseVersion_;
+  transformChanged();
 }
 
 void Object::rotateLocal(Vec3 axis, float degrees) {
@@ -199,6 +215,7 @@ Object* Object::childOrNull(int k) const {
 
 Object& Object::addChild(std::unique_ptr<Object> c) {
   c->parent_ = this;
+  transformChanged();
   Object& ref = *c;
   children_.push_back(std::move(c));
   if (world_) {

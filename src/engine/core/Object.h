@@ -45,11 +45,11 @@ class Object {
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
   Vec3 localPosition() const { return localPos_; }
-  void setLocalPosition(Vec3 p) { localPos_ = p; ++poseVersion_; }
+  void setLocalPosition(Vec3 p) { localPos_ = p; ++poseVersion_; transformChanged(); }
   Quat localRotation() const { return localRot_; }
-  void setLocalRotation(Quat q) { localRot_ = q.normalized(); ++poseVersion_; }
+  void setLocalRotation(Quat q) { localRot_ = q.normalized(); ++poseVersion_; transformChanged(); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) { localScale_ = s; transformChanged(); }
   Vec3 lossyScale() const;
   // Turns the object about one of its own axes.
   void rotateLocal(Vec3 axis, float degrees);
@@ -104,6 +104,8 @@ class Object {
  private:
   friend class World;
   [[noreturn]] void throwMissing(const char* kind) const;
+  Vec3 worldPositionNow() const;
+  Quat worldRotationNow() const;
   void attach(World* w);
   void refreshHierarchyFlag(std::vector<Object*>& changed);
 
@@ -118,6 +120,16 @@ class Object {
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
   uint32_t poseVersion_ = 0;
+  // The world position and rotation as last worked out, and when: an object's
+  // pose hangs on every one of its ancestors', so any transform written
+  // anywhere makes every one of them stale. Between writes (the traffic
+  // looking at what is around it, the cameras, the physics reading its
+  // bodies) the same poses are asked for again and again.
+  static void transformChanged() { ++transformEpoch_; }
+  static inline uint64_t transformEpoch_ = 1;
+  mutable uint64_t positionAt_ = 0, rotationAt_ = 0;
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
 
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;

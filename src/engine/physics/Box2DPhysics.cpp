@@ -38,6 +38,19 @@
 #include "engine/physics/SolidContacts.h"
 #include "engine/scene/World.h"
 
+#ifndef __EMSCRIPTEN__
+// Box2D times the parts of every step for its b2Profile with the system
+// clock: a dozen clock reads a step and more for every island (each car is
+// one), as much as a tenth of a headless frame. The game never reads that
+// profile, so these stand in for the library's timer (its shared library
+// calls them through the symbol table) and the clock is not read: every
+// part of the profile is 0. The page links Box2D whole into the program and
+// keeps the library's own.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+#endif
+
 namespace engine {
 
 namespace {

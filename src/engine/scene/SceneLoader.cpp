@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -341,13 +342,16 @@ void checkNeeds(Builder& b, const std::string& file, const LoadSettings& setting
 }  // namespace
 
 std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file.string() + ": cannot be read";
     return nullptr;
   }
+  // Read whole, then parsed from memory: the parser reads a stream a
+  // character at a time through it, which costs more than the parse.
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
-    return std::make_shared<json>(json::parse(in));
+    return std::make_shared<json>(json::parse(text));
   } catch (const std::exception& e) {
     // Bad syntax, and numbers that overflow even a double (1e400). What the
     // parser last read can be most of the file: a little of it says where.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -34,6 +35,9 @@ constexpr float kCarHeight = 1.5f;
 // Two cars whose headings are this close (the cosine between them) drive
 // the same way: one can queue behind the other.
 constexpr float kSameWay = 0.5f;
+// Boxes this much farther apart than they reach are told apart without
+// their full test, which rounding alone could never make them fail.
+constexpr float kNoContact = 1e-3f;
 }  // namespace
 
 void TrafficCar::enroll(Object& o, bool on) {
@@ -58,22 +62,29 @@ float halfLength(const Object& o, float fallback) {
   return fallback;
 }
 
+const TrafficLane* TrafficCar::laneOf() const {
+  const Object* l = lane.get();
+  if (l != laneObject_ || (l && l->generation() != laneGeneration_)) {
+    laneObject_ = l;
+    laneGeneration_ = l ? l->generation() : 0;
+    lane_ = l ? l->get<TrafficLane>() : nullptr;
+  }
+  return lane_;
+}
+
 const Array<Vec3>& TrafficCar::path() const {
-  if (Object* l = lane.get())
-    if (TrafficLane* tl = l->get<TrafficLane>()) return tl->points;
+  if (const TrafficLane* tl = laneOf()) return tl->points;
   return points;
 }
 
 bool TrafficCar::looping() const {
-  if (Object* l = lane.get())
-    if (TrafficLane* tl = l->get<TrafficLane>()) return tl->loop;
+  if (const TrafficLane* tl = laneOf()) return tl->loop;
   return loop;
 }
 
 float TrafficCar::cruise() const {
   if (speed > 0) return speed;
-  if (Object* l = lane.get())
-    if (TrafficLane* tl = l->get<TrafficLane>()) return tl->speed;
+  if (const TrafficLane* tl = laneOf()) return tl->speed;
   return 9;
 }
 
@@ -84,6 +95,11 @@ void TrafficCar::onDestroy() { enroll(object(), false); }
 void TrafficCar::start() {
   mover_ = object().get<CarMover>();
   body_ = object().get<Body>();
+  for (BoxCollider* c : object().getAll<BoxCollider>())
+    if (!c->trigger) {
+      solid_ = c;
+      break;
+    }
   half_ = halfLength(object(), 2.2f);
   const Array<Vec3>& p = path();
   int n = p.length();
@@ -212,7 +228,6 @@ void TrafficCar::fixedUpdate() {
   // Whatever solid stands in the way it is about to drive (a bus across the
   // road, a car turning in, a wall): it stops short of the first.
   static std::vector<Obstacle> obstacles;
-  static std::vector<Pose> poses;
   const Footprint box = ownBox();
   // Clearing its way, it looks as far as it looks for cars: whether its way
   // has opened is decided by all that stands in it, not by what it would
@@ -221,9 +236,8 @@ void TrafficCar::fixedUpdate() {
   const float range = clearing_ == Clearing::No ? stopping : std::max(stopping, lookAhead);
   gather(box, range + box.radius(), obstacles);
   if (!obstacles.empty()) {
-    predict(pos, fwd, range, poses);
     const Obstacle* hit = nullptr;
-    float clear = clearAlong(box, poses, obstacles, 1, &hit);
+    float clear = clearAhead(box, pos, fwd, range, obstacles, &hit);
     float room = clear - kStopMargin;
     float allowed = room > 0 ? std::sqrt(2 * kPlanDecel * room) : 0.0f;
     if (hit && room < nearest) inWay = hit->owner;
@@ -315,6 +329,7 @@ void TrafficCar::fixedUpdate() {
 
 Footprint TrafficCar::ownBox() const {
   const Object& o = object();
+  if (solid_ && !solid_->trigger) return Footprint::of(*solid_);
   for (const auto& c : o.components())
     if (auto* b = dynamic_cast<const BoxCollider*>(c.get()); b && !b->trigger) return Footprint::of(*b);
   Footprint f;
@@ -340,7 +355,7 @@ void TrafficCar::gather(const Footprint& mine, float reach, std::vector<Obstacle
     std::optional<Footprint> box = Footprint::ofSolid(*other);
     if (!box || !box->sharesHeight(mine, kSolidHeight)) continue;
     if ((box->centre - mine.centre).length() > reach + box->radius()) continue;
-    out.push_back({*box, other, true});
+    out.push_back({*box, other, true, box->radius()});
   }
   static std::vector<BoxCollider*> walls;
   walls.clear();
@@ -349,83 +364,126 @@ void TrafficCar::gather(const Footprint& mine, float reach, std::vector<Obstacle
   for (BoxCollider* c : walls) {
     if (c->object().root() == myRoot) continue;
     Footprint box = Footprint::of(*c);
-    if (box.sharesHeight(mine, kSolidHeight)) out.push_back({box, &c->object(), false});
+    if (box.sharesHeight(mine, kSolidHeight)) out.push_back({box, &c->object(), false, box.radius()});
   }
 }
 
-void TrafficCar::predict(Vec3 pos, Vec3 fwd, float range, std::vector<Pose>& out) const {
-  out.clear();
-  out.push_back({pos, fwd});
-  const std::vector<Vec3>& pts = path().items();
-  const int n = static_cast<int>(pts.size());
-  if (n == 0 || !mover_) return;
-  const bool loops = looping();
-  auto at = [&](int i) { return flat(pts[size_t(((i % n) + n) % n)]); };
-  const float v = std::abs(mover_->speed());
-  const float ahead = std::clamp(v * 0.8f + 3.0f, 4.0f, 12.0f);
-  const float wheelBase = std::max(0.5f, mover_->wheelBase);
-  const float lock = mover_->maxSteerAngle * kDegToRad;
-  int next = next_;
-  for (float s = kSweepStep; s <= range + 1e-4f; s += kSweepStep) {
-    // The point it heads for, those it passes left behind as it drives on.
-    for (int guard = 0; guard <= n && (loops || next < n); ++guard) {
-      Vec3 d = at(next) - pos;
-      bool passed = (next > 0 || loops) && dot(d, at(next) - at(next - 1)) < 0;
-      if (d.length() >= std::max(3.0f, v * 0.5f) && !passed) break;
-      ++next;
-      if (loops) next %= n;
-    }
-    if (!loops && next >= n) break;  // it stops at the end of its points
-    Vec3 target = pathfollow::lookAhead(pts, loops, next, pos, ahead);
-    float angle = std::clamp(pathfollow::pursuitAngle(pos, fwd, target, wheelBase), -lock, lock);
-    float turn = kSweepStep / wheelBase * std::tan(angle);
-    Vec3 right{fwd.z, 0, -fwd.x};
-    fwd = (fwd * std::cos(turn) + right * std::sin(turn)).normalized();
-    pos = pos + fwd * kSweepStep;
-    out.push_back({pos, fwd});
-  }
+TrafficCar::Sweep::Sweep(const TrafficCar& car, Vec3 pos, Vec3 fwd)
+    : pts_(car.path().items()),
+      n_(static_cast<int>(pts_.size())),
+      loops_(car.looping()),
+      v_(car.mover_ ? std::abs(car.mover_->speed()) : 0.0f),
+      ahead_(std::clamp(v_ * 0.8f + 3.0f, 4.0f, 12.0f)),
+      wheelBase_(car.mover_ ? std::max(0.5f, car.mover_->wheelBase) : 0.5f),
+      next_(car.next_),
+      pose_{pos, fwd} {
+  // The wheel is held within its lock. The tangent of the lock, for the
+  // turn it makes: a lock of a right angle or more never holds it.
+  const float lock = car.mover_ ? car.mover_->maxSteerAngle * kDegToRad : 0.0f;
+  tanLock_ = lock < kPi / 2 ? std::tan(lock) : std::numeric_limits<float>::infinity();
+  if (!car.mover_) n_ = 0;
 }
 
-float TrafficCar::clearAlong(const Footprint& mine, const std::vector<Pose>& poses,
-                             const std::vector<Obstacle>& obstacles, int sense, const Obstacle** hit) const {
-  *hit = nullptr;
-  if (poses.empty()) return 0;
+bool TrafficCar::Sweep::advance() {
+  if (n_ == 0) return false;
+  auto at = [&](int i) { return flat(pts_[pathfollow::wrapped(i, n_)]); };
+  Vec3 pos = pose_.at, fwd = pose_.fwd;
+  // The point it heads for, those it passes left behind as it drives on.
+  for (int guard = 0; guard <= n_ && (loops_ || next_ < n_); ++guard) {
+    Vec3 d = at(next_) - pos;
+    bool passed = (next_ > 0 || loops_) && dot(d, at(next_) - at(next_ - 1)) < 0;
+    if (d.length() >= std::max(3.0f, v_ * 0.5f) && !passed) break;
+    ++next_;
+    if (loops_) next_ %= n_;
+  }
+  if (!loops_ && next_ >= n_) return false;  // it stops at the end of its points
+  // Pure pursuit as the driver steers (pathfollow::pursuitAngle), with the
+  // tangent of its wheel angle worked out directly: the wheel's tangent is
+  // 2 wheelBase sin(alpha) / distance, alpha the target's bearing, whose sine
+  // is the target's offset to the right over its distance.
+  const Vec3 target = pathfollow::lookAhead(pts_, loops_, next_, pos, ahead_);
+  const Vec3 right{fwd.z, 0, -fwd.x};
+  const Vec3 d = target - pos;
+  const float len = d.length();
+  const float sinBearing = len > 0 ? dot(d, right) / len : 0.0f;
+  const float tanWheel = std::clamp(2.0f * wheelBase_ * sinBearing / std::max(len, 1.0f), -tanLock_, tanLock_);
+  const float turn = kSweepStep / wheelBase_ * tanWheel;
+  fwd = (fwd * std::cos(turn) + right * std::sin(turn)).normalized();
+  pose_ = {pos + fwd * kSweepStep, fwd};
+  return true;
+}
+
+Footprint TrafficCar::widened(const Footprint& mine) const {
   Footprint wide = mine;
   wide.halfWidth += kSideMargin;
-  const Vec3 here = flat(object().position());
-  const Vec3 facing = poses.front().fwd;
-  // What presses on it from the side it is leaving is not in its way.
-  static std::vector<char> behind;
+  return wide;
+}
+
+void TrafficCar::markBehind(const Footprint& wide, const Footprint& mine, Vec3 facing, int sense,
+                            const std::vector<Obstacle>& obstacles, std::vector<char>& behind) const {
   behind.assign(obstacles.size(), 0);
   for (size_t i = 0; i < obstacles.size(); ++i)
     behind[i] = wide.overlaps(obstacles[i].box) && dot(obstacles[i].box.centre - mine.centre, facing) * float(sense) < 0;
+}
+
+const TrafficCar::Obstacle* TrafficCar::hitAt(const Footprint& wide, Vec3 here, Vec3 facing, const Pose& pose,
+                                              const std::vector<Obstacle>& obstacles,
+                                              const std::vector<char>& behind) const {
+  const Footprint f = wide.movedWith(here, facing, pose.at, pose.fwd);
   const float reach = wide.radius();
-  for (size_t k = 0; k < poses.size(); ++k) {
-    Footprint f = wide.movedWith(here, facing, poses[k].at, poses[k].fwd);
-    for (size_t i = 0; i < obstacles.size(); ++i) {
-      if (behind[i]) continue;
-      const Footprint& b = obstacles[i].box;
-      if ((b.centre - f.centre).length() > reach + b.radius()) continue;
-      if (f.overlaps(b)) {
-        *hit = &obstacles[i];
-        return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
-      }
-    }
+  for (size_t i = 0; i < obstacles.size(); ++i) {
+    if (behind[i]) continue;
+    const Obstacle& o = obstacles[i];
+    // Farther apart than both boxes reach: they cannot meet.
+    const Vec3 d = o.box.centre - f.centre;
+    const float apart = reach + o.radius;
+    if (d.x * d.x + d.z * d.z > apart * apart) continue;
+    // Its box lies within `reach` of its centre: clear of the obstacle's
+    // rectangle by more than that (and a hair, for rounding), they do not meet.
+    const float outAlong = std::max(0.0f, std::abs(dot(d, o.box.along)) - o.box.halfLength);
+    const float outAside = std::max(0.0f, std::abs(dot(d, o.box.side())) - o.box.halfWidth);
+    const float clear = reach + kNoContact;
+    if (outAlong * outAlong + outAside * outAside > clear * clear) continue;
+    if (f.overlaps(o.box)) return &o;
   }
-  return float(poses.size() - 1) * kSweepStep;
+  return nullptr;
+}
+
+float TrafficCar::clearAhead(const Footprint& mine, Vec3 pos, Vec3 fwd, float range,
+                             const std::vector<Obstacle>& obstacles, const Obstacle** hit) const {
+  static std::vector<char> behind;
+  const Footprint wide = widened(mine);
+  const Vec3 here = flat(object().position());
+  markBehind(wide, mine, fwd, 1, obstacles, behind);
+  Sweep sweep(*this, pos, fwd);
+  // Pose k stands k sweep steps on; it is clear up to the pose before the one that meets something.
+  int k = 0;
+  for (;;) {
+    if ((*hit = hitAt(wide, here, fwd, sweep.pose(), obstacles, behind))) return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
+    if (float(k + 1) * kSweepStep > range + 1e-4f || !sweep.advance()) return float(k) * kSweepStep;
+    ++k;
+  }
+}
+
+float TrafficCar::clearBehind(const Footprint& mine, float range, const std::vector<Obstacle>& obstacles,
+                              const Obstacle** hit) const {
+  static std::vector<char> behind;
+  const Footprint wide = widened(mine);
+  const Vec3 here = flat(object().position());
+  const Vec3 fwd = flat(object().forward()).normalized();
+  markBehind(wide, mine, fwd, -1, obstacles, behind);
+  int k = 0;
+  for (float s = 0; s <= range + 1e-4f; s += kSweepStep, ++k)
+    if ((*hit = hitAt(wide, here, fwd, {here - fwd * s, fwd}, obstacles, behind))) return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
+  return float(k - 1) * kSweepStep;
 }
 
 float TrafficCar::roomBehind(const Footprint& mine, float range) const {
   static std::vector<Obstacle> obstacles;
-  static std::vector<Pose> poses;
   gather(mine, range + mine.radius(), obstacles);
   if (obstacles.empty()) return range;
-  const Vec3 here = flat(object().position());
-  const Vec3 fwd = flat(object().forward()).normalized();
-  poses.clear();
-  for (float s = 0; s <= range + 1e-4f; s += kSweepStep) poses.push_back({here - fwd * s, fwd});
   const Obstacle* hit = nullptr;
-  float clear = clearAlong(mine, poses, obstacles, -1, &hit);
+  float clear = clearBehind(mine, range, obstacles, &hit);
   return hit ? clear : range;
 }
 

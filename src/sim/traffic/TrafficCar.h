@@ -25,6 +25,7 @@
 namespace engine {
 
 class Body;
+class BoxCollider;
 class Camera;
 class CarMover;
 class MeshRenderer;
@@ -156,6 +157,26 @@ class TrafficCar : public Behaviour {
     Footprint box;
     Object* owner;  // the mover, or the wall's object
     bool drives;
+    float radius;   // box.radius(), taken once: every pose of a sweep asks for it
+  };
+  // Walks its poses kSweepStep apart along the way it is about to drive,
+  // steering as its driver would (pure pursuit of its lane), one pose at a
+  // time: a look along its way stops at the first pose that meets something,
+  // and the poses past it are never worked out.
+  class Sweep {
+   public:
+    Sweep(const TrafficCar& car, Vec3 pos, Vec3 fwd);
+    const Pose& pose() const { return pose_; }
+    // On to the next pose; false at the end of points that do not loop.
+    bool advance();
+
+   private:
+    const std::vector<Vec3>& pts_;
+    int n_;
+    bool loops_;
+    float v_, ahead_, wheelBase_, tanLock_;
+    int next_;
+    Pose pose_;
   };
   // A spot on its lane: where, facing which way, heading for which point.
   struct Spot {
@@ -167,6 +188,8 @@ class TrafficCar : public Behaviour {
     float alpha;  // its own
   };
 
+  // Its lane's TrafficLane, or null: looked up again only when `lane` names another object.
+  const TrafficLane* laneOf() const;
   const Array<Vec3>& path() const;
   bool looping() const;
   float cruise() const;
@@ -174,12 +197,22 @@ class TrafficCar : public Behaviour {
   Footprint ownBox() const;
   // The movers' and walls' boxes within `reach` of it that share its height.
   void gather(const Footprint& mine, float reach, std::vector<Obstacle>& out) const;
-  // Its poses kSweepStep apart along the way it drives, for `range` metres.
-  void predict(Vec3 pos, Vec3 fwd, float range, std::vector<Pose>& out) const;
-  // How far it can go through `poses` before its box meets an obstacle,
-  // and which (the last pose's distance and null when none).
-  float clearAlong(const Footprint& mine, const std::vector<Pose>& poses, const std::vector<Obstacle>& obstacles,
-                   int sense, const Obstacle** hit) const;
+  // How far it can drive on along its way, up to `range` metres, before its
+  // box meets an obstacle, and which (the distance it looked and null when none).
+  float clearAhead(const Footprint& mine, Vec3 pos, Vec3 fwd, float range, const std::vector<Obstacle>& obstacles,
+                   const Obstacle** hit) const;
+  // The same straight back from where it stands.
+  float clearBehind(const Footprint& mine, float range, const std::vector<Obstacle>& obstacles,
+                    const Obstacle** hit) const;
+  // Its box widened by kSideMargin, and which obstacles already press on it
+  // from the side it is leaving (`sense` 1 driving on, -1 backing): those are
+  // not in its way.
+  Footprint widened(const Footprint& mine) const;
+  void markBehind(const Footprint& wide, const Footprint& mine, Vec3 facing, int sense,
+                  const std::vector<Obstacle>& obstacles, std::vector<char>& behind) const;
+  // The first obstacle (not marked behind) that its box meets at `pose`.
+  const Obstacle* hitAt(const Footprint& wide, Vec3 here, Vec3 facing, const Pose& pose,
+                        const std::vector<Obstacle>& obstacles, const std::vector<char>& behind) const;
   // Room behind it, straight back, up to `range` metres.
   float roomBehind(const Footprint& mine, float range) const;
   // What it waits for when `what` holds it up.
@@ -214,6 +247,11 @@ class TrafficCar : public Behaviour {
   // Looked up once: components stay with their object.
   CarMover* mover_ = nullptr;
   Body* body_ = nullptr;
+  const BoxCollider* solid_ = nullptr;  // its first solid collider
+  // The lane asked for every step (its points, whether they loop, its speed).
+  mutable const Object* laneObject_ = nullptr;
+  mutable uint32_t laneGeneration_ = 0;
+  mutable const TrafficLane* lane_ = nullptr;
   float half_ = 2.2f;
 };
 

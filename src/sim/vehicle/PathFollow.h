@@ -10,13 +10,22 @@ namespace engine::pathfollow {
 
 inline Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
+// Point i of a closed path of n points, for any i: the walks along a path
+// reach a lap on either side of it, which needs no division.
+inline size_t wrapped(int i, int n) {
+  if (i >= n) i -= n;
+  else if (i < 0) i += n;
+  if (i < 0 || i >= n) i = ((i % n) + n) % n;
+  return size_t(i);
+}
+
 // The point `ahead` metres along the path from where `pos` stands on the
 // leg that ends at point `next` (the leg from `pos` itself when `next` is the
 // first point of an open path). Ends at the last point of an open path.
 inline Vec3 lookAhead(const std::vector<Vec3>& pts, bool loop, int next, Vec3 pos, float ahead) {
   const int n = static_cast<int>(pts.size());
   if (n == 0) return flat(pos);
-  auto at = [&](int i) { return flat(pts[size_t(((i % n) + n) % n)]); };
+  auto at = [&](int i) { return flat(pts[wrapped(i, n)]); };
   pos = flat(pos);
   if (!loop && next >= n) return at(n - 1);
   Vec3 from = (!loop && next == 0) ? pos : at(next - 1);
