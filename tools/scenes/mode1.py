@@ -16,10 +16,10 @@ import math
 import random
 from functools import partial
 
-from kit import city, guidance, hud, objects, output, recovery, stars, streets, traffic, ui, volumes
+from kit import city, guidance, hud, objects, output, people, recovery, stars, streets, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import look_at, mesh
-from kit.streets import Figure, slab
+from kit.streets import slab
 from kit.ui import call, rect, set_active, stretch, text
 
 objects.use(objects.MODE1)
@@ -32,19 +32,39 @@ button = partial(ui.button, label_fit=ui.SIZED_LABEL)
 # ------------------------------------------------------------------ helpers
 
 
-# Mode 1's passengers: a body and a head named after them.
-PASSENGER = Figure(body_size=(0.5, 1.15, 0.5), body_lift=0.58, head_size=(0.36, 0.36, 0.36), head_height=1.42,
-                   head_key=None)
+def person(id_, pos, shirt, yaw=0, walk=None):
+    """A passenger, whose legs and arms swing as they go; one with `walk`
+    (a WalkPath) walks its way (onto the bus, off it) once shown."""
+    return people.walker(id_, pos, shirt, yaw=yaw, motion=[walk] if walk else ())
 
 
-def person(id_, pos, shirt, yaw=0, walk_to=None, speed=0.35):
-    """A passenger; one with `walk_to` walks there (onto the bus, off it) as
-    its animator starts."""
-    walk = []
-    if walk_to is not None:
-        walk = [{"type": "Animator", "param": "in", "startTrue": ["in"], "walkParam": "in",
-                 "movePosition": True, "onPosition": list(walk_to), "speed": speed}]
-    return streets.person(id_, pos, shirt, PASSENGER, yaw=yaw, motion=walk)
+# The bus's door, in its own space: the pavement side of the doorway, its
+# step inside (on the floor) and the aisle behind it.
+DOOR_OUTSIDE = (2.0, 0.0, 3.95)
+DOOR_STEP = (0.8, 0.45, 3.95)
+AISLE = (0.0, 0.45, 3.2)
+# The stop's timings (PlayerBusSim, GamePlayeBusss): the passengers board
+# in the time before the door closes; at the finish they are shown a second
+# after the door opens and the arrival notice comes up this long after.
+BOARDING_SECONDS, ALIGHTING_SECONDS = 9.0, 7.0
+# One passenger sets off this long after the one before.
+NEXT_PASSENGER = 1.0
+
+
+def boarding_walk(k):
+    """The k-th passenger's way from the pavement to the door, up its step
+    and down the aisle, with the last of them aboard before the door closes."""
+    way = [(2.4 + k * 0.9, 0.0, 3.9 - k * 0.5), DOOR_OUTSIDE, DOOR_STEP, AISLE, (0.0, 0.45, 2.6 - 0.7 * k)]
+    assert people.walk_time(way, k * NEXT_PASSENGER) < BOARDING_SECONDS
+    return people.walk_path(way, k * NEXT_PASSENGER)
+
+
+def alighting_walk(k):
+    """The k-th passenger's way from the aisle out of the door onto the
+    pavement, out before the arrival notice."""
+    way = [(0.0, 0.45, 3.2 - 0.6 * k), AISLE, DOOR_STEP, DOOR_OUTSIDE, (3.4 + 0.4 * k, 0.0, 3.4 - 1.0 * k)]
+    assert people.walk_time(way[:4], k * NEXT_PASSENGER) < ALIGHTING_SECONDS
+    return people.walk_path(way, k * NEXT_PASSENGER)
 
 
 SHIRTS = ["#e53935", "#43a047", "#1e88e5", "#fdd835", "#8e24aa", "#fb8c00", "#00acc1", "#6d4c41"]
@@ -886,8 +906,8 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
             comps=[camera(6)]),
         # 1: passengers stepping off at the finish.
         obj(f"{b}_passengersOff", active=False, children=[
-            person(f"{b}_off{k}", (1.9, 0, 4.0 - k * 0.2), SHIRTS[(k + 3) % 8], yaw=90,
-                   walk_to=(4.6 + k * 0.5, 0, 3.0 - k * 1.4), speed=0.3) for k in range(3)]),
+            person(f"{b}_off{k}", (0.0, 0.45, 3.2 - 0.6 * k), SHIRTS[(k + 3) % 8], walk=alighting_walk(k))
+            for k in range(3)]),
         # 2: the intro camera of the opening.
         obj(f"{b}_introCam", active=False, pos=intro_cam_pos, rot=look_at(intro_cam_pos, (0, 1.5, 0)),
             comps=[camera(5)]),
@@ -906,8 +926,8 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
                           comps=[mesh("box", (0.06, 0.12, 0.6), "#76ff03", emissive=True)])]),
         # 7: passengers walking in (PassengerUp).
         obj(f"{b}_boarding", active=False, children=[
-            person(f"{b}_in{k}", (2.4 + k * 0.9, 0, 3.9 - k * 0.5), SHIRTS[k % 8], yaw=-90,
-                   walk_to=(0.3, 0.3, 3.0 - k * 1.2), speed=0.28 - k * 0.04) for k in range(3)]),
+            person(f"{b}_in{k}", (2.4 + k * 0.9, 0, 3.9 - k * 0.5), SHIRTS[k % 8], yaw=-90, walk=boarding_walk(k))
+            for k in range(3)]),
         # 8: passengers in their seats (Char_Sit).
         obj(f"{b}_seated", active=False, children=[
             obj(f"{b}_seat{k}", pos=(sx_, 2.15, sz_), comps=[mesh("sphere", (0.36, 0.36, 0.36), "#e0ac69")])

@@ -5,10 +5,10 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import blocks, guidance, hud, objects, output, recovery, stars, streets, traffic
+from kit import blocks, guidance, hud, objects, output, people, recovery, stars, streets, traffic
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import look_at, mesh, vec
-from kit.streets import Figure, building, slab
+from kit.streets import building, slab
 from kit.ui import anchored, call, label, stretch
 from kit.volumes import volume
 
@@ -121,14 +121,42 @@ BUS_COLS = ["#f2c230", "#d6453d", "#2f7fd1"]
 CAR_COLS = ["#c0392b", "#2980b9", "#ecf0f1", "#2c3e50", "#27ae60", "#8e44ad", "#7f8c8d", "#f39c12"]
 
 
-# Mode 2's people: body, head, and legs under them.
-FIGURE = Figure(body_size=(0.5, 1.2, 0.5), body_lift=0.6, head_size=(0.34, 0.34, 0.34), head_height=1.45,
-                legs=("cylinder", (0.4, 0.5, 0.4), "#2d2d34", 0.25, (0, 0, 0)))
+def person(name, pos, k, rot=0, walk=None):
+    """The k-th of the city's people, dressed and coloured in turn; their
+    legs and arms swing as they go. One with `walk` (a WalkPath) walks its
+    way (onto the bus, off it) once shown."""
+    return people.walker(name, pos, CLOTHES[k % len(CLOTHES)], trousers="#2d2d34", skin=SKIN[k % len(SKIN)],
+                         yaw=rot, motion=[walk] if walk else ())
 
 
-def person(name, pos, k, rot=0):
-    """The k-th of the city's people, dressed and coloured in turn."""
-    return streets.person(name, pos, CLOTHES[k % len(CLOTHES)], FIGURE, skin=SKIN[k % len(SKIN)], yaw=rot)
+# The bus's door, in its own space: the pavement side of the doorway, its
+# step inside (on the floor) and the aisle behind it.
+DOOR_OUTSIDE = (2.0, 0.0, 3.9)
+DOOR_STEP = (0.8, 0.45, 3.9)
+AISLE = (0.0, 0.45, 3.2)
+# The pickup's and the finish's waits (PlayerMode2): the passengers are
+# aboard within the first, out of the door within the second.
+BOARDING_SECONDS, ALIGHTING_SECONDS = 6.0, 10.0
+# One passenger sets off this long after the one before, at this pace.
+NEXT_PASSENGER, PASSENGER_PACE = 0.35, 1.6
+
+
+def waiting_spot(k):
+    """Where the k-th passenger waits at a stop, in the bus's space as it
+    stands there: a queue along the kerb from the door backwards."""
+    return (4.5, 0.0, 3.9 - 1.0 * k)
+
+
+def boarding_walk(k):
+    way = [waiting_spot(k), DOOR_OUTSIDE, DOOR_STEP, AISLE, (0.0, 0.45, 2.9 - 0.4 * k)]
+    assert people.walk_time(way, k * NEXT_PASSENGER, PASSENGER_PACE) < BOARDING_SECONDS
+    return people.walk_path(way, k * NEXT_PASSENGER, PASSENGER_PACE)
+
+
+def alighting_walk(k):
+    way = [(0.0, 0.45, 3.2 - 0.6 * k), AISLE, DOOR_STEP, DOOR_OUTSIDE, (4.8, 0.0, 1.0 - 2.2 * k)]
+    assert people.walk_time(way, k * NEXT_PASSENGER, PASSENGER_PACE) < ALIGHTING_SECONDS
+    return people.walk_path(way, k * NEXT_PASSENGER, PASSENGER_PACE)
 
 
 def tree(name, x, z, k):
@@ -364,42 +392,25 @@ def bus(v, levels, stop_poses, finish_poses):
             for k in range(12)]),
     ])
     # 1: passengers getting off, per level
+    # They walk out of the door and away along the pavement.
     alight = []
     for lv in range(levels):
-        fp = finish_poses[lv]
-        people = []
-        movers, to = [], []
-        for k in range(3):
-            start = (1.7, 0.0, 3.9 - 0.2 * k)
-            people.append(person(f"Alighting{k}", start, k + 3 * lv, rot=90))
-            dest = world_of(fp, (4.8, 0.0, 1.0 - 2.2 * k))
-            movers.append(f"bus{v}/1/{lv}/{k}")
-            to.append(vec(*dest))
-        alight.append(obj(f"AlightingL{lv}", active=False,
-                          comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
-                                  "cameraPath": [], "cameraLook": []}],
-                          children=people))
+        off = [person(f"Alighting{k}", (0.0, 0.45, 3.2 - 0.6 * k), k + 3 * lv, walk=alighting_walk(k))
+               for k in range(3)]
+        alight.append(obj(f"AlightingL{lv}", active=False, children=off))
     # 3: seated passengers
     seated = obj("Seated", active=False, children=[
         obj(f"Passenger{k}", pos=((-0.75 if k % 2 else 0.75), 2.05, 3.0 - 1.4 * (k // 2)),
             comps=[mesh("sphere", (0.34, 0.34, 0.34), SKIN[k % len(SKIN)])]) for k in range(8)])
-    # 4: boarding, per level: passengers walk from the shelter into the door
+    # 4: boarding, per level: the passengers waiting at the stop walk to the
+    # door and in, one behind another.
     board = []
     for lv in range(levels):
-        sp = stop_poses[lv]
-        people, movers, to = [], [], []
-        for k in range(4):
-            start = (4.8, 0.0, 3.0 - 1.6 * k)
-            people.append(person(f"Boarding{k}", start, k + 4 * lv, rot=-90))
-            movers.append(f"bus{v}/4/{lv}/{k + 1}")
-            to.append(vec(*world_of(sp, (0.6, 0.0, 3.9 - 0.3 * k))))
+        on = [person(f"Boarding{k}", waiting_spot(k), k + 4 * lv, rot=-90, walk=boarding_walk(k)) for k in range(4)]
         cam_pos = (5.6, 2.8, 11.0)
         cam = obj("BoardingCam", pos=cam_pos, rot=look_at(cam_pos, (2.0, 1.2, 2.0), digits=None),
                   comps=[camera(3, 55)])
-        board.append(obj(f"BoardingL{lv}", active=False,
-                         comps=[{"type": "CutscenePlayer", "duration": 5.0, "movers": movers, "moverTo": to,
-                                 "cameraPath": [], "cameraLook": []}],
-                         children=[cam] + people))
+        board.append(obj(f"BoardingL{lv}", active=False, children=[cam] + on))
     door = obj("Door", pos=door_local,
                comps=[mesh("box", (0.06, 2.3, 1.2), "#36475a"),
                       {"type": "Animator", "parameters": ["open", "doorclose"], "param": "open",
@@ -722,8 +733,7 @@ def stop_and_finish(lv, start):
                                   children=[obj("Text", pos=(0, 0.06, 0),
                                                 comps=[mesh("box", (2.2, 0.012, 1.2), "#ffffff", emissive=True)])])]))
     kids.append(shelter("Shelter", sp))
-    waiting = [person(f"Waiting{k}", world_of(sp, (4.8, 0, 3.0 - 1.6 * k)), k + 4 * lv, rot=sp[1] - 90)
-               for k in range(4)]
+    waiting = [person(f"Waiting{k}", world_of(sp, waiting_spot(k)), k + 4 * lv, rot=sp[1] - 90) for k in range(4)]
     kids.append(obj("WaitingPassengers", id=f"waiting{lv}", children=waiting))
     tp = world_of(sp, (3.9, 0, 3.9))
     kids.append(obj("BoardingPoint", id=f"boardpoint{lv}", active=False, pos=tp, rot=(0, sp[1], 0),

@@ -13,11 +13,11 @@ from north).
 import math
 import random
 
-from kit import guidance, hud, objects, output, recovery, stars, streets, traffic, volumes
+from kit import guidance, hud, objects, output, people, recovery, stars, streets, traffic, volumes
 from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
-from kit.streets import Figure, building
+from kit.streets import building
 from kit.ui import anchored, call, label, set_active, words
 
 objects.use(objects.MODE3)
@@ -261,18 +261,13 @@ def traffic_light(name, cx, drum_id, green_id):
                 stop])
 
 
-# Mode 3's walkers: legs, body and head.
-WALKER = Figure(body_size=(0.5, 1.1, 0.4), body_lift=1.05, head_size=(0.32, 0.34, 0.32), head_height=1.8,
-                legs=("box", (0.4, 0.55, 0.25), "#2c3e50", 0.28, None), legs_first=True)
-
-
 def pedestrian(name, oid, start, end, shirt):
     """A walker who crosses to `end` once the controller starts their
     follower (as the bus comes to the crossing)."""
     walk = [{"type": "Animator", "parameters": ["walk"], "walkParam": "walk"},
             {"type": "WaypointFollower", "enabled": False, "points": [list(end)], "speed": 1.6, "walkBool": "walk"}]
-    return streets.person(name, start, shirt, WALKER, skin="#e0b08a", yaw=90 if end[0] > start[0] else -90,
-                          motion=walk, motion_first=True, id=oid)
+    return people.walker(name, start, shirt, skin="#e0b08a", yaw=90 if end[0] > start[0] else -90, motion=walk,
+                         id=oid)
 
 
 # ------------------------------------------------------------------ levels

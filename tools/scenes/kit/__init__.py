@@ -6,6 +6,8 @@
     parts    meshes, one-mesh parts, look-at and heading maths
     ui       rectangles, text, images, buttons, labels, panels, button actions
     streets  road slabs, kerbs and pavements, buildings, trees, people
+    people   people who walk: legs and arms the game swings as they go, and
+             a walk of their own (a passenger to the bus's door and in)
     volumes  trigger volumes the level's classes react to by tag
     traffic  traffic lanes and cars, and where a car stands on its lane
     hud      the driving display every mode has: chase camera and its views,
