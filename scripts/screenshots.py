@@ -107,34 +107,86 @@ def views_by_a_wall(game, store, out):
             print("saved", dest)
 
 
+def recovery(game, store, out):
+    """A recovery: Mode 1's first level, the bus steered off its street into
+    the buildings on its right and held there against them (F12 saves it
+    there), then the RECOVER control's key (R); once the game logs the
+    recovery and the screen has faded back in, F12 saves the bus put back
+    on its route, facing along it. The pictures are moved to `out`."""
+    q = shlex.quote
+    with tempfile.TemporaryDirectory() as run:
+        log = os.path.join(run, "game.log")
+        press = "xdotool key --window \"$win\" "
+        hold = lambda key, down: f"xdotool {'keydown' if down else 'keyup'} --window \"$win\" {key}"
+        logged = lambda what: f"until grep -q {q(what)} {q(log)}; do sleep 0.1; done"
+        saved = lambda n: f"until [ $(grep -c 'screenshot saved to' {q(log)}) -ge {n} ]; do sleep 0.1; done"
+        steps = ["sleep 11",  # the gameplay camera is on 7 s into the level
+                 hold("Up", True), hold("Right", True), "sleep 2.5", hold("Right", False), "sleep 2",
+                 hold("Up", False), "sleep 1",
+                 press + "F12", saved(1),
+                 press + "r", logged("recovered the bus to route point"),
+                 "sleep 1.5",  # the fade back in (0.35 s) and the camera settling behind the bus
+                 press + "F12", saved(2)]
+        script = (f"cd {q(run)}\nSDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} "
+                  f"--scene Mode1 --ads none --log > {q(log)} 2>&1 &\npid=$!\nwin=\n"
+                  "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
+                  "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nkill $pid\nwait $pid || true\n")
+        with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
+            f.write(script)
+        try:
+            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", f.name], check=True)
+        finally:
+            os.unlink(f.name)
+        shots = sorted((f for f in os.listdir(run) if f.startswith("busgame-") and f.endswith(".png")),
+                       key=lambda f: int(f[len("busgame-"):-len(".png")]))
+        if len(shots) != 2:
+            sys.exit(f"the recovery: {len(shots)} pictures saved, not 2")
+        for name, shot in zip(("recovery-stuck.png", "recovery.png"), shots):
+            dest = out(name)
+            shutil.move(os.path.join(run, shot), dest)
+            print("saved", dest)
+
+
 def click(scene, wanted, after):
     x, y = centre(scene, wanted)
     return f"sleep {after}\nxdotool mousemove --window \"$win\" {x} {y}\nsleep 0.2\nxdotool click --window \"$win\" 1"
+
+
+def returning_player(game, tmp):
+    """A store in `tmp` of a returning player: consent given, name saved,
+    some coins earned."""
+    player = os.path.join(tmp, "player.db")
+    setup = os.path.join(tmp, "setup.txt")
+    with open(setup, "w") as f:
+        f.write("setpref int PPP 5\nsetpref int PF_Panel 10\nsetpref string name \"Alex\"\n"
+                "setpref int TotalCash 12500\nsetpref int TotalCash_Purple 300\nsetpref int TotalCash_Diomnd 200\n"
+                "quit\n")
+    subprocess.run([game, "--headless", "--script", setup, "--store", player], check=True)
+    return player
 
 
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--game", default=None)
     p.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    p.add_argument("--only", choices=["recovery"], help="take that picture alone")
     a = p.parse_args()
     if a.game is None:
         subprocess.run([os.path.join(ROOT, "scripts", "deps.sh")], check=True)
         subprocess.run([os.path.join(ROOT, "scripts", "build_release.sh")], check=True, env=dict(os.environ, BUILD_DIR="build-release"))
         a.game = os.path.join(ROOT, "build-release", "busgame")
+    # The views' runs start the game from a folder of their own.
+    a.game = os.path.abspath(a.game)
     os.makedirs(a.out, exist_ok=True)
     out = lambda name: os.path.join(a.out, name)
     with tempfile.TemporaryDirectory() as tmp:
+        if a.only == "recovery":
+            recovery(a.game, returning_player(a.game, tmp), out)
+            return
         fresh = os.path.join(tmp, "fresh.db")
         session(a.game, fresh, out("consent.png"), "--quit-after 2", [])
 
-        # A returning player: consent given, name saved, some coins earned.
-        player = os.path.join(tmp, "player.db")
-        setup = os.path.join(tmp, "setup.txt")
-        with open(setup, "w") as f:
-            f.write("setpref int PPP 5\nsetpref int PF_Panel 10\nsetpref string name \"Alex\"\n"
-                    "setpref int TotalCash 12500\nsetpref int TotalCash_Purple 300\nsetpref int TotalCash_Diomnd 200\n"
-                    "quit\n")
-        subprocess.run([a.game, "--headless", "--script", setup, "--store", player], check=True)
+        player = returning_player(a.game, tmp)
         session(a.game, player, out("main-menu.png"), "--scene Main --quit-after 3", [])
         session(a.game, player, out("garage.png"), "--scene Main --quit-after 4.5", [click("Main", "playButton", 2.5)])
         # (No adverts: the mode choice would open with one in front.)
@@ -156,6 +208,8 @@ def main():
             session(a.game, player, out(f"main-menu-banner-{name}.png"), f"--size {name} --quit-after 8", [], size)
         # The four camera views with the bus along a building's wall: no view goes into it.
         views_by_a_wall(a.game, player, out)
+        # The bus put back on its route by the RECOVER control.
+        recovery(a.game, player, out)
 
 
 if __name__ == "__main__":
