@@ -58,7 +58,7 @@ def session(game, store, shot, args, steps, size=(1280, 720)):
     q = shlex.quote
     script = (f"SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} --screenshot {q(shot)} {args} &\n"
               "pid=$!\nwin=\n"
-              "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
+              "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Driver: City Routes' 2>/dev/null | head -n 1); "
               "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nwait $pid\n")
     with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
         f.write(script)
@@ -89,7 +89,7 @@ def views_by_a_wall(game, store, out):
             steps += [press + "F12", saved(k + 1), press + "c", "sleep 2.5"]
         script = (f"cd {q(run)}\nSDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} "
                   f"--scene Mode1 --ads none > {q(log)} 2>&1 &\npid=$!\nwin=\n"
-                  "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
+                  "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Driver: City Routes' 2>/dev/null | head -n 1); "
                   "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nkill $pid\nwait $pid || true\n")
         with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
             f.write(script)
@@ -210,6 +210,12 @@ def main():
         views_by_a_wall(a.game, player, out)
         # The bus put back on its route by the RECOVER control.
         recovery(a.game, player, out)
+        # The settings with what is set lit and the rest dimmed: the menu's with
+        # the music turned off and the traffic on (last: the traffic stays on
+        # in this store).
+        session(a.game, player, out("settings-menu.png"), "--scene Main --ads none --quit-after 6",
+                [click("Main", "mainBtn0", 2.5), click("Main", "setting1_off", 0.8),
+                 click("Main", "setting3_on", 0.5)])
 
 
 if __name__ == "__main__":

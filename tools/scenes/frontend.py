@@ -10,7 +10,7 @@ backdrops use metres with Y up.
 import json
 import os
 
-from kit import objects, output, safe_area, stars
+from kit import objects, output, safe_area, stars, switches
 from kit.objects import obj
 from kit.palette import BAR, BLUE, CARD, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
 from kit.parts import ORIGIN, look_at, mesh, part
@@ -329,10 +329,14 @@ def main_menu():
             image(f"modeCard{m + 1}_band", 0, 0, 320, 8, colour),
             text(f"modeCard{m + 1}_mode", f"MODE {m + 1}", 20, 20, 280, 34, size=24, color="#b0bec5", align="left"),
             text(f"modeCard{m + 1}_name", name, 20, 52, 280, 40, size=32, align="left"),
-            text(f"modeCard{m + 1}_caption", "Progress", 20, 100, 160, 30, size=22, color="#b0bec5", align="left"),
-            text(f"compl{m + 1}", "0", 200, 100, 100, 30, size=26, color=YELLOW, align="right"),
-            obj(f"modeCard{m + 1}_barBack", comps=[rect(20, 140, 280, 18, color="#0b1424")], children=[
-                image(card_fill[m], 0, 0, 280, 18, colour, fillMethod="horizontal", fill=0)]),
+            # The progress figure: ten for each level completed, up to 100.
+            text(f"modeCard{m + 1}_caption", "Progress", 20, 96, 140, 30, size=22, color="#b0bec5", align="left"),
+            text(f"compl{m + 1}", "0", 160, 96, 84, 30, size=26, color=YELLOW, align="right"),
+            text(f"modeCard{m + 1}_outOf", "/ 100", 248, 96, 56, 30, size=20, color="#b0bec5", align="left"),
+            obj(f"modeCard{m + 1}_barBack", comps=[rect(20, 130, 280, 16, color="#0b1424")], children=[
+                image(card_fill[m], 0, 0, 280, 16, colour, fillMethod="horizontal", fill=0)]),
+            text(f"modeCard{m + 1}_explained", "+10 per level completed", 20, 150, 280, 24, size=18,
+                 color="#b0bec5", align="left"),
         ]))
     bottom = [("SETTINGS", [call(C, "Settingpanel")], GREY), ("PROFILE", [call(C, "AVTR_Panel")], GREY),
               ("RATE US", [call(C, "RateUs")], GREY),
@@ -358,11 +362,15 @@ def main_menu():
 
     # --- panel 2: settings
     rows = []
+    # Each row's switch lights the side that is set (on its label's object).
+    shows = [lambda on, off: switches.source_volume(on, off, "clickSound"), switches.music, switches.all_sounds,
+             switches.traffic]
     for i, (label, on, off) in enumerate([("Sound", "Sound_On", "Sound_OFF"), ("Music", "Music_ON", "Music_Off"),
                                           ("All sounds", "AllSoundsON", "AllSoundsOff"),
                                           ("Traffic", "Traffic_ON", "Traffic_OFF")]):
         y = 90 + i * 80
-        rows += [text(f"setting{i}_label", label, 50, y, 240, 60, size=30, align="left"),
+        rows += [switches.showing(text(f"setting{i}_label", label, 50, y, 240, 60, size=30, align="left"),
+                                  shows[i](f"setting{i}_on", f"setting{i}_off")),
                  button(f"setting{i}_on", "ON", 400, y, 130, 60, [call(C, on)], color=GREEN, size=28),
                  button(f"setting{i}_off", "OFF", 550, y, 130, 60, [call(C, off)], color=RED, size=28)]
     rows += [text("trafficOn", "on", 250, 330, 130, 60, size=26, color=GREEN, active=False),

@@ -16,10 +16,11 @@ import math
 import random
 from functools import partial
 
-from kit import city, guidance, hud, objects, output, people, recovery, stars, streets, traffic, ui, volumes
+from kit import city, guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import look_at, mesh
 from kit.streets import slab
+from kit.switches import showing
 from kit.ui import call, rect, set_active, stretch, text
 
 objects.use(objects.MODE1)
@@ -1022,7 +1023,7 @@ board_button = button("boardButton", "BOARD PASSENGERS", 900, 330, 300, 84,
 toll_ahead = obj("tollAheadNotice", active=False, comps=[rect(390, 140, 500, 60, color="#e65100e6")],
                  note="AssetsBus 3", children=[text("tollAheadNotice_label", "TOLL PLAZA AHEAD - SLOW DOWN", 0, 0, 500, 60, size=26)])
 toll_paid = obj("tollPaidNotice", active=False, comps=[rect(440, 210, 400, 60, color="#2e7d32e6")],
-                note="AssetsBus 4", children=[text("tollPaidNotice_label", "TOLL PAID  -  $5", 0, 0, 400, 60, size=28)])
+                note="AssetsBus 4", children=[text("tollPaidNotice_label", "TOLL PAID", 0, 0, 400, 60, size=28)])
 arrived = obj("arrivedNotice", active=False, comps=[rect(340, 150, 600, 80, color="#16304fe6")],
               note="AssetsBus 7", children=[text("arrivedNotice_label", "PASSENGERS DELIVERED!", 0, 0, 600, 80, size=40, color=YELLOW)])
 spare = obj("stopHint", active=False, comps=[rect(440, 140, 400, 50, color="#16304fb0")],
@@ -1032,19 +1033,24 @@ spare = obj("stopHint", active=False, comps=[rect(440, 140, 400, 50, color="#163
 settings = obj("settingsPanel", active=False, comps=[stretch(color="#000000a0", blocking=True)], children=[
     obj("settingsDialog", comps=[rect(290, 90, 700, 540, color=PANEL)], children=[
         text("settingsTitle", "SETTINGS", 0, 16, 700, 56, size=40, color=YELLOW),
-        text("musicLabel", "Music", 40, 96, 160, 44, size=28, align="left"),
+        showing(text("musicLabel", "Music", 40, 96, 160, 44, size=28, align="left"),
+                switches.music("musicOnButton", "musicOffButton")),
         button("musicOnButton", "ON", 220, 96, 100, 44, on_press=[call(C, "MusicPlay")], color="#2e7d32", size=24),
         button("musicOffButton", "OFF", 330, 96, 100, 44, on_press=[call(C, "MusicOFF")], color="#c62828", size=24),
-        text("soundLabel", "Sound", 40, 156, 160, 44, size=28, align="left"),
+        showing(text("soundLabel", "Sound", 40, 156, 160, 44, size=28, align="left"),
+                switches.game_sounds("soundOnButton", "soundOffButton")),
         button("soundOnButton", "ON", 220, 156, 100, 44, on_press=[call(C, "Sound_ON")], color="#2e7d32", size=24),
         button("soundOffButton", "OFF", 330, 156, 100, 44, on_press=[call(C, "Sound_OFF")], color="#c62828", size=24),
         text("musicVolumeLabel", "Music volume", 40, 226, 220, 40, size=24, align="left"),
         obj("musicSlider", comps=[rect(270, 230, 380, 32, color="#0d1b2a"),
-                                  {"type": "Slider", "value": 1, "onChange": [call(C, "MusicControl")]}]),
+                                  {"type": "Slider", "value": 1, "onChange": [call(C, "MusicControl")]},
+                                  switches.stored_volume(switches.MUSIC_VOLUME_KEY)]),
         text("soundVolumeLabel", "Sound volume", 40, 286, 220, 40, size=24, align="left"),
         obj("soundSlider", comps=[rect(270, 290, 380, 32, color="#0d1b2a"),
-                                  {"type": "Slider", "value": 1, "onChange": [call(C, "Sound_Game")]}]),
-        text("controlsLabel", "Steering", 40, 356, 160, 44, size=28, align="left"),
+                                  {"type": "Slider", "value": 1, "onChange": [call(C, "Sound_Game")]},
+                                  switches.stored_volume(switches.SOUND_VOLUME_KEY)]),
+        showing(text("controlsLabel", "Steering", 40, 356, 160, 44, size=28, align="left"),
+                switches.steering("steeringButton", "touchButton", "tiltButton")),
         button("steeringButton", "WHEEL", 220, 356, 160, 50, on_press=[call(C, "Steering")], color="#1e88e5", size=24),
         button("touchButton", "BUTTONS", 400, 356, 160, 50, on_press=[call(C, "Touch")], color="#1e88e5", size=24),
         button("settingsClose", "CLOSE", 250, 450, 200, 60,

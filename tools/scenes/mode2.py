@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import blocks, guidance, hud, objects, output, people, recovery, stars, streets, traffic
+from kit import blocks, guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import look_at, mesh, vec
 from kit.streets import building, slab
@@ -1606,26 +1606,38 @@ def ui():
                   comps=[anchored((0.5, 0), (0, 100), (760, 90), color="#000000a0")],
                   children=[label("Label", "Passengers on board - drive to the finish!", 34, "#2ecc40")])
     sliders = []
-    for k, (txt, op, id_) in enumerate((("Music", "MusicControl", "musicSlider"), ("Engine", "Sound_Game", "soundSlider"))):
+    for k, (txt, op, id_, key) in enumerate((("Music", "MusicControl", "musicSlider", switches.MUSIC_VOLUME_KEY),
+                                             ("Engine", "Sound_Game", "soundSlider", switches.SOUND_VOLUME_KEY))):
         sliders.append(obj(f"{txt}Row", comps=[anchored((0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
             obj("Name", comps=[anchored((0, 0.5), (0, 0), (160, 50)), {"type": "Text", "text": txt, "fontSize": 26, "align": "left"}]),
             obj(f"{txt}Slider", id=id_, comps=[anchored((0, 0.5), (170, 0), (330, 30)),
-                                               {"type": "Slider", "value": 1.0, "onChange": [call(C, op)]}]),
+                                               {"type": "Slider", "value": 1.0, "onChange": [call(C, op)]},
+                                               switches.stored_volume(key)]),
         ]))
     pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", note="PanelsM2 1", children=[
         button("Resume", "RESUME", (0.5, 0.5), (0.5, 0.5), (-220, -90), (200, 70), press=[call(C, "Game_ResumeM2")], color="#2ecc40e0"),
         button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, -90), (200, 70), press=[call(C, "ReplayBSM2")]),
         button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (220, -90), (200, 70), press=[call(C, "HOMEBS_M2")]),
-        button("MusicOn", "MUSIC ON", (0.5, 0.5), (0.5, 0.5), (420, 40), (150, 50), press=[call(C, "MusicPlay")], font=20),
-        button("MusicOff", "MUSIC OFF", (0.5, 0.5), (0.5, 0.5), (580, 40), (150, 50), press=[call(C, "MusicOFF")], font=20),
-        button("SoundOn", "SOUND ON", (0.5, 0.5), (0.5, 0.5), (420, 100), (150, 50), press=[call(C, "Sound_ON")], font=20),
-        button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=[call(C, "Sound_OFF")], font=20),
-        button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=[call(C, "Steering")], font=20),
-        button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=[call(C, "Touch")], font=20),
+        button("MusicOn", "MUSIC ON", (0.5, 0.5), (0.5, 0.5), (420, 40), (150, 50), press=[call(C, "MusicPlay")], font=20,
+               id="musicOnButton"),
+        button("MusicOff", "MUSIC OFF", (0.5, 0.5), (0.5, 0.5), (580, 40), (150, 50), press=[call(C, "MusicOFF")], font=20,
+               id="musicOffButton"),
+        button("SoundOn", "SOUND ON", (0.5, 0.5), (0.5, 0.5), (420, 100), (150, 50), press=[call(C, "Sound_ON")], font=20,
+               id="soundOnButton"),
+        button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=[call(C, "Sound_OFF")], font=20,
+               id="soundOffButton"),
+        button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=[call(C, "Steering")], font=20,
+               id="steeringButton"),
+        button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=[call(C, "Touch")], font=20,
+               id="touchButton"),
     ] + sliders + [
         # Last, so that the panel's other children keep their places.
         button("Tilt", "TILT", (0.5, 0.5), (0.5, 0.5), (330, 210), (140, 56), press=[call(C, "Tilt")], font=20,
                id="tiltButton", active=False, note="TiltButton: shown by the controller only where the device has a motion sensor"),
+        # The switches that light the side set of each pair above.
+        obj("Switches", comps=[switches.music("musicOnButton", "musicOffButton")], children=[
+            obj("Sounds", comps=[switches.game_sounds("soundOnButton", "soundOffButton")]),
+            obj("Steering", comps=[switches.steering("steeringButton", "touchButton", "tiltButton")])]),
     ])
     complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", note="PanelsM2 0", children=[
         obj("Reward", comps=[anchored((0.5, 0.5), (0, -90), (800, 50)),

@@ -13,7 +13,7 @@ from north).
 import math
 import random
 
-from kit import guidance, hud, objects, output, people, recovery, stars, streets, traffic, volumes
+from kit import guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic, volumes
 from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import box, mesh
@@ -1118,7 +1118,8 @@ def ui():
         button("PauseButton", "II", [call(C, "Pause_M3")], anchor=(0, 0), pos=(20, 20), size=(84, 84), color="#34495e",
                icon="pause", fs=34),
         obj("CoinBox", comps=[anchored((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
-            children=[label("CoinIcon", "$", 32, "#f7c948", rect=anchored((0, 0.5), (34, 0), (40, 40))),
+            children=[obj("CoinIcon", comps=[anchored((0, 0.5), (34, 0), (40, 40)),
+                                           {"type": "Image", "color": "#f7c948", "icon": "coin"}]),
                       label("Coins", "0", 32, rect=anchored((0.5, 0.5), (20, 0), (150, 50)), id="coinsText")]),
         # The level clock on the driving display.
         obj("hud", comps=[anchored((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0)),
@@ -1133,17 +1134,27 @@ def ui():
                                                      {"type": "Image", "color": "#000000aa"},
                                                      words(str(k + 1), 30, "#f7c948")],
                             id=f"camView{k}", active=False))
-    toggles = [("MusicOn", "Music on", "MusicPlay", "MusicOff", False),
-               ("MusicOff", "Music off", "MusicOFF", "MusicOn", True),
-               ("SoundOn", "Sound on", "Sound_ON", "SoundOff", False),
-               ("SoundOff", "Sound off", "Sound_OFF", "SoundOn", True),
-               ("SteeringMode", "Wheel", "Steering", "TouchMode", False),
-               ("TouchMode", "Buttons", "Touch", "SteeringMode", True)]
+    # One button of each pair shows at a time. The music's and the sound's
+    # say what is set (a press turns it the other way); the steering's say
+    # what a press chooses, the controls in use being on screen.
+    toggles = [("MusicOn", "Music: off", "MusicPlay", "MusicOff", False),
+               ("MusicOff", "Music: on", "MusicOFF", "MusicOn", True),
+               ("SoundOn", "Sound: off", "Sound_ON", "SoundOff", False),
+               ("SoundOff", "Sound: on", "Sound_OFF", "SoundOn", True),
+               ("SteeringMode", "Use wheel", "Steering", "TouchMode", False),
+               ("TouchMode", "Use buttons", "Touch", "SteeringMode", True)]
     for n, (oid, cap, op, other, on) in enumerate(toggles):
         row = n // 2
         hud_kids.append(button(oid, cap, [call(C, op), set_active(other, True), set_active(oid, False)],
                                anchor=(1, 0), pos=(-20, 180 + row * 60), size=(150, 50), color="#576574", fs=22,
                                oid=oid, active=on))
+    # Each pair follows its setting whenever the display shows (the music
+    # stopped in the menu, tilt chosen in another level).
+    pair_switches = (obj("Switches", comps=[anchored(stretched=True), switches.music("MusicOff", "MusicOn", swap=True)],
+                        children=[
+        obj("Sounds", comps=[anchored(stretched=True), switches.source_enabled("SoundOff", "SoundOn", "horn", swap=True)]),
+        obj("Steering", comps=[anchored(stretched=True),
+                               switches.steering("TouchMode", "SteeringMode", swap=True)])]))
     recover, recover_fade = recovery.pieces((1, 0), (-20, 360), (150, 50), "#576574", 22)
     controls = obj("Controls", comps=[anchored(stretched=True),
                                       hud.driving_controls("wheelPanel", "buttonsPanel")],
@@ -1197,6 +1208,7 @@ def ui():
     hud_kids.append(button("TiltMode", "Tilt", [call(C, "Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
                            color="#576574", fs=22, oid="tiltButton", active=False))
     hud_kids.append(guidance.pieces())
+    hud_kids.append(pair_switches)
     display = obj("GameHUD", comps=[anchored(stretched=True)], id="gameHud", active=False, children=hud_kids)
 
     alerts = [obj(f"Alert{k}", comps=[anchored((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
