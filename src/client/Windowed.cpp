@@ -219,7 +219,7 @@ bool Window::open() {
   int w = options_.width > 0 ? options_.width : 1280, h = options_.height > 0 ? options_.height : 720;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Bus Simulator", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     log(std::string("cannot open the window: ") + SDL_GetError());
     return false;
@@ -267,7 +267,12 @@ bool Window::open() {
   SDL_StopTextInput();
 
   if (!world_.app().launcher)
-    world_.app().launcher = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    world_.app().launcher = [](const std::string& url) -> std::string {
+      // The system's browser (xdg-open, as one argument; a new tab in the page).
+      if (SDL_OpenURL(url.c_str()) == 0) return {};
+      const std::string why = SDL_GetError();
+      return why.empty() ? "the system did not open it" : why;
+    };
   if (!world_.log().echo) world_.log().echo = [](const std::string& line) { std::cerr << line << "\n"; };
   world_.onInput = [this] { deliverInput(); };
   world_.onDraw = [this] { draw(); };

@@ -13,6 +13,9 @@ namespace engine { class World; }
 
 namespace client {
 
+// The game's name, as the phone page's title and the README give it.
+inline constexpr const char* kWindowTitle = "Bus Driver: City Routes";
+
 struct WindowOptions {
   int width = 1280;
   int height = 720;

@@ -22,9 +22,11 @@ class World;
 
 namespace game {
 
-// What the video buttons answer.
+// What the video buttons answer: what the video gave (the levels' videos
+// give no bonus), that none came, or that the button has none behind it.
 inline constexpr const char* kNoVideo = "No video is available right now. Try again later.";
-inline constexpr const char* kVideoWatched = "Thanks for watching!";
+inline constexpr const char* kVideoWatched = "Thanks for watching! This video gives no bonus.";
+inline constexpr const char* kNoBonusVideo = "There is no bonus video for this level.";
 
 class Toast : public engine::Behaviour {
  public:

@@ -21,9 +21,16 @@ std::string hostOf(const std::string& url) {
 
 bool openWebLink(const std::string& url, const char* who) {
   auto& w = engine::world();
-  if (w.app().openUrl(url)) {
-    Toast::say(w, "Opening " + hostOf(url) + " in your browser.");
-    return true;
+  std::string why;
+  switch (w.app().open(url, &why)) {
+    case engine::App::Opened::Yes:
+      Toast::say(w, "Opening " + hostOf(url) + " in your browser.");
+      return true;
+    case engine::App::Opened::LauncherFailed:
+      w.log().error(std::string(who) + ": the browser could not be opened for \"" + url + "\": " + why);
+      Toast::say(w, "Your browser could not be opened.");
+      return false;
+    case engine::App::Opened::NotWebAddress: break;
   }
   w.log().error(std::string(who) + ": refused to open \"" + url + "\": not an http or https address");
   Toast::say(w, "That link cannot be opened.");

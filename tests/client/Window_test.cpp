@@ -42,6 +42,7 @@
 #include <SDL_events.h>
 
 #include "client/ScreenMap.h"
+#include "client/Windowed.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
@@ -208,7 +209,7 @@ class WindowedGame {
     if (!game_->problem().empty()) return fail(game_->problem());
     if (!game_->lineWith("input event " + std::to_string(SDL_WINDOWEVENT) + " ", kPatience))
       return fail("the game's window never came up");
-    ToolResult found = runTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Bus Simulator"}, env_);
+    ToolResult found = runTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", client::kWindowTitle}, env_);
     if (found.status != 0 || found.out.empty()) return fail("no window showed (xdotool: " + found.out + ")");
     window_ = found.out.substr(0, found.out.find('\n'));
     ToolResult geometry = runTool({"xdotool", "getwindowgeometry", "--shell", window_}, env_);

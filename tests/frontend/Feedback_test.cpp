@@ -6,9 +6,15 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "components/Toast.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/MianBus.h"
+#include "modes/mode2/GamePlayeBusssMOde2.h"
+#include "modes/mode3/GamePlay_M3.h"
+#include "state/Scenes.h"
 
 using frontend_test::FrontEnd;
 using game::Toast;
@@ -38,6 +44,41 @@ TEST(Feedback, LinkButtonsOpenTheBrowserAndSaySoForAWhile) {
   p.w().setTimeScale(0);
   p.seconds(Toast::kShowSeconds);
   EXPECT_EQ(p.toast(), "");
+}
+
+// What the system's browser is handed: web addresses only, each as it is,
+// and a browser that cannot be started is told rather than taken as opened.
+TEST(Feedback, TheBrowserIsHandedWebAddressesOnlyAndOneThatFailsIsTold) {
+  Feedback p;
+  p.launchMenu();
+  p.frames(2);
+  std::vector<std::string> handed;
+  std::string answer;  // what the launcher answers: empty, it opened
+  p.w().app().launcher = [&](const std::string& url) {
+    handed.push_back(url);
+    return answer;
+  };
+  auto& menu = p.find<game::MianBus>();
+  for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "market://details?id=x", "ftp://a.example/",
+                              "https://a b.example/", "\"https://a.example/\"; rm -rf ~", ""}) {
+    EXPECT_TRUE(p.call(menu, "Open_Link", std::string(refused)));
+    p.frames(1);
+    EXPECT_EQ(p.toast(), "That link cannot be opened.") << refused;
+  }
+  EXPECT_TRUE(handed.empty());
+  const std::string page = "https://studio.example/games?from=menu&x=1";
+  EXPECT_TRUE(p.call(menu, "Open_Link", page));
+  EXPECT_TRUE(p.call(menu, "Open_Link", std::string("HTTP://studio.example/")));
+  EXPECT_EQ(handed, (std::vector<std::string>{page, "HTTP://studio.example/"}));
+
+  answer = "xdg-open reported error or failed to launch: 3";
+  p.w().log().take();
+  EXPECT_EQ(p.click("mainBtn2"), "");  // RATE US
+  p.frames(1);
+  EXPECT_EQ(p.toast(), "Your browser could not be opened.");
+  bool said = false;
+  for (const std::string& line : p.w().log().take()) said |= line.find(answer) != std::string::npos;
+  EXPECT_TRUE(said) << "the log gives what the system answered";
 }
 
 // Another program holding the file is how a commit is made to fail here;
@@ -83,4 +124,36 @@ TEST(Feedback, AnUnreadableSaveKeptAsideIsToldOnceNamingItsFile) {
   p.w().loadScene("Main");
   p.frames(3);
   EXPECT_EQ(p.toast(), "");
+}
+
+// The levels' video buttons: what the video gave (no bonus, in the levels),
+// that no video came, or that the button has none behind it.
+TEST(Feedback, TheVideoButtonsSayWhatTheVideoGaveOrThatNoneCame) {
+  struct Case {
+    const char* scene;
+    engine::Component* (*controller)(const engine::World&);
+    bool adverts;  // the ad network has adverts to show
+    const char* told;
+  };
+  auto mode2 = [](const engine::World& w) -> engine::Component* { return w.findFirst<game::GamePlayeBusssMOde2>(); };
+  auto mode3 = [](const engine::World& w) -> engine::Component* { return w.findFirst<game::GamePlay_M3>(); };
+  const Case cases[] = {{game::scenes::kMode2, mode2, true, game::kNoBonusVideo},
+                        {game::scenes::kMode3, mode3, true, game::kVideoWatched},
+                        {game::scenes::kMode3, mode3, false, game::kNoVideo}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + (c.adverts ? " with adverts" : " without adverts"));
+    game::selections::reset();
+    std::string error;
+    auto w = game::launch({.memoryStore = true, .scene = c.scene, .adsNetwork = c.adverts}, error);
+    ASSERT_TRUE(w) << error;
+    testing_support::runSeconds(*w, 5);  // the adverts loaded, where there are any
+    engine::Component* controller = c.controller(*w);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(w->callOperation(*controller, "Reward_Video_Main", {}));
+    w->frame();
+    engine::Object* words = w->findById("toastWords");
+    ASSERT_TRUE(words);
+    EXPECT_TRUE(w->findById("toastBox")->activeInHierarchy());
+    EXPECT_EQ(words->need<engine::Text>().text, c.told);
+  }
 }

@@ -16,12 +16,15 @@ bool App::isWebAddress(const std::string& url) {
   return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x21 || c == 0x7f; });
 }
 
-bool App::openUrl(const std::string& url) {
-  if (!isWebAddress(url)) return false;
+App::Opened App::open(const std::string& url, std::string* why) {
+  if (!isWebAddress(url)) return Opened::NotWebAddress;
   lastUrl_ = url;
   opened_ = true;
-  if (launcher) launcher(url);
-  return true;
+  if (!launcher) return Opened::Yes;
+  std::string failed = launcher(url);
+  if (failed.empty()) return Opened::Yes;
+  if (why) *why = std::move(failed);
+  return Opened::LauncherFailed;
 }
 
 }  // namespace engine

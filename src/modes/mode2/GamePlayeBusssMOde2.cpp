@@ -259,7 +259,7 @@ void GamePlayeBusssMOde2::update() { steering::showTiltChoice(TiltButton.get());
 
 // The video button has no video behind it in this mode: the player is told,
 // rather than left pressing a button that does nothing.
-void GamePlayeBusssMOde2::Reward_Video_Main() { Toast::say(world(), kNoVideo); }
+void GamePlayeBusssMOde2::Reward_Video_Main() { Toast::say(world(), kNoBonusVideo); }
 
 // ------------------------------------------------------------ registration
 
