@@ -5,7 +5,7 @@ Builds the Release game first (scripts/build_release.sh) unless another
 game is given with --game. Buttons are pressed with real pointer events at
 the centre of their rects, read from the scene files.
 
-  scripts/screenshots.py [--game build-release/busgame] [--out docs/screenshots]
+  scripts/screenshots.py [--game build-release/busgame] [--out docs/screenshots] [--only streets]
 """
 import argparse
 import json
@@ -53,10 +53,11 @@ def centre(scene, wanted):
     sys.exit(f"no object {wanted} in {scene}")
 
 
-def session(game, store, shot, args, steps, size=(1280, 720)):
-    """One run of the game; `steps` are shell lines run while it is up ($win is its window)."""
+def session(game, store, shot, args, steps, size=(1280, 720), env=""):
+    """One run of the game; `steps` are shell lines run while it is up ($win
+    is its window); `env` are settings put before the game's command."""
     q = shlex.quote
-    script = (f"SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} --screenshot {q(shot)} {args} &\n"
+    script = (f"SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {env} {q(game)} --store {q(store)} --screenshot {q(shot)} {args} &\n"
               "pid=$!\nwin=\n"
               "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Driver: City Routes' 2>/dev/null | head -n 1); "
               "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nwait $pid\n")
@@ -145,6 +146,24 @@ def recovery(game, store, out):
             dest = out(name)
             shutil.move(os.path.join(run, shot), dest)
             print("saved", dest)
+# A street of each mode by day and at dusk: (picture, mode scene, level (0
+# the first), seconds of the autopilot's driving). The dusk levels are the
+# ones the mode scripts light so (DUSK_LEVELS in tools/scenes/mode*.py).
+STREETS = [
+    ("mode1-street-day.png", "Mode1", 0, 16),
+    ("mode1-street-dusk.png", "Mode1", 3, 16),
+    ("mode2-street-day.png", "Mode2", 4, 20),
+    ("mode2-street-dusk.png", "Mode2", 6, 20),
+    ("mode3-street-day.png", "Mode3", 0, 16),
+    ("mode3-street-dusk.png", "Mode3", 1, 16),
+]
+
+
+def streets(game, store, out):
+    """The autopilot driving each of STREETS' levels, the last frame kept."""
+    for name, scene, level, seconds in STREETS:
+        session(game, store, out(name), f"--scene {scene} --autopilot --ads none --quit-after {seconds}", [],
+                env=f"BUSGAME_LEVEL={level}")
 
 
 def click(scene, wanted, after):
@@ -169,7 +188,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--game", default=None)
     p.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
-    p.add_argument("--only", choices=["recovery"], help="take that picture alone")
+    p.add_argument("--only", choices=["recovery", "streets"], help="take those pictures alone")
     a = p.parse_args()
     if a.game is None:
         subprocess.run([os.path.join(ROOT, "scripts", "deps.sh")], check=True)
@@ -182,6 +201,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         if a.only == "recovery":
             recovery(a.game, returning_player(a.game, tmp), out)
+        if a.only == "streets":
+            streets(a.game, os.path.join(tmp, "streets.db"), out)
             return
         fresh = os.path.join(tmp, "fresh.db")
         session(a.game, fresh, out("consent.png"), "--quit-after 2", [])
@@ -206,6 +227,8 @@ def main():
         for size in ((1280, 590), (2400, 1080)):
             name = f"{size[0]}x{size[1]}"
             session(a.game, player, out(f"main-menu-banner-{name}.png"), f"--size {name} --quit-after 8", [], size)
+        # A street of each mode, by day and at dusk.
+        streets(a.game, player, out)
         # The four camera views with the bus along a building's wall: no view goes into it.
         views_by_a_wall(a.game, player, out)
         # The bus put back on its route by the RECOVER control.

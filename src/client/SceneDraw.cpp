@@ -7,6 +7,7 @@
 #include "client/Lowercase.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/Daylight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr Color kLampLit{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kGround{0.36f, 0.5f, 0.3f, 1.0f};
+// A vehicle's shadow reaches this far past its body's sides (more at its
+// ends) as it fades out, and is this dark under its middle.
+constexpr float kShadowMargin = 0.9f;
+constexpr float kShadowDarkness = 0.45f;
 
 bool endsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
@@ -157,6 +162,7 @@ bool placeCamera(const engine::World& w, float aspect, SceneView& v) {
   v.cameraRight = look * Vec3{1, 0, 0};
   v.cameraUp = look * Vec3{0, 1, 0};
   v.farClip = std::max(cam->farClip, cam->nearClip + 1.0f);
+
   v.view = Mat4::view(eye, look);
   v.projection = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect,
                                    std::max(0.01f, cam->nearClip), v.farClip);
@@ -204,7 +210,11 @@ void markBody(const engine::VehicleController& vc, bool blink, bool hasLamps, st
   Vec3 ls = bodyObj->lossyScale();
   float yaw = bodyObj->eulerAngles().y;
   Mat4 shadowPose = Mat4::translate({bottom.x, bottom.y + 0.03f, bottom.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
-  extra.push_back(instance(Shape::Plane, shadowPose, {s.x * ls.x + 0.5f, 1, s.z * ls.z + 0.7f}, {0, 0, 0, 0.32f}, true));
+  MeshInstance shadow =
+      instance(Shape::Plane, shadowPose, {s.x * ls.x + kShadowMargin, 1, s.z * ls.z + kShadowMargin * 1.4f},
+               {0, 0, 0, kShadowDarkness}, true);
+  shadow.soft = true;
+  extra.push_back(shadow);
   if (hasLamps || !blink) return;
   for (int side : {-1, 1}) {
     if (!sideLit(vc.indicators(), side)) continue;
@@ -273,13 +283,19 @@ void addIfSeen(SceneView& v, const ViewCull& cull, MeshInstance m) {
   if (cull.keep(m)) (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
 }
 
-// Every active mesh of the scene, indicator lamps lit or dimmed. The
+// Every active mesh of the scene, indicator lamps lit or dimmed, and the
+// light of the first active Daylight. The
 // lowest point the meshes reach, or nothing when there is no mesh.
 std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps, const ViewCull& cull,
                                     const Object* around, SceneView& v) {
   std::optional<float> lowest;
+  bool daylight = false;  // the first active one counts
   w.forEachObject([&](Object& o) {
     if (!o.activeInHierarchy() || o.get<engine::UiRect>()) return;
+    if (const auto* d = o.get<engine::Daylight>(); d && !daylight) {
+      daylight = true;
+      v.dusk = std::clamp(d->dusk, 0.0f, 1.0f);
+    }
     auto meshes = o.getAll<engine::MeshRenderer>();
     if (meshes.empty() || (around && isWithin(o, *around))) return;
     Mat4 pose = poseOf(o);
@@ -299,6 +315,8 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
       }
       Mat4 at = pose * Mat4::translate(m->offset);
       MeshInstance inst = instance(shapeFrom(m->shape), at, m->size, c, emissive);
+      if (m->shape == kFacadeShape) inst.facade = std::clamp(m->pattern, 0, kFacadePatterns - 1);
+      inst.crossing = m->shape == kCrossingShape;
       Vec3 bottom = inst.model.point({0, inst.shape == Shape::Plane ? 0.0f : -0.5f, 0});
       lowest = std::min(lowest.value_or(1e9f), bottom.y);
       addIfSeen(v, cull, inst);

@@ -10,6 +10,13 @@
 // "left"/"right" (any case; "_L"/"_R" endings count too) on their side, and
 // one with neither gets small lamps at the corners of its body while it blinks.
 //
+// A mesh of shape "facade" is a box whose sides are drawn as a building's
+// front, storeys of windows over a ground floor, after its `pattern` (the
+// kFacade... below); a "crossing" is a box painted as a zebra crossing's
+// bars; a vehicle's shadow is soft, dark under its middle and
+// fading out past its sides. The scene's Daylight, when it has one, says how
+// far towards dusk it is lit.
+//
 // Particles (dust, smoke) are soft round blobs facing the camera, all of
 // them in one list for one draw. A camera that shakes (CameraShake on its
 // object) is moved by its shake here, last of all: its object stays where
@@ -29,6 +36,20 @@ namespace client {
 
 enum class Shape { Box, Cylinder, Sphere, Plane, Wheel, Count };
 Shape shapeFrom(const std::string& name);
+// The shape name of a box drawn as a building's front.
+inline constexpr const char* kFacadeShape = "facade";
+// The shape name of a box painted as a pedestrian crossing: bars along its
+// length (the way people cross), across its width (the way traffic goes).
+inline constexpr const char* kCrossingShape = "crossing";
+
+// The patterns of windows a facade wears, by district.
+enum FacadePattern : int {
+  kFacadeHouses = 0,      // rows of tall sash windows, a plain ground floor
+  kFacadeOffices = 1,     // bands of glass, a glazed lobby
+  kFacadeShops = 2,       // shop fronts under a painted fascia, flats above
+  kFacadeWarehouses = 3,  // high strips of windows, wide doors below
+  kFacadePatterns = 4,
+};
 
 struct MeshInstance {
   Shape shape = Shape::Box;
@@ -39,6 +60,9 @@ struct MeshInstance {
   float distance = 0;  // from the camera, for ordering see-through things
   bool coarse = false;    // small on screen: drawn with fewer faces
   bool mirrored = false;  // turned inside out by a negative scale: its faces wind the other way
+  int facade = -1;        // a building's front of this FacadePattern, or -1
+  bool soft = false;      // a shadow: darkest under the middle, fading out to its edge
+  bool crossing = false;  // a pedestrian crossing: bars across its width, the road between them
 };
 
 struct ParticleInstance {
@@ -53,6 +77,7 @@ struct SceneView {
   engine::Vec3 cameraPosition;
   engine::Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};  // the view's own axes, for what faces it
   float farClip = 1000;
+  float dusk = 0;  // the scene's daylight: 0 day .. 1 dusk
   std::vector<MeshInstance> opaque, transparent;  // transparent: far to near
   std::vector<ParticleInstance> particles;        // every live particle in view
 };

@@ -1,5 +1,6 @@
 #include "client/SceneRenderer.h"
 
+#include "client/Lighting.h"
 #include "client/Meshes.h"
 
 #include <cmath>
@@ -9,6 +10,14 @@ namespace client {
 
 namespace {
 
+// How an instance is finished, in its last instance attribute: lit by the
+// sun and sky, glowing (lamps, markings), a soft shadow, a pedestrian
+// crossing's painted bars, or a building's front (kFinishFacade plus its
+// pattern). The shaders below test the same numbers.
+constexpr float kFinishLit = 0, kFinishGlow = 1, kFinishShadow = 2, kFinishCrossing = 3, kFinishFacade = 4;
+
+// Most of the view: flat shapes lit per corner, or glowing. Kept to the
+// least a pixel costs, since nearly every pixel is one of these.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -20,25 +29,25 @@ layout(location = 6) in vec3 aNormal0;
 layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
-layout(location = 10) in float aEmissive;
+layout(location = 10) in float aFinish;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 out vec3 vToEye;
 out vec4 vColor;
-const vec3 kSun = normalize(vec3(0.45, 0.8, 0.35));
-const vec3 kSunColor = vec3(1.0, 0.96, 0.88);
-const vec3 kSkyLight = vec3(0.52, 0.6, 0.72);
-const vec3 kGroundLight = vec3(0.32, 0.3, 0.26);
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vec3 c = aColor.rgb;
-  if (aEmissive < 0.5) {
+  if (aFinish < 0.5) {
     // Flat shapes: light per corner (both faces of thin things are lit alike).
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
-    float sun = abs(dot(n, kSun)) * (dot(n, kSun) > 0.0 ? 1.0 : 0.25);
-    vec3 ambient = mix(kGroundLight, kSkyLight, n.y * 0.5 + 0.5);
-    c = c * (ambient + kSunColor * sun * 0.75);
+    float sun = abs(dot(n, uSunDir)) * (dot(n, uSunDir) > 0.0 ? 1.0 : 0.25);
+    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    c = c * (ambient + uSunColor * sun * 0.75);
   }
   vColor = vec4(c, aColor.a);
   vToEye = world.xyz - uCamPos;
@@ -50,15 +59,157 @@ const char* kMeshFs = R"(#version 330 core
 in vec3 vToEye;
 in vec4 vColor;
 uniform float uFogDensity;
+uniform vec3 uFog;
 out vec4 fragColor;
-const vec3 kFog = vec3(0.72, 0.82, 0.92);
 void main() {
   float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
-  fragColor = vec4(mix(vColor.rgb, kFog, 1.0 - exp(-dd)), vColor.a);
+  fragColor = vec4(mix(vColor.rgb, uFog, 1.0 - exp(-dd)), vColor.a);
 }
 )";
 
-// The sky, drawn where nothing else was (at the far end of the depth range).
+// What is drawn by where each pixel is on its shape: buildings' fronts,
+// crossings' bars and soft shadows, in a program of their own so that the
+// rest of the view does not pay for them.
+const char* kPatternVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in float aFinish;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
+out vec3 vToEye;
+out vec4 vColor;
+out vec3 vLight;
+out vec2 vAt;         // metres along the face from its left edge, and up from its foot
+flat out vec2 vFace;  // the face's width, its height
+flat out float vFinish;
+flat out float vSeed;
+// A facade's pattern, worked out once a corner: storey height, bay width,
+// window half width (share of the bay), sill over the storey's floor;
+// the ground floor's height, its openings' sill, head and half width, and
+// the fascia's foot (over the ground floor's height: none).
+flat out vec4 vStorey;
+flat out vec4 vGround;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vLight = vec3(1.0);
+  if (aFinish > 3.5) {
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    float sun = abs(dot(n, uSunDir)) * (dot(n, uSunDir) > 0.0 ? 1.0 : 0.25);
+    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vLight = ambient + uSunColor * sun * 0.75;
+  }
+  vec3 size = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vec3 local = aPos * size;
+  bool sideways = abs(aNormal.x) > 0.5;
+  if (aFinish < 3.5) {
+    // Crossings and shadows lie flat: across and along them.
+    vAt = local.xz;
+    vFace = size.xz;
+  } else {
+    vAt = vec2((sideways ? local.z : local.x) + (sideways ? size.z : size.x) * 0.5, local.y + size.y * 0.5);
+    // A roof (the top or the foot of the box) is a face of no height: plain.
+    vFace = vec2(sideways ? size.z : size.x, abs(aNormal.y) > 0.5 ? 0.0 : size.y);
+  }
+  int p = int(aFinish - 4.0 + 0.5);
+  if (p == 1) { vStorey = vec4(3.4, 1.8, 0.43, 0.45); vGround = vec4(4.2, 0.1, 3.7, 0.47); }
+  else if (p == 2) { vStorey = vec4(3.1, 3.0, 0.25, 0.95); vGround = vec4(4.0, 0.5, 2.9, 0.42); }
+  else if (p == 3) { vStorey = vec4(4.6, 4.2, 0.31, 2.9); vGround = vec4(5.0, 0.0, 3.8, 0.33); }
+  else { vStorey = vec4(3.0, 2.6, 0.22, 0.85); vGround = vec4(3.2, 0.85, 2.3, 0.22); }
+  vFinish = aFinish;
+  vSeed = fract(sin(dot(aModel3.xz, vec2(12.9898, 78.233))) * 43758.5453);
+  vColor = aColor;
+  vToEye = world.xyz - uCamPos;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kPatternFs = R"(#version 330 core
+in vec3 vToEye;
+in vec4 vColor;
+in vec3 vLight;
+in vec2 vAt;
+flat in vec2 vFace;
+flat in float vFinish;
+flat in float vSeed;
+flat in vec4 vStorey;
+flat in vec4 vGround;
+uniform float uFogDensity;
+uniform vec3 uFog;
+uniform float uWindowsLit;
+out vec4 fragColor;
+
+// Cheap and good enough for which window is lit and which shop is which.
+float hash(vec2 p) { return fract(fract(dot(p, vec2(0.1031, 0.1303)) + vSeed) * 43.7585 * (p.x + 1.7)); }
+
+// The wall between a window's head and the next storey's floor.
+const float kLintel = 0.65;
+const vec3 kGlass = vec3(0.17, 0.23, 0.31);
+const vec3 kLit = vec3(1.0, 0.72, 0.4);
+
+vec3 facade(vec3 wall) {
+  vec3 c = wall * vLight;
+  if (vFace.y == 0.0) return c * 0.8;
+  float bays = max(1.0, floor(vFace.x / vStorey.y + 0.3));
+  float bu = vAt.x / vFace.x * bays;
+  float across = abs(fract(bu) - 0.5);
+  float cell = floor(bu);
+  float h = vAt.y;
+  bool ground = h < vGround.x;
+  float storey = ground ? -1.0 : floor((h - vGround.x) / vStorey.x);
+  float v = ground ? h : h - vGround.x - storey * vStorey.x;
+  float sill = ground ? vGround.y : vStorey.w;
+  float head = ground ? vGround.z : vStorey.x - kLintel;
+  float reach = ground ? vGround.w : vStorey.z;
+  // Past a few pixels a window the grid would shimmer: it fades to the wall's average.
+  float detail = clamp(2.0 - fwidth(bu) * 6.0, 0.0, 1.0);
+  float win = step(sill, v) * step(v, head) * step(across, reach) * step(h, vFace.y - 0.9);
+  float sheen = clamp((v - sill) / (head - sill), 0.0, 1.0);
+  float on = step(1.0 - uWindowsLit * (ground ? 1.4 : 1.0), hash(vec2(cell, storey)));
+  vec3 pane = mix(kGlass * vLight * (0.75 + 0.5 * sheen), kLit * (0.7 + 0.4 * hash(vec2(storey, cell + 3.0))), on);
+  // Shops: a painted fascia over the windows, a colour each.
+  float fascia = ground && vFinish > 5.5 && vFinish < 6.5 ? step(vGround.x - 0.95, h) * step(h, vGround.x - 0.25) : 0.0;
+  vec3 paint = mix(vec3(0.62, 0.16, 0.14), vec3(0.13, 0.36, 0.42), step(0.5, hash(vec2(cell, 7.0)))) * vLight;
+  float average = 0.3;
+  c = mix(mix(c, pane, average), mix(mix(c, paint, fascia), pane, win), detail);
+  return c;
+}
+
+void main() {
+  vec4 colour = vec4(vColor.rgb * vLight, vColor.a);
+  if (vFinish > 3.5) colour.rgb = facade(vColor.rgb);
+  else if (vFinish > 2.5) {
+    // Bars across the way, half a metre wide with half a metre between,
+    // starting and ending with a bar at the kerbs.
+    float bars = floor(vFace.x + 0.5);
+    if (fract((vAt.x / vFace.x + 0.5) * bars) > 0.5) discard;
+  } else {
+    // A shadow: a rounded patch, darkest under the middle.
+    vec2 q = abs(vAt / max(vFace, vec2(1e-3))) * 2.0;
+    q = q * q;
+    float d = sqrt(sqrt(q.x * q.x + q.y * q.y));
+    colour.a *= 1.0 - smoothstep(0.45, 1.0, d);
+  }
+  float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
+  fragColor = vec4(mix(colour.rgb, uFog, 1.0 - exp(-dd)), colour.a);
+}
+)";
+
+// The sky, drawn where nothing else was (at the far end of the depth range):
+// from the horizon's haze up to the zenith, the sun and its glow, and
+// fair-weather clouds drifting high up.
 const char* kSkyVs = R"(#version 330 core
 uniform mat4 uInv;
 out vec3 vDir;
@@ -73,12 +224,37 @@ void main() {
 
 const char* kSkyFs = R"(#version 330 core
 in vec3 vDir;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSunDir;
+uniform vec3 uSunGlow;
 out vec4 fragColor;
+// A hash without a sine: a few multiplies are all a sky pixel can spend.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
-  float up = normalize(vDir).y;
-  vec3 horizon = vec3(0.72, 0.82, 0.92);
-  vec3 zenith = vec3(0.3, 0.52, 0.85);
-  fragColor = vec4(mix(horizon, zenith, clamp(up * 1.6, 0.0, 1.0)), 1.0);
+  vec3 d = normalize(vDir);
+  float up = d.y;
+  vec3 c = mix(uHorizon, uZenith, clamp(up * 1.6, 0.0, 1.0));
+  float toSun = max(dot(d, uSunDir), 0.0);
+  c += uSunGlow * (pow(toSun, 8.0) * 0.25 + smoothstep(0.9994, 0.9997, toSun));
+  if (up > 0.02) {
+    // Clouds on a ceiling high over the town, thinning towards the horizon.
+    vec2 at = d.xz / (up + 0.08) * 1.6;
+    float n = noise(at);
+    float cloud = smoothstep(0.55, 0.85, n) * smoothstep(0.02, 0.25, up);
+    vec3 white = mix(uHorizon, vec3(1.0), 0.75) + uSunGlow * pow(toSun, 4.0) * 0.2;
+    c = mix(c, white, cloud * 0.85);
+  }
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -108,15 +284,23 @@ in vec2 vAt;
 in vec4 vColor;
 in vec3 vToEye;
 uniform float uFogDensity;
+uniform vec3 uFog;
 out vec4 fragColor;
-const vec3 kFog = vec3(0.72, 0.82, 0.92);
 void main() {
   float edge = 1.0 - smoothstep(0.35, 1.0, length(vAt));
   if (edge <= 0.0) discard;
   float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
-  fragColor = vec4(mix(vColor.rgb, kFog, 1.0 - exp(-dd)), vColor.a * edge);
+  fragColor = vec4(mix(vColor.rgb, uFog, 1.0 - exp(-dd)), vColor.a * edge);
 }
 )";
+
+float finishOf(const MeshInstance& m) {
+  if (m.soft) return kFinishShadow;
+  if (m.crossing) return kFinishCrossing;
+  if (m.emissive) return kFinishGlow;
+  if (m.facade >= 0) return kFinishFacade + float(m.facade);
+  return kFinishLit;
+}
 
 constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
 constexpr int kParticleFloats = 4 + 4;  // centre and size, colour
@@ -155,15 +339,52 @@ void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
 
 }  // namespace
 
+SceneRenderer::LightUniforms SceneRenderer::lightUniformsOf(GLuint program) {
+  LightUniforms u;
+  u.sunDir = glGetUniformLocation(program, "uSunDir");
+  u.sunColor = glGetUniformLocation(program, "uSunColor");
+  u.skyLight = glGetUniformLocation(program, "uSkyLight");
+  u.groundLight = glGetUniformLocation(program, "uGroundLight");
+  u.fog = glGetUniformLocation(program, "uFog");
+  u.windowsLit = glGetUniformLocation(program, "uWindowsLit");
+  u.horizon = glGetUniformLocation(program, "uHorizon");
+  u.zenith = glGetUniformLocation(program, "uZenith");
+  u.sunGlow = glGetUniformLocation(program, "uSunGlow");
+  return u;
+}
+
+// Sets what the program in use takes of the light (a uniform it lacks is -1, which GL ignores).
+void SceneRenderer::setLight(const LightUniforms& u, const Lighting& l) {
+  auto set = [](GLint at, engine::Vec3 c) { glUniform3f(at, c.x, c.y, c.z); };
+  set(u.sunDir, l.sunDirection);
+  set(u.sunColor, l.sun);
+  set(u.skyLight, l.sky);
+  set(u.groundLight, l.ground);
+  // The fog is the haze at the horizon, so far things melt into the sky.
+  set(u.fog, l.horizon);
+  set(u.horizon, l.horizon);
+  set(u.zenith, l.zenith);
+  set(u.sunGlow, l.sunGlow);
+  glUniform1f(u.windowsLit, l.windowsLit);
+}
+
 bool SceneRenderer::init(std::string& error) {
   program_ = gl::program(kMeshVs, kMeshFs, error);
   if (!program_) return false;
+  patternProgram_ = gl::program(kPatternVs, kPatternFs, error);
+  if (!patternProgram_) return false;
+  uPatternViewProj_ = glGetUniformLocation(patternProgram_, "uViewProj");
+  uPatternCamPos_ = glGetUniformLocation(patternProgram_, "uCamPos");
+  uPatternFogDensity_ = glGetUniformLocation(patternProgram_, "uFogDensity");
+  patternLight_ = lightUniformsOf(patternProgram_);
   skyProgram_ = gl::program(kSkyVs, kSkyFs, error);
   if (!skyProgram_) return false;
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
   uCamPos_ = glGetUniformLocation(program_, "uCamPos");
   uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
   uSkyInv_ = glGetUniformLocation(skyProgram_, "uInv");
+  meshLight_ = lightUniformsOf(program_);
+  skyLight_ = lightUniformsOf(skyProgram_);
   glGenVertexArrays(1, &skyVao_);
 
   for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
@@ -178,6 +399,7 @@ bool SceneRenderer::init(std::string& error) {
   uParticleUp_ = glGetUniformLocation(particleProgram_, "uUp");
   uParticleCamPos_ = glGetUniformLocation(particleProgram_, "uCamPos");
   uParticleFog_ = glGetUniformLocation(particleProgram_, "uFogDensity");
+  particleLight_ = lightUniformsOf(particleProgram_);
   glGenVertexArrays(1, &particleVao_);
   glBindVertexArray(particleVao_);
   // The square's corners, as a strip.
@@ -212,6 +434,7 @@ void SceneRenderer::drawParticles(const SceneView& v, const Mat4& viewProj) {
   glUniform3f(uParticleUp_, v.cameraUp.x, v.cameraUp.y, v.cameraUp.z);
   glUniform3f(uParticleCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
   glUniform1f(uParticleFog_, fogDensityFor(v.farClip));
+  setLight(particleLight_, lightingFor(v.dusk));
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleData_.size() * sizeof(float)), particleData_.data(), GL_STREAM_DRAW);
@@ -231,7 +454,7 @@ void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool tr
       std::vector<float>& b = batches_[size_t(batchOf(m))];
       b.insert(b.end(), m.model.m, m.model.m + 16);
       b.insert(b.end(), m.normal, m.normal + 9);
-      b.insert(b.end(), {m.color.r, m.color.g, m.color.b, m.color.a, m.emissive ? 1.0f : 0.0f});
+      b.insert(b.end(), {m.color.r, m.color.g, m.color.b, m.color.a, finishOf(m)});
     }
     for (int batch = 0; batch < kBatches; ++batch)
       if (!batches_[size_t(batch)].empty()) drawBatch(batch);
@@ -240,13 +463,18 @@ void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool tr
 }
 
 int SceneRenderer::batchOf(const MeshInstance& m) {
+  if (m.soft) return kShadowBatch;
+  if (m.facade >= 0 || m.crossing) return kPatternBatch;
   return static_cast<int>(m.shape) * 4 + (m.coarse ? 1 : 0) + (m.mirrored ? 2 : 0);
 }
 
 void SceneRenderer::drawBatch(int batch) {
   const std::vector<float>& data = batches_[size_t(batch)];
-  const Shape shape = Shape(batch / 4);
-  const bool coarse = batch & 1, mirrored = batch & 2;
+  // Facades and crossings are boxes, shadows planes, drawn by the pattern program.
+  const bool patterned = batch >= kPatternBatch;
+  const Shape shape = batch == kPatternBatch ? Shape::Box : batch == kShadowBatch ? Shape::Plane : Shape(batch / 4);
+  const bool coarse = !patterned && (batch & 1), mirrored = !patterned && (batch & 2);
+  glUseProgram(patterned ? patternProgram_ : program_);
   Mesh& mesh = meshes_[static_cast<int>(shape)][coarse ? 1 : 0];
   // The view turns the world's handedness over, so outside faces wind
   // clockwise on screen (and counter-clockwise for mirrored things). Planes
@@ -302,10 +530,17 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
   // Faces turned away are skipped (half the work for the closed shapes).
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  const Lighting light = lightingFor(v.dusk);
+  glUseProgram(patternProgram_);
+  glUniformMatrix4fv(uPatternViewProj_, 1, GL_FALSE, vp.m);
+  glUniform3f(uPatternCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+  glUniform1f(uPatternFogDensity_, fogDensityFor(v.farClip));
+  setLight(patternLight_, light);
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
   glUniform3f(uCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
   glUniform1f(uFogDensity_, fogDensityFor(v.farClip));
+  setLight(meshLight_, light);
   glDepthMask(GL_TRUE);
   drawInstances(v.opaque, false);
 
@@ -314,6 +549,7 @@ void SceneRenderer::draw(const SceneView& v, int width, int height) {
   glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_);
   glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.m);
+  setLight(skyLight_, light);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -1,13 +1,16 @@
 #pragma once
-// Draws the 3D view: every solid mesh instance near to far, the sky where
-// they left room, then the see-through ones far to near, with sunlight, sky
+// Draws the 3D view: every solid mesh instance near to far (buildings'
+// fronts with their windows), the sky where they left room (its gradient,
+// sun and clouds), then the see-through ones far to near, with sunlight, sky
 // light and distance fog. Faces turned away from the camera are skipped, and
 // round things small on screen use meshes with fewer faces. Particles go
 // last, every one of them in a single instanced draw of camera-facing
-// squares, soft at the edge, over what is already there.
+// squares, soft at the edge, over what is already there. The light is the
+// scene's daylight, from noon to dusk (client/Lighting).
 #include <string>
 
 #include "client/Gl.h"
+#include "client/Lighting.h"
 #include "client/SceneDraw.h"
 
 namespace client {
@@ -26,13 +29,25 @@ class SceneRenderer {
 
  private:
   // Instances are drawn in batches of one shape, detail and winding.
-  static constexpr int kBatches = static_cast<int>(Shape::Count) * 4;
+  // Two more for the pattern program: facades and crossings, and shadows.
+  static constexpr int kPatternBatch = static_cast<int>(Shape::Count) * 4;
+  static constexpr int kShadowBatch = kPatternBatch + 1;
+  static constexpr int kBatches = kShadowBatch + 1;
   static int batchOf(const MeshInstance& m);
   void drawInstances(const std::vector<MeshInstance>& list, bool transparent);
   void drawBatch(int batch);
   void drawParticles(const SceneView& v, const Mat4& viewProj);
-  GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  GLuint program_ = 0, patternProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  GLint uPatternViewProj_ = -1, uPatternCamPos_ = -1, uPatternFogDensity_ = -1;
   GLint uViewProj_ = -1, uCamPos_ = -1, uFogDensity_ = -1, uSkyInv_ = -1;
+  // The light, the same in every program that takes it.
+  struct LightUniforms {
+    GLint sunDir = -1, sunColor = -1, skyLight = -1, groundLight = -1, fog = -1, windowsLit = -1, horizon = -1,
+          zenith = -1, sunGlow = -1;
+  };
+  static LightUniforms lightUniformsOf(GLuint program);
+  static void setLight(const LightUniforms& u, const Lighting& light);
+  LightUniforms meshLight_, patternLight_, skyLight_, particleLight_;
   // Each shape in full detail and with fewer faces, for things small on screen.
   Mesh meshes_[static_cast<int>(Shape::Count)][2];
   std::vector<float> batches_[kBatches];  // per-instance data, kept between frames

@@ -18,7 +18,7 @@ from functools import partial
 
 from kit import city, guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
-from kit.parts import look_at, mesh
+from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh
 from kit.streets import slab
 from kit.switches import showing
 from kit.ui import call, rect, set_active, stretch, text
@@ -401,19 +401,23 @@ world.append(obj("tollPlaza", children=toll))
 # Every block is lined with buildings on the sides that face a street, each
 # kept clear of every kerb; each district builds in its own way.
 
+# The levels played at dusk, the town's windows and lamps lit (0 the first).
+DUSK_LEVELS = (3, 7)
+
 BRICK = ["#b0765a", "#a1664a", "#c28466", "#8d5a44", "#b98a6e"]
 PLASTER = ["#d7ccc8", "#cfd8dc", "#c9b79c", "#e6d5b8", "#bcaaa4", "#d9c7a7"]
 GLASS_TOWER = ["#8d9aa6", "#90a4ae", "#78909c", "#b0bec5"]
 WORKS = ["#8d8d8d", "#a1887f", "#9e9e9e", "#8d6e63"]
 STYLES = {
     "old": city.Style([7, 8, 9, 10, 11], BRICK + PLASTER[:2], min_width=7, max_width=13, min_depth=9, max_depth=13,
-                      min_gap=0.0, gap=1.5, roof="#6d3b2a"),
-    "town": city.Style([9, 12, 15, 18, 21], PLASTER + BRICK[:2]),
-    "works": city.Style([7, 9, 11], WORKS, min_width=16, max_width=30, min_depth=12, max_depth=20, gap=7, roof="#546e7a"),
+                      min_gap=0.0, gap=1.5, roof="#6d3b2a", pattern=FACADE_HOUSES),
+    "town": city.Style([9, 12, 15, 18, 21], PLASTER + BRICK[:2], pattern=FACADE_SHOPS),
+    "works": city.Style([7, 9, 11], WORKS, min_width=16, max_width=30, min_depth=12, max_depth=20, gap=7, roof="#546e7a",
+                        pattern=FACADE_WAREHOUSES),
     "towers": city.Style([28, 36, 44, 52, 60], GLASS_TOWER, min_width=16, max_width=24, min_depth=14, max_depth=20,
-                         gap=8, roof="#455a64"),
+                         gap=8, roof="#455a64", pattern=FACADE_OFFICES),
     "quay": city.Style([10, 12, 14], ["#8d5a44", "#a1664a", "#795548"], min_width=14, max_width=24, min_depth=12,
-                       max_depth=16, min_gap=0.0, gap=2.0, roof="#4e342e"),
+                       max_depth=16, min_gap=0.0, gap=2.0, roof="#4e342e", pattern=FACADE_WAREHOUSES),
 }
 X_EDGES = [EDGE_W, CHURCH_X, PARK_WEST_X, AVENUE_X, MARKET_RD_X, FOUNDRY_X, EDGE_E]
 SOUTH_BANDS = [EDGE_S, SOUTH_RD_Z, MARKET_Z, PARK_LANE_Z, MILL_Z, RIVER_S]
@@ -826,10 +830,11 @@ for n, L in enumerate(LEVELS):
             s += 5
 
     cps = [quiet_spot(s_stop + 60), quiet_spot(s_toll + 85)]
+    dusk = [obj(f"L{n}_dusk", comps=[objects.daylight(objects.DUSK)])] if n in DUSK_LEVELS else []
     level_objs.append(obj(f"Level{n + 1}", active=False,
                           note=f"route objects of level {n + 1}: {L['where']}",
                           children=[after_stop, obj(f"L{n}_volumes", children=vols), gate, terminal, route] +
-                          [checkpoint(f"L{n}_cp{k}", xyz(p), yaw_of(d)) for k, (p, d) in enumerate(cps)]))
+                          [checkpoint(f"L{n}_cp{k}", xyz(p), yaw_of(d)) for k, (p, d) in enumerate(cps)] + dusk))
 
     start_p, start_d = lane(s_start)
     pos_start.append(obj(f"L{n}_start", pos=xyz(start_p), rot=(0, yaw_of(start_d), 0)))
@@ -871,7 +876,8 @@ stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
         obj("busStop_bench", pos=(0.9, 0.45, 0), comps=[mesh("box", (0.5, 0.1, 3), "#8d6e63")]),
         obj("busStop_sign", pos=(-0.9, 0, -3), children=[
             obj("busStop_signPole", comps=[mesh("cylinder", (0.1, 3, 0.1), "#9e9e9e", offset=(0, 1.5, 0))]),
-            obj("busStop_signPlate", pos=(0, 3.0, 0), comps=[mesh("box", (0.08, 0.7, 0.7), "#ffc21a", emissive=True)])])]),
+            obj("busStop_signPlate", pos=(0, 3.0, 0), comps=[mesh("box", (0.08, 0.7, 0.7), "#ffc21a", emissive=True)])]),
+        obj("busStop_furniture", children=streets.shelter_dressing(back_x=1.3, roof_y=2.8, length=5, bench_x=0.9))]),
     # Looking up the bus's side at its door.
     obj("busStop_boardingCam", active=False, pos=BOARDING_CAM, rot=look_at(BOARDING_CAM, (-4.0, 1.2, -2)),
         comps=[camera(6)], note="shown while the passengers board"),
@@ -898,6 +904,7 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
         obj(f"{b}_tailL", pos=(-0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.05), "#c62828", emissive=True)]),
         obj(f"{b}_tailR", pos=(0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.05), "#c62828", emissive=True)]),
         obj(f"{b}_bumper", pos=(0, 0.5, 5.55), comps=[mesh("box", (2.5, 0.25, 0.12), "#424242")]),
+        exhaust(f"{b}_exhaust"),
     ] + [obj(f"{b}_wheel{w}", pos=(wx, 0.5, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#15181c")])
          for w, (wx, wz) in enumerate([(-1.12, 3.6), (1.12, 3.6), (-1.12, -3.4), (1.12, -3.4)])]
     intro_cam_pos = (-7.0, 3.5, 12.0)

@@ -7,7 +7,7 @@ import random
 
 from kit import blocks, guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
-from kit.parts import look_at, mesh, vec
+from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh, vec
 from kit.streets import building, slab
 from kit.ui import anchored, call, label, stretch
 from kit.volumes import volume
@@ -15,6 +15,9 @@ from kit.volumes import volume
 objects.use(objects.MODE2)
 
 ROAD_HALF = 6.0      # road is 12 m wide
+# The levels played at dusk (0 the first): the old town's narrow S-bend, the harbour's quay.
+DUSK_LEVELS = (6, 7)
+OFFICE_HEIGHT = 15   # downtown blocks this tall or taller are offices
 LANE = 3.0           # right lane centre from the centre line
 KERB = 6.1
 WALK_IN, WALK_OUT = 6.2, 9.2   # sidewalk strip
@@ -303,13 +306,12 @@ def city(route, lvl, keepout, streets=()):
                 if ok:
                     placed.append(rect)
                     col = BUILD_COLS[rng.randrange(len(BUILD_COLS))]
-                    # local z runs along the road, local x across it
-                    kids = [obj(f"Windows{fl}", pos=(0, fl * 3.2 - 1.2, 0),
-                                comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), "#44576b")])
-                            for fl in range(1, int(h // 3.2))]
+                    # local z runs along the road, local x across it; offices
+                    # rise over the shops of the lower blocks
                     roof = (dep + 0.4, 0.4, w + 0.4)
-                    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", roof, "#6d6a66"), camera_blocker(roof)]))
-                    o = building(f"Building{bi}", (c[0], 0, c[1]), (dep, h, w), col, rot=(0, yaw, 0), children=kids)
+                    kids = [obj("Roof", pos=(0, h, 0), comps=[mesh("box", roof, "#6d6a66"), camera_blocker(roof)])]
+                    o = building(f"Building{bi}", (c[0], 0, c[1]), (dep, h, w), col, rot=(0, yaw, 0), children=kids,
+                                 pattern=FACADE_OFFICES if h >= OFFICE_HEIGHT else FACADE_SHOPS)
                     out.append(o)
                     spots.append(dict(obj=o, rect=rect, a=a, d=d, r=r, side=side, along=along, setback=setback,
                                       w=w, dep=dep, tree=False))
@@ -377,6 +379,7 @@ def bus(v, levels, stop_poses, finish_poses):
         obj("HeadlightR", pos=(0.9, 0.8, 5.52), comps=[mesh("box", (0.4, 0.2, 0.03), "#fffbe0", emissive=True)]),
         obj("TailL", pos=(-0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.03), "#d01010", emissive=True)]),
         obj("TailR", pos=(0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.03), "#d01010", emissive=True)]),
+        exhaust("Exhaust"),
     ]
     for k, (x, z) in enumerate([(-1.15, 3.6), (1.15, 3.6), (-1.15, -3.4), (1.15, -3.4)]):
         model.append(obj(f"Wheel{k}", pos=(x, 0.5, z), rot=(0, 0, 90),
@@ -678,6 +681,7 @@ def shelter(name, pose):
         obj("Bench", pos=(0.6, 0.45, 0), comps=[mesh("box", (0.5, 0.1, 3.0), "#7a5a3a")]),
         obj("SignPole", pos=(-0.8, 1.5, 2.6), comps=[mesh("cylinder", (0.1, 3.0, 0.1), "#777777")]),
         obj("SignPlate", pos=(-0.8, 2.8, 2.6), comps=[mesh("box", (0.05, 0.6, 0.6), "#1f6fd0", emissive=True)]),
+        obj("Furniture", children=streets.shelter_dressing(back_x=0.95, roof_y=2.7, length=4.5, bench_x=0.6)),
     ]
     p = world_of(pose, (6.0, 0, 0))
     return obj(name, pos=p, rot=(0, pose[1], 0), children=parts)
@@ -1152,16 +1156,17 @@ def crane(key, pos, yaw):
 
 RIVERSIDE = blocks.Style("Riverside", widths=(12, 20), depths=(12, 16), heights=[12, 15, 18, 24, 30, 36], max_bands=5, gaps=(1, 4),
                          colours=["#b9c4cc", "#9fb2c0", "#d7d9d6", "#8e9ea8", "#c8beb0", "#a7b7b0"],
-                         windows="#3a5a78", roof="#5d6166")
+                         windows="#3a5a78", roof="#5d6166", pattern=FACADE_OFFICES)
 MARKET = blocks.Style("Market", widths=(9, 15), depths=(10, 14), heights=[9, 9, 12, 12, 15, 18], max_bands=3, gaps=(0.5, 2.5),
                       colours=["#e0b67a", "#d98c6a", "#c9a0c8", "#9cc3a0", "#e6d6a8", "#c7b299", "#f0c8a0"],
-                      windows="#4a5d6e", roof="#7a4a3a", roof_lip=0.8, roof_height=0.8)
+                      windows="#4a5d6e", roof="#7a4a3a", roof_lip=0.8, roof_height=0.8, pattern=FACADE_SHOPS)
 OLD_TOWN = blocks.Style("OldTown", widths=(7, 11), depths=(9, 12), heights=[7, 9, 9, 10, 12], max_bands=2, gaps=(0.3, 1.5),
                         colours=["#efe3c8", "#e8cfa0", "#d7b08a", "#f2ead8", "#cdb79e", "#e2c6b0"],
-                        windows="#5a4632", roof="#9a4a34", roof_lip=1.0, roof_height=1.2, setback=0.8, yard=3.0)
+                        windows="#5a4632", roof="#9a4a34", roof_lip=1.0, roof_height=1.2, setback=0.8, yard=3.0,
+                        pattern=FACADE_HOUSES)
 HARBOUR = blocks.Style("Harbour", widths=(20, 34), depths=(14, 22), heights=[8, 9, 10, 12, 14], max_bands=2, gaps=(3, 8),
                        colours=["#8a9aa8", "#a0a6a0", "#7d8f9c", "#b0a89a", "#6f8190", "#a88f7a"],
-                       windows="#37474f", roof="#55606a", floor=4.5)
+                       windows="#37474f", roof="#55606a", floor=4.5, pattern=FACADE_WAREHOUSES)
 
 
 # ---------------------------------------------------------------- the districts
@@ -1194,7 +1199,7 @@ def riverside(centre):
 
     def landmarks(front):
         glass = blocks.Style("Glass", widths=(20, 20), depths=(20, 20), heights=[48], colours=["#7fa6c4"], windows="#cfe6f5",
-                             roof="#4a5560", max_bands=14)
+                             roof="#4a5560", max_bands=14, pattern=FACADE_OFFICES)
         tower_block = blocks.block_building("GlassTower", P(75, 170), 0, 22, 22, 48, "#7fa6c4", glass)
         front.place(blocks.box_corners(P(75, 170), 0, 22, 22))
         # the bridge's parapets, along Tower Street's edges over the water
@@ -1675,6 +1680,8 @@ def scene():
         if lv == 2:
             crowd, cam, actors, ui_ = intro_l2()
             kids += [crowd, cam, actors, ui_]
+        if lv in DUSK_LEVELS:
+            kids.append(obj("Dusk", comps=[objects.daylight(objects.DUSK)]))
         levels.append(obj(f"Level{lv + 1}", id=f"level{lv}", active=False, children=kids))
     buses = obj("Buses", children=[bus(v, LEVEL_COUNT, STOP_POSES, FINISH_POSES) for v in range(VEHICLES)])
     cam_pos = (10, 170, -250)

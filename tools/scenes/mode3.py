@@ -16,7 +16,7 @@ import random
 from kit import guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic, volumes
 from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
-from kit.parts import box, mesh
+from kit.parts import FACADE_OFFICES, FACADE_SHOPS, box, exhaust, mesh
 from kit.streets import building
 from kit.ui import anchored, call, label, set_active, words
 
@@ -26,6 +26,10 @@ objects.use(objects.MODE3)
 C = "controller"
 
 ROAD_W = 14.0
+# The levels played at dusk (0 the first).
+DUSK_LEVELS = (1,)
+# Blocks this tall or taller are offices.
+OFFICE_HEIGHT = 12
 LANE = 3.5
 JUNCTION = 24.0
 SIDEWALK = 3.0
@@ -153,12 +157,11 @@ def city():
     bobjs = []
     for n, (x, z, w, d, h) in enumerate(buildings):
         col = palette[n % len(palette)]
-        bobjs.append(building(f"Building{n}", (x, 0, z), (w, h, d), col, solid=False, children=[obj("Roof", (0, h, 0), None, [mesh("box", (w * 0.9, 0.6, d * 0.9), "#5b5b5b",
-                                                              offset=(0, 0.3, 0))]),
-                          obj("Windows", (0, 0, 0), None,
-                              [mesh("box", (w + 0.1, h * 0.7, d + 0.1), "#6f8fb0", offset=(0, h * 0.5, 0))])
-                          if h >= 12 else obj("Door", (0, 0, -d / 2), None,
-                                              [mesh("box", (1.6, 2.4, 0.2), "#4a3020", offset=(0, 1.2, 0))])]))
+        # Offices of glass bands stand over the lower blocks of shops.
+        bobjs.append(building(f"Building{n}", (x, 0, z), (w, h, d), col, solid=False,
+                              pattern=FACADE_OFFICES if h >= OFFICE_HEIGHT else FACADE_SHOPS,
+                              children=[obj("Roof", (0, h, 0), None, [mesh("box", (w * 0.9, 0.6, d * 0.9), "#5b5b5b",
+                                                                          offset=(0, 0.3, 0))])]))
     kids.append(obj("Buildings", children=bobjs))
 
     # Trees and street lamps on the sidewalks.
@@ -668,8 +671,9 @@ def levels():
 
     objs = []
     for i, (route, kids) in enumerate(out):
+        dusk = [obj("Dusk", comps=[objects.daylight(objects.DUSK)])] if i in DUSK_LEVELS else []
         objs.append(obj(f"Level{i}", id=f"level{i}", active=False, comps=[route.component()],
-                        children=kids + [level_traffic(i)]))
+                        children=kids + [level_traffic(i)] + dusk))
     start_objs = [obj(f"Start{i}", (p[0], 0, p[1]), (0, h, 0), id=f"start{i}") for i, (p, h) in enumerate(starts)]
     finish_objs = []
     for i, (p, h) in enumerate(finishes):
@@ -1048,7 +1052,8 @@ def bus(i):
                                                emissive=True)]),
          obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
                                                emissive=True)]),
-         obj("Engine", None, None, [audio("engineLoop", loop=True, play_on_awake=True, volume=0.6)], id=f"bus{i}Engine")] + wheels + lamps + [bump],
+         obj("Engine", None, None, [audio("engineLoop", loop=True, play_on_awake=True, volume=0.6)],
+             [exhaust("Exhaust")], id=f"bus{i}Engine")] + wheels + lamps + [bump],
         id=f"bus{i}", active=False)
 
 

@@ -1,5 +1,6 @@
 #pragma once
 // What an object looks like in the 3D view: a simple shape with a colour.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,11 +11,12 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  std::string shape = "box";  // box, cylinder, sphere, plane, wheel
+  std::string shape = "box";  // box, cylinder, sphere, plane, wheel, facade (a box drawn as a building's front), crossing (a box painted as a zebra crossing)
   Vec3 size{1, 1, 1};
   Vec3 offset{};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
   bool emissive = false;  // drawn unlit (lights, effects, markings)
+  int32_t pattern = 0;    // which of its shape's looks (a facade's windows)
 
   static void bind(ClassBuilder<MeshRenderer>& b);
 };

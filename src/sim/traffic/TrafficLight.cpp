@@ -39,18 +39,26 @@ void TrafficLight::update() {
     phase_ = std::fmod(phase_ + world().deltaTime(), period);
     const double green = std::max(0.1f, greenSeconds);
     bool nowRed = phase_ >= green;
-    if (nowRed != red) {
+    if (nowRed != red || amberNow() != amber_) {
+      // Into the new state by as much as the phase went past the switch
+      // (amber is the end of green, not a state of its own).
+      if (nowRed != red) stateSeconds_ = nowRed ? phase_ - green : phase_;
       red = nowRed;
-      // Into the new state by as much as the phase went past the switch.
-      stateSeconds_ = nowRed ? phase_ - green : phase_;
       showLamps();
     }
   }
 }
 
+bool TrafficLight::amberNow() const {
+  return cycle && !red && amberSeconds > 0 && phase_ >= std::max(0.1f, greenSeconds) - amberSeconds;
+}
+
 void TrafficLight::showLamps() {
+  amber_ = amberNow();
+  const bool green = !red && !amber_;
   if (Object* r = redLamp.get(); r && r->activeSelf() != red) r->setActive(red);
-  if (Object* g = greenLamp.get(); g && g->activeSelf() == red) g->setActive(!red);
+  if (Object* a = amberLamp.get(); a && a->activeSelf() != amber_) a->setActive(amber_);
+  if (Object* g = greenLamp.get(); g && g->activeSelf() != green) g->setActive(green);
 }
 
 void TrafficLight::onEnable() { TrafficCar::enroll(*this, true); }
@@ -66,7 +74,9 @@ void TrafficLight::bind(ClassBuilder<TrafficLight>& b) {
       .field("offset", &TrafficLight::offset)
       .field("stopLine", &TrafficLight::stopLine)
       .field("width", &TrafficLight::width)
+      .field("amberSeconds", &TrafficLight::amberSeconds, need().range(0, 60))
       .field("redLamp", &TrafficLight::redLamp, optional())
+      .field("amberLamp", &TrafficLight::amberLamp, optional())
       .field("greenLamp", &TrafficLight::greenLamp, optional())
       .op("SetRed", &TrafficLight::SetRed)
       .op("SetGreen", &TrafficLight::SetGreen);

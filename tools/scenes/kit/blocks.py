@@ -16,7 +16,7 @@ faces +X, and right of a heading is (z, -x), as kit.parts has it.
 import math
 
 from .objects import box_collider, camera_blocker, obj
-from .parts import heading, mesh
+from .parts import crossing, heading, mesh, roof_detail
 from .streets import building, slab
 
 # ---------------------------------------------------------------- plane maths
@@ -249,6 +249,16 @@ def straight_runs(points, tolerance=0.03):
 
 
 # ---------------------------------------------------------------- the look
+
+# A zebra crossing: its depth along the street, how far it stands back from
+# the carriageway the street opens onto, how short of each kerb its bars
+# stop, and how straight the street must run under it (the cosine between
+# the directions at its two edges).
+CROSSING_DEPTH = 3.0
+CROSSING_GAP = 1.5
+CROSSING_INSET = 0.8
+CROSSING_STRAIGHT = 0.995
+
 
 class Look:
     """The colours and sizes a district's streets are drawn with."""
@@ -486,6 +496,7 @@ class Network:
                     walk = s.line.offset(side * (s.half + lk.kerb_width + s.pavement / 2)).extended(s.pavement_ends)
                     kids += self._edge(f"Walk{name}", walk, s, s.pavement, lk.pavement_height, lk.pavement, 0.15,
                                        0.1, inner=s.pavement / 2)
+            kids += self._crossings(s)
             for end, at in ((0, 0.0), (1, s.line.length)):
                 if s.end_kerbs[end]:
                     p, d = s.line.at(at)
@@ -498,6 +509,29 @@ class Network:
             out.append(self._roundabout(r))
         for i, c in enumerate(self.chamfers):
             out.append(self._chamfer(f"Chamfer{i}", c))
+        return out
+
+    def _crossings(self, s):
+        """A zebra crossing on `s` just before each junction or roundabout it
+        opens onto, clear of the other carriageway by CROSSING_GAP, where the
+        street runs straight for the crossing's depth."""
+        out = []
+        for end in (0, 1):
+            if s.end_kerbs[end]:
+                continue
+            t, step = (0.0, 0.5) if end == 0 else (s.line.length, -0.5)
+            if not self._on_other_road(s.line.at(t)[0], s, 0.0, None):
+                continue
+            while 0.0 <= t <= s.line.length and self._on_other_road(s.line.at(t)[0], s, 0.3, 0.3):
+                t += step
+            t += math.copysign(CROSSING_GAP + CROSSING_DEPTH / 2, step)
+            if not CROSSING_DEPTH < t < s.line.length - CROSSING_DEPTH:
+                continue
+            (p, d), (p0, d0), (p1, d1) = (s.line.at(t + k * CROSSING_DEPTH / 2) for k in (0, -1, 1))
+            if dot(d0, d1) < CROSSING_STRAIGHT:
+                continue
+            out.append(obj(f"Crossing{end}", pos=(p[0], self.look.road_height + 0.006, p[1]), rot=(0, heading(*d), 0),
+                           comps=[crossing(round(2 * s.half - CROSSING_INSET, 3), CROSSING_DEPTH, None)]))
         return out
 
     def _roundabout(self, r):
@@ -552,11 +586,14 @@ class Style:
     colours, the window bands and roofs, and the gaps between
     them. `floor` is a storey's height; `max_bands`
     caps the window bands a building gets; `setback` is the room between
-    the pavement and the front, `yard` between a row and the row behind."""
+    the pavement and the front, `yard` between a row and the row behind.
+    With a `pattern` (parts.FACADE_...) the walls wear their windows and
+    there are no bands."""
 
     def __init__(self, name, widths, depths, heights, colours, windows="#44576b", roof="#6d6a66", gaps=(3, 7),
-                 setback=1.5, floor=3.2, max_bands=8, roof_lip=0.4, roof_height=0.4, yard=4.0):
+                 setback=1.5, floor=3.2, max_bands=8, roof_lip=0.4, roof_height=0.4, yard=4.0, pattern=None):
         self.name = name
+        self.pattern = pattern
         self.widths, self.depths, self.heights, self.colours = widths, depths, heights, colours
         self.windows, self.roof, self.gaps, self.setback = windows, roof, gaps, setback
         self.floor, self.max_bands = floor, max_bands
@@ -565,14 +602,17 @@ class Style:
 
 
 def building_dressing(w, dep, h, style):
-    """A building's window bands, storey by storey, and its roof."""
-    bands = min(style.max_bands, int(h // style.floor) - 1)
+    """A building's window bands, storey by storey (none on a facade), and its roof."""
+    bands = 0 if style.pattern is not None else min(style.max_bands, int(h // style.floor) - 1)
     kids = [obj(f"Windows{fl}", pos=(0, fl * style.floor - 1.2, 0),
                 comps=[mesh("box", (dep + 0.12, 1.1, w * 0.86), style.windows)])
             for fl in range(1, bands + 1)]
     # The roof's lip stands out over the walls, and the cameras keep out of it.
     roof = (dep + style.roof_lip, style.roof_height, w + style.roof_lip)
-    kids.append(obj("Roof", pos=(0, h, 0), comps=[mesh("box", roof, style.roof), camera_blocker(roof)]))
+    comps = [mesh("box", roof, style.roof), camera_blocker(roof)]
+    if style.pattern is not None:
+        comps.insert(1, roof_detail(dep, w, style.roof_height / 2, style.roof, style.pattern))
+    kids.append(obj("Roof", pos=(0, h, 0), comps=comps))
     return kids
 
 
@@ -583,10 +623,10 @@ def block_building(key, centre, yaw, w, dep, h, colour, style, shared=None):
     the building gives its own walls and colour."""
     if shared is None:
         return building(key, (centre[0], 0, centre[1]), (dep, h, w), colour, rot=(0, yaw, 0),
-                        children=building_dressing(w, dep, h, style))
+                        children=building_dressing(w, dep, h, style), pattern=style.pattern)
     template = shared.get(f"{style.name}_{w:g}x{dep:g}x{h:g}", lambda name: obj(name, children=building_dressing(
         w, dep, h, style)))
-    own = building(key, (centre[0], 0, centre[1]), (dep, h, w), colour, rot=(0, yaw, 0))
+    own = building(key, (centre[0], 0, centre[1]), (dep, h, w), colour, rot=(0, yaw, 0), pattern=style.pattern)
     return shared.use(own, template)
 
 

@@ -15,7 +15,7 @@ cutting at a junction.
 import math
 
 from .objects import box_collider, camera_blocker, obj
-from .parts import mesh
+from .parts import crossing, facade, mesh, roof_detail
 
 ASPHALT = "#3a3d42"
 KERB = "#b7b7b7"
@@ -29,6 +29,9 @@ PAVEMENT_WIDTH, PAVEMENT_HEIGHT = 3.6, 0.15
 # The pavements stop this far short of a crossing street's kerb: a bus
 # turning cuts the corner over asphalt, not over the kerb.
 CORNER_APRON = 3.0
+# A zebra crossing fills the apron but for a margin, and stops short of the kerbs.
+CROSSING_DEPTH = CORNER_APRON - 0.6
+CROSSING_INSET = 0.6
 # A two-way street's lanes are a quarter of its width off the centre line.
 LANE_SHARE = 0.25
 
@@ -392,6 +395,15 @@ class Network:
                                       offset=(round(kx, 3), KERB_HEIGHT / 2, at)))
                     comps.append(mesh("box", (PAVEMENT_WIDTH, PAVEMENT_HEIGHT, round(run, 3)), PAVEMENT,
                                       offset=(round(px, 3), PAVEMENT_HEIGHT / 2, at)))
+            # A zebra crossing before each junction the street meets, in the
+            # apron between the junction and the lines.
+            if s.markings and not s.bridge:
+                for end, m in (("a", ma), ("b", mb)):
+                    if m <= 0 or self.circus_at(s.a if end == "a" else s.b):
+                        continue
+                    from_a = m + CORNER_APRON / 2 if end == "a" else s.length - m - CORNER_APRON / 2
+                    comps.append(crossing(round(s.width - CROSSING_INSET, 3), CROSSING_DEPTH,
+                                          (0, ROAD_HEIGHT + 0.006, round(from_a - mid, 3))))
         if s.bridge:
             comps += bridge_parts(s.width, s.length, round(s.length / 2 - mid, 3))
         return obj(key, pos=(round(centre[0], 3), 0.0, round(centre[1], 3)), rot=(0, round(bearing(s.dir), 3), 0),
@@ -618,10 +630,11 @@ def conflicts(a, b, gap, closed_a=False, closed_b=False, side_by_side=25.0, touc
 WINDOWS = "#35506b"
 
 
-def building(key, x0, z0, x1, z1, height, colour, face, roof="#5d4037", windows=WINDOWS, solid=True):
+def building(key, x0, z0, x1, z1, height, colour, face, roof="#5d4037", windows=WINDOWS, solid=True, pattern=None):
     """A block standing on [x0, x1] x [z0, z1], `height` tall, its windows on
     the side that faces the street ("n", "s", "e" or "w"): one object, its
-    body, windows and roof as meshes, solid unless said otherwise."""
+    body, windows and roof as meshes, solid unless said otherwise. With a
+    `pattern` (parts.FACADE_...) its walls wear windows all round instead."""
     w, d = x1 - x0, z1 - z0
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     floors = max(1.0, height - 2.2)
@@ -632,8 +645,11 @@ def building(key, x0, z0, x1, z1, height, colour, face, roof="#5d4037", windows=
     else:
         wx = (w / 2 + 0.03) * (1 if face == "e" else -1)
         win = mesh("box", (0.06, round(floors, 2), round(d * 0.82, 2)), windows, offset=(round(wx, 2), round(wy, 2), 0))
-    comps = [mesh("box", (round(w, 2), round(height, 2), round(d, 2)), colour, offset=(0, round(height / 2, 2), 0)),
-             win,
+    body = (round(w, 2), round(height, 2), round(d, 2))
+    lift = (0, round(height / 2, 2), 0)
+    walls = [facade(body, colour, pattern, offset=lift),
+             roof_detail(w, d, height + 0.3, roof, pattern)] if pattern is not None else [mesh("box", body, colour, offset=lift), win]
+    comps = [*walls,
              mesh("box", (round(w + 0.4, 2), 0.3, round(d + 0.4, 2)), roof, offset=(0, round(height + 0.15, 2), 0))]
     if solid:
         comps.append(box_collider((round(w, 2), round(height, 2), round(d, 2))))
@@ -700,7 +716,7 @@ def fill_block(key, x0, z0, x1, z1, net, rng, style, samples=None, keep_out=(), 
             if ok(*rect):
                 h = rng.choice(style.heights)
                 out.append(building(f"{key}_{len(out)}", *rect, h, rng.choice(style.colours), face,
-                                    roof=style.roof, solid=False))
+                                    roof=style.roof, solid=False, pattern=style.pattern))
                 placed.append(rect)
                 run.append((rect, h))
             elif run:
@@ -730,10 +746,12 @@ def fill_block(key, x0, z0, x1, z1, net, rng, style, samples=None, keep_out=(), 
 
 class Style:
     """How a district builds: widths along the street, depths, the gaps
-    between neighbours, heights, colours, roofs and how far from a kerb."""
+    between neighbours, heights, colours, roofs, how far from a kerb and
+    the windows its walls wear (parts.FACADE_...)."""
 
     def __init__(self, heights, colours, min_width=10, max_width=22, min_depth=10, max_depth=16, min_gap=0.5,
-                 gap=5.0, roof="#5d4037", setback=4.2):
+                 gap=5.0, roof="#5d4037", setback=4.2, pattern=None):
+        self.pattern = pattern
         self.heights, self.colours = heights, colours
         self.min_width, self.max_width = min_width, max_width
         self.min_depth, self.max_depth = min_depth, max_depth

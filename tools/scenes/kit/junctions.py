@@ -11,7 +11,7 @@ traffic and the autopilot stop for while it is red.
 import math
 
 from .objects import box_collider, camera_blocker, obj
-from .parts import box, heading, mesh
+from .parts import FACADE_OFFICES, FACADE_SHOPS, box, heading, mesh
 from .streets import building
 
 ASPHALT = "#3a3d42"
@@ -19,6 +19,8 @@ JUNCTION_GREY = "#414449"
 PAVEMENT = "#b9b4aa"
 GRASS = "#5d8a4a"
 WHITE = "#f2f2f2"
+# Blocks this tall or taller are offices.
+OFFICE_HEIGHT = 10
 YELLOW = "#f2c230"
 WATER = "#3f7fb5"
 
@@ -129,6 +131,31 @@ def signal_blocker():
     return camera_blocker((round(x1 - x0, 3), 6.0, 0.6), (round((x0 + x1) / 2, 3), 3.0, 0))
 
 
+# The end of each green shown amber, as a warning (for the traffic it is still green).
+AMBER_SECONDS = 3.0
+# A lit lamp sits a little proud of its dark glass, so the two never fight
+# for the same pixels.
+LAMP_GLASS_Z = -0.36
+LAMP_LIT_Z = -0.38
+
+
+# The arrow painted in a lane before its stop line: how far back it stands,
+# its shaft's length and its head's.
+ARROW_BACK = 7.0
+ARROW_SHAFT = 3.0
+ARROW_HEAD = 1.3
+
+
+def lane_arrow():
+    """An arrow painted ahead in the lane, before the stop line (in the stop
+    line's space, the lane coming from -Z)."""
+    y = PAINT_Y + 0.002
+    head = [mesh("box", (0.22, 0.01, ARROW_HEAD), WHITE, emissive=True) for _ in (0, 1)]
+    return obj("Arrow", (0, y, -ARROW_BACK), None, [mesh("box", (0.3, 0.01, ARROW_SHAFT), WHITE, emissive=True)], [
+        obj(f"Head{k}", (side * 0.4, 0, ARROW_SHAFT / 2 - 0.45), (0, side * -35, 0), [head[k]])
+        for k, side in enumerate((-1, 1))])
+
+
 # How far past a light's stop line its check volume reaches (metres).
 CHECK_DEPTH = 2.0
 
@@ -138,15 +165,17 @@ def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_
     at `stop` (the lane's centre), its pole on the kerb `lane_right` metres
     right of the lane. It switches by itself: `green` seconds green, then
     `red` seconds red, starting `offset` seconds into its cycle. Traffic and
-    the autopilot stop at the line while it is red; the lamps show which.
-    With `check_tag`, the stop line is also a trigger volume of that tag
-    just past the line, which the bus meets as its front crosses it (the
-    class reacting to the tag reads the light on the same object)."""
+    the autopilot stop at the line while it is red; the lamps show which,
+    amber for the last AMBER_SECONDS of the green. With `check_tag`, the
+    stop line is also a trigger volume of that tag just past the line,
+    which the bus meets as its front crosses it (the class reacting to the
+    tag reads the light on the same object)."""
+    assert green > AMBER_SECONDS, f"{key}: its green is over before its amber"
     r = math.radians(travel_heading)
     rx, rz = math.cos(r), -math.sin(r)
     pole = (stop[0] + rx * lane_right, stop[1] + rz * lane_right)
-    lamp = lambda n, y, col, em, i=None: obj(n, (0, y, -0.36), None, [mesh("sphere", (0.55, 0.55, 0.2), col,
-                                                                         emissive=em)], id=i)
+    lamp = lambda n, y, col, em, i=None: obj(n, (0, y, LAMP_LIT_Z if em else LAMP_GLASS_Z), None,
+                                             [mesh("sphere", (0.55, 0.55, 0.2), col, emissive=em)], id=i)
     # In the pole's space: +X is right of the lane, so the lane is at -X.
     # The lamps hang beside the pole, not over the lane, where the chase
     # camera passes.
@@ -154,16 +183,18 @@ def signal(key, oid, stop, travel_heading, lane_right, green, red, offset, lane_
         lamp("RedOff", 0.68, "#4a1515", False),
         lamp("Red", 0.68, "#ff2a2a", True, oid + "Red"),
         lamp("AmberOff", 0.0, "#4a3a10", False),
+        lamp("Amber", 0.0, "#ffb020", True, oid + "Amber"),
         lamp("GreenOff", -0.68, "#123d1c", False),
         lamp("Green", -0.68, "#2ee05a", True, oid + "Green")])
     comps = [{"type": "TrafficLight", "cycle": True, "greenSeconds": green, "redSeconds": red,
-              "offset": offset, "width": lane_width, "redLamp": oid + "Red", "greenLamp": oid + "Green"}]
+              "offset": offset, "width": lane_width, "amberSeconds": AMBER_SECONDS, "redLamp": oid + "Red",
+              "amberLamp": oid + "Amber", "greenLamp": oid + "Green"}]
     if check_tag:
         comps.append(box_collider((lane_width * 2, 3, CHECK_DEPTH), (0, 1.5, CHECK_DEPTH / 2), trigger=True))
     stop_obj = obj("StopLine", (-lane_right, 0, 0), None, comps,
                    [obj("Paint", (0, PAINT_Y + 0.002, 0.3), None,
-                        [mesh("box", (lane_width * 2 - 0.4, 0.01, 0.6), WHITE, emissive=True)])], id=oid,
-                   tag=check_tag)
+                        [mesh("box", (lane_width * 2 - 0.4, 0.01, 0.6), WHITE, emissive=True)]),
+                    lane_arrow()], id=oid, tag=check_tag)
     return obj(key, (pole[0], 0, pole[1]), (0, travel_heading, 0),
                [mesh("cylinder", (0.25, 6, 0.25), "#2b2d30", offset=(0, 3, 0)), signal_blocker()],
                [obj("Arm", (-SIGNAL_BESIDE_POLE / 2, 5.9, 0), None,
@@ -191,14 +222,10 @@ def frontage(key, a, b, side, setback, rnd, colours, heights, depth=(10, 16), ga
         px, pz = a[0] + ux * c + rx * off, a[1] + uz * c + rz * off
         col = colours[k % len(colours)]
         kids = [obj("Roof", (0, h, 0), None, [mesh("box", (w * 0.9, 0.5, d * 0.9), "#5b5b5b", offset=(0, 0.25, 0))])]
-        if h >= 10:
-            kids.append(obj("Windows", None, None, [mesh("box", (w + 0.1, h * 0.6, d + 0.1), "#6f8fb0",
-                                                         offset=(0, h * 0.5, 0))]))
-        else:
-            kids.append(obj("Door", (0, 0, d / 2), None, [mesh("box", (1.6, 2.4, 0.2), "#4a3020",
-                                                                offset=(0, 1.2, 0))]))
+        # The taller blocks are offices, the lower ones shops with flats.
         out.append(building("Building", (round(px, 2), 0, round(pz, 2)), (round(w, 2), h, round(d, 2)), col,
-                            rot=(0, yaw, 0), children=kids, solid=solid))
+                            rot=(0, yaw, 0), children=kids, solid=solid,
+                            pattern=FACADE_OFFICES if h >= OFFICE_HEIGHT else FACADE_SHOPS))
         t += w + rnd.uniform(*gap)
         k += 1
     return obj(key, children=out)

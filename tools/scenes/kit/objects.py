@@ -156,6 +156,15 @@ def box_collider(size, center=None, trigger=False, size_first=False):
     return c
 
 
+def daylight(dusk):
+    """The light a level is drawn in: 0 by day, 1 at dusk (lit windows and
+    lamps under an evening sky)."""
+    return {"type": "Daylight", "dusk": dusk}
+
+
+DUSK = 1.0
+
+
 def camera_blocker(size, center=None):
     """A CameraBlocker of `size`, centred `center` (default: the object's
     origin): a box only the cameras are kept out of (a canopy, a tree's
