@@ -156,7 +156,7 @@ float hash(vec2 p) { return fract(fract(dot(p, vec2(0.1031, 0.1303)) + vSeed) * 
 
 // The wall between a window's head and the next storey's floor.
 const float kLintel = 0.65;
-const vec3 kGlass = vec3(0.17, 0.23, 0.31);
+const vec3 kGlass = vec3(0.2, 0.27, 0.36);
 const vec3 kLit = vec3(1.0, 0.72, 0.4);
 
 vec3 facade(vec3 wall) {
@@ -178,7 +178,7 @@ vec3 facade(vec3 wall) {
   float win = step(sill, v) * step(v, head) * step(across, reach) * step(h, vFace.y - 0.9);
   float sheen = clamp((v - sill) / (head - sill), 0.0, 1.0);
   float on = step(1.0 - uWindowsLit * (ground ? 1.4 : 1.0), hash(vec2(cell, storey)));
-  vec3 pane = mix(kGlass * vLight * (0.75 + 0.5 * sheen), kLit * (0.7 + 0.4 * hash(vec2(storey, cell + 3.0))), on);
+  vec3 pane = mix(kGlass * vLight * (0.8 + 0.7 * sheen), kLit * (0.7 + 0.4 * hash(vec2(storey, cell + 3.0))), on);
   // Shops: a painted fascia over the windows, a colour each.
   float fascia = ground && vFinish > 5.5 && vFinish < 6.5 ? step(vGround.x - 0.95, h) * step(h, vGround.x - 0.25) : 0.0;
   vec3 paint = mix(vec3(0.62, 0.16, 0.14), vec3(0.13, 0.36, 0.42), step(0.5, hash(vec2(cell, 7.0)))) * vLight;
