@@ -55,7 +55,7 @@ one_run() {
 }
 
 for ((i = 1; i <= RUNS; i++)); do
-  one_run 2>&1 | tee "$work/run$i.txt" | grep -E '^(frames=|first_frame_ms=|profile|max_rss_kb=)' | sed "s/^/run $i: /"
+  one_run 2>&1 | tee "$work/run$i.txt" | grep -E '^(frames=|first_frame_ms=|render_scale=|profile|max_rss_kb=)' | sed "s/^/run $i: /"
 done
 if [ "$RUNS" -gt 1 ]; then
   # The median of each figure over the runs.

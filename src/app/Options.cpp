@@ -158,6 +158,26 @@ const Option kOptions[] = {
     {.name = "--fullscreen",
      .set = turnOn<&Options::fullscreen>,
      .help = "fill the screen"},
+    {.name = "--render-scale",
+     .value = "auto|X",
+     .needs = "auto or a scale",
+     .must = "auto or a scale from 0.25 to 1",
+     .set = [](Options& o, const std::string& v) {
+       if (v == "auto") {
+         o.renderScale = 0;
+         return true;
+       }
+       double scale = 0;
+       if (!numberFrom(v, scale, 0.25, 1)) return false;
+       o.renderScale = scale;
+       return true;
+     },
+     .help = "draw the 3D world with that part of the window's pixels\n"
+             "each way, stretched over it (default auto: as the frames\n"
+             "allow)",
+     .env = "BUSGAME_RENDER_SCALE",
+     .because = "needs the window",
+     .needsWindow = true},
     {.name = "--quit-after",
      .value = "SECONDS",
      .needs = "a number of seconds",

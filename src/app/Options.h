@@ -20,6 +20,7 @@ struct Options {
   bool adsReady = true;               // --ads ready|none
   int width = 1280, height = 720;     // --size WxH
   bool fullscreen = false;
+  double renderScale = 0;             // the 3D world's part of the window's pixels each way; 0: automatic
   double quitAfter = 0;               // seconds of game time; 0: run until the game quits
   std::filesystem::path screenshot;   // the window's last frame saved as PNG at exit
   long screenshotFrame = -1;          // BUSGAME_SCREENSHOT_FRAME: that frame instead of the last
@@ -48,7 +49,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 // The window's environment settings, over what the command line left unset:
 // BUSGAME_SCREENSHOT=FILE and BUSGAME_STATS=1 as the options,
 // BUSGAME_SCREENSHOT_FRAME=N, BUSGAME_MUTE=1, BUSGAME_PROFILE=1,
-// BUSGAME_TRACE_INPUT=1, BUSGAME_LEVEL=N and BUSGAME_LOG=1 as --log. `lookup` reads one (std::getenv by default).
+// BUSGAME_TRACE_INPUT=1, BUSGAME_LEVEL=N, BUSGAME_LOG=1 as --log and
+// BUSGAME_RENDER_SCALE as --render-scale. `lookup` reads one (std::getenv by default).
 void readEnvironment(Options& o, const std::function<const char*(const char*)>& lookup = nullptr);
 
 // The --help text.

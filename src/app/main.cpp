@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
   wo.width = o.width;
   wo.height = o.height;
   wo.fullscreen = o.fullscreen;
+  wo.renderScale = float(o.renderScale);
   wo.quitAfter = o.quitAfter;
   wo.screenshot = o.screenshot.string();
   wo.screenshotFrame = o.screenshotFrame;

@@ -227,9 +227,9 @@ void markBody(const engine::VehicleController& vc, bool blink, bool hasLamps, st
   }
 }
 
-VehicleMarks markVehicles(const engine::World& w, const Object* around) {
+VehicleMarks markVehicles(const std::vector<engine::VehicleController*>& vehicles, const Object* around) {
   VehicleMarks marks;
-  for (engine::VehicleController* vc : w.findAll<engine::VehicleController>()) {
+  for (engine::VehicleController* vc : vehicles) {
     if (!vc->object().activeInHierarchy() || &vc->object() == around) continue;
     const bool blink = vc->blinkOn();
     const bool hasLamps = findLampsByName(*vc, blink, marks.lamps);
@@ -300,7 +300,7 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
     if (meshes.empty() || (around && isWithin(o, *around))) return;
     Mat4 pose = poseOf(o);
     auto lamp = lamps.find(&o);
-    for (auto* m : meshes) {
+    for (const engine::MeshRenderer* m : meshes) {
       if (m->color.a <= 0.001f) continue;
       Color c = m->color;
       bool emissive = m->emissive;
@@ -363,8 +363,10 @@ void sortForDrawing(SceneView& v) {
 SceneView gatherScene(const engine::World& w, float aspect) {
   SceneView v;
   if (!placeCamera(w, aspect, v)) return v;
-  const Object* around = vehicleAround(w, v.cameraPosition);
-  VehicleMarks marks = markVehicles(w, around);
+  // One walk of the world for its vehicles, for both of their uses.
+  const std::vector<engine::VehicleController*> vehicles = w.findAll<engine::VehicleController>();
+  const Object* around = vehicleAround(vehicles, v.cameraPosition);
+  VehicleMarks marks = markVehicles(vehicles, around);
   const ViewCull cull(v);
   if (std::optional<float> lowest = addSceneMeshes(w, marks.lamps, cull, around, v)) addGround(v, *lowest);
   for (auto& m : marks.extra) addIfSeen(v, cull, m);

@@ -3,6 +3,7 @@
 #include "client/Lighting.h"
 #include "client/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -488,14 +489,53 @@ void SceneRenderer::drawBatch(int batch) {
   if (shape == Shape::Plane) glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::draw(const SceneView& v, int width, int height) {
-  glViewport(0, 0, width, height);
+void SceneRenderer::fitTarget(int w, int h) {
+  if (target_.framebuffer && target_.width == w && target_.height == h) return;
+  if (!target_.framebuffer) {
+    glGenFramebuffers(1, &target_.framebuffer);
+    glGenRenderbuffers(1, &target_.color);
+    glGenRenderbuffers(1, &target_.depth);
+  }
+  target_.width = w;
+  target_.height = h;
+  glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::draw(const SceneView& v, int width, int height, float scale) {
   glDisable(GL_SCISSOR_TEST);
-  if (!v.hasCamera) {
-    glClearColor(kBackdrop[0], kBackdrop[1], kBackdrop[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const int w = std::max(1, int(std::lround(float(width) * scale)));
+  const int h = std::max(1, int(std::lround(float(height) * scale)));
+  if (!v.hasCamera || (w >= width && h >= height)) {
+    glViewport(0, 0, width, height);
+    if (!v.hasCamera) {
+      glClearColor(kBackdrop[0], kBackdrop[1], kBackdrop[2], 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      return;
+    }
+    drawWorld(v);
     return;
   }
+  fitTarget(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+  glViewport(0, 0, w, h);
+  drawWorld(v);
+  // Stretched over the whole window, smoothly.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::drawWorld(const SceneView& v) {
   gl::clearDepth(1.0f);
   glClear(GL_DEPTH_BUFFER_BIT);
   Mat4 vp = v.projection * v.view;

@@ -7,6 +7,10 @@
 // last, every one of them in a single instanced draw of camera-facing
 // squares, soft at the edge, over what is already there. The light is the
 // scene's daylight, from noon to dusk (client/Lighting).
+//
+// Below a scale of 1 the world is drawn into a smaller picture of its own
+// (colour and depth) and stretched over the window, smoothly; what is drawn
+// next (the controls, the texts) goes on at the window's own pixels.
 #include <string>
 
 #include "client/Gl.h"
@@ -18,7 +22,9 @@ namespace client {
 class SceneRenderer {
  public:
   bool init(std::string& error);
-  void draw(const SceneView& view, int width, int height);
+  // Into the window's framebuffer of width x height, the world at `scale`
+  // of its pixels each way (1: straight into the window).
+  void draw(const SceneView& view, int width, int height, float scale = 1);
   // Colour of an empty screen (no camera): the menus' backdrop.
   static constexpr float kBackdrop[3] = {0.1f, 0.13f, 0.18f};
 
@@ -37,6 +43,14 @@ class SceneRenderer {
   void drawInstances(const std::vector<MeshInstance>& list, bool transparent);
   void drawBatch(int batch);
   void drawParticles(const SceneView& v, const Mat4& viewProj);
+  void drawWorld(const SceneView& v);
+  // The smaller picture the world is drawn into, made or resized to w x h.
+  void fitTarget(int w, int h);
+  struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+  Target target_;
   GLuint program_ = 0, patternProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
   GLint uPatternViewProj_ = -1, uPatternCamPos_ = -1, uPatternFogDensity_ = -1;
   GLint uViewProj_ = -1, uCamPos_ = -1, uFogDensity_ = -1, uSkyInv_ = -1;

@@ -25,6 +25,7 @@
 #include "client/Gl.h"
 #include "client/Icons.h"
 #include "client/Mixer.h"
+#include "client/RenderScale.h"
 #include "client/SceneDraw.h"
 #include "client/SceneRenderer.h"
 #include "client/ScreenMap.h"
@@ -111,7 +112,7 @@ void audioCallback(void* user, Uint8* stream, int len) {
 
 class Window {
  public:
-  Window(engine::World& w, const WindowOptions& o) : world_(w), options_(o) {}
+  Window(engine::World& w, const WindowOptions& o) : world_(w), options_(o), renderScale_(o.renderScale) {}
   ~Window() { shutdown(); }
   // The whole run, in this thread: frames until the game quits or the
   // window closes; the exit status.
@@ -121,7 +122,10 @@ class Window {
   bool step();   // one frame; false once the run is over
   int finish();  // the last screenshot, the figures, the store: the exit status
   const std::vector<double>& frameTimes() const { return frameMs_; }
-  void clearFrameTimes() { frameMs_.clear(); }
+  void clearFrameTimes() {
+    frameMs_.clear();
+    scaleSum_ = 0;
+  }
   double firstFrameMs() const { return firstFrameMs_; }
 
  private:
@@ -162,6 +166,9 @@ class Window {
   ScreenMap map_;
   int drawW_ = 1280, drawH_ = 720;
   float pixelRatio_ = 1;
+  RenderScale renderScale_;
+  bool swapWaits_ = false;  // the swap waits for the display: that wait is not the frame's work
+  double scaleSum_ = 0;     // the render scale summed over the frames, for the figures
 
   std::unique_ptr<engine::RouteDriver> autopilot_;
   std::vector<SDL_Event> pending_;
@@ -237,6 +244,7 @@ bool Window::open() {
   // Frame pacing: our own at the game's target rate, else the display's.
   if (world_.app().targetFrameRate <= 0 && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   if (world_.app().targetFrameRate > 0) SDL_GL_SetSwapInterval(0);
+  swapWaits_ = SDL_GL_GetSwapInterval() != 0;
 
   if (options_.profile || options_.log)
     log(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
@@ -309,6 +317,7 @@ void Window::refreshSize() {
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
   pixelRatio_ = ww > 0 ? static_cast<float>(drawW_) / static_cast<float>(ww) : 1.0f;
   map_ = ScreenMap::fit(drawW_, drawH_);
+  renderScale_.resize(drawW_, drawH_);
 }
 
 int Window::fingerId(SDL_FingerID f) {
@@ -534,7 +543,7 @@ void Window::draw() {
   SceneView view = gatherScene(world_, static_cast<float>(drawW_) / static_cast<float>(std::max(1, drawH_)));
   spent_[0] += msSince(t);
   t = Clock::now();
-  scene_.draw(view, drawW_, drawH_);
+  scene_.draw(view, drawW_, drawH_, renderScale_.scale());
   if (profile_) glFinish();
   spent_[1] += msSince(t);
   t = Clock::now();
@@ -594,9 +603,13 @@ bool Window::step() {
   spent_[4] += msSince(tf);
   tf = Clock::now();
   SDL_GL_SwapWindow(window_);
-  spent_[5] += msSince(tf);
+  const double swapMs = msSince(tf);
+  spent_[5] += swapMs;
   mixer_.update(Mixer::collect(world_));
-  frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  const double frameMs = msSince(t0);
+  frameMs_.push_back(frameMs);
+  scaleSum_ += renderScale_.scale();
+  renderScale_.frame(swapWaits_ ? frameMs - swapMs : frameMs);
 
   if (world_.app().quitRequested()) running_ = false;
   if (options_.quitAfter > 0 && world_.unscaledTime() - startTime_ >= options_.quitAfter - 1e-9) running_ = false;
@@ -628,6 +641,9 @@ int Window::finish() {
     std::printf("frames=%zu median_ms=%.2f p95_ms=%.2f p99_ms=%.2f\n", frameMs.size(), percentile(frameMs, 0.5),
                 percentile(frameMs, 0.95), percentile(frameMs, 0.99));
     std::printf("first_frame_ms=%.1f\n", firstFrameMs_);
+    if (!frameMs.empty())
+      std::printf("render_scale=%.2f mean=%.2f%s\n", renderScale_.scale(), scaleSum_ / double(frameMs.size()),
+                  renderScale_.automatic() ? " auto" : "");
     if (profile_ && !frameMs.empty()) {
       double n = static_cast<double>(frameMs.size());
       std::printf("profile_ms gather=%.2f scene=%.2f ui_build=%.2f ui_draw=%.2f frame_incl_draw=%.2f swap=%.2f\n",

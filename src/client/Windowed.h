@@ -20,6 +20,7 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  float renderScale = 0;   // the 3D world's part of the window's pixels each way; 0: as the frames allow
   double quitAfter = 0;    // seconds of game time before the run ends; 0: no limit
   std::string screenshot;  // a frame saved as PNG; empty: none
   long screenshotFrame = -1;  // ... that frame (the run goes on); -1: the last, at exit
