@@ -18,6 +18,12 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
+# The game's window, found by its title (shell lines that leave it in $win).
+WINDOW_TITLE = "Bus Driver: City Routes"
+FIND_WINDOW = ("win=\nfor i in $(seq 100); do win=$(xdotool search --onlyvisible --name "
+               f"{shlex.quote(WINDOW_TITLE)} 2>/dev/null | head -n 1); "
+               "[ -n \"$win\" ] && break; sleep 0.1; done\n")
+
 
 def find_rect(o, wanted, parent=(0.0, 0.0, 1280.0, 720.0)):
     """The rect of object `wanted` in reference pixels (the 1280x720 window's own)."""
@@ -58,9 +64,8 @@ def session(game, store, shot, args, steps, size=(1280, 720), env=""):
     is its window); `env` are settings put before the game's command."""
     q = shlex.quote
     script = (f"SDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {env} {q(game)} --store {q(store)} --screenshot {q(shot)} {args} &\n"
-              "pid=$!\nwin=\n"
-              "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Driver: City Routes' 2>/dev/null | head -n 1); "
-              "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nwait $pid\n")
+              "pid=$!\n"
+              + FIND_WINDOW + "\n".join(steps) + "\nwait $pid\n")
     with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
         f.write(script)
     try:
@@ -70,28 +75,19 @@ def session(game, store, shot, args, steps, size=(1280, 720), env=""):
     print("saved", shot)
 
 
-def views_by_a_wall(game, store, out):
-    """Each of the chase camera's four views (behind, far behind, high over,
-    the driver's seat) with the bus scraping along a building: Mode 1's
-    first level, the bus steered off its street into the row of buildings on
-    its right and driven on along their wall, then F12 in each view in turn
-    (the camera button's key steps the view). The pictures F12 saves are
-    named by frame in the game's folder; they are moved to `out` in order."""
+def saved_pictures(game, store, steps, count, what, log_args=""):
+    """Mode 1's first level in a run of the game in a folder of its own, with
+    `steps(log, press, hold)` giving the shell lines run while it is up, and
+    the pictures its F12 saved (named by frame), in order; there must be
+    `count` of them. Yields the pictures' paths while the folder stands."""
     q = shlex.quote
     with tempfile.TemporaryDirectory() as run:
         log = os.path.join(run, "game.log")
         press = "xdotool key --window \"$win\" "
         hold = lambda key, down: f"xdotool {'keydown' if down else 'keyup'} --window \"$win\" {key}"
-        saved = lambda n: f"until [ $(grep -c 'screenshot saved to' {q(log)}) -ge {n} ]; do sleep 0.1; done"
-        steps = ["sleep 11",  # the gameplay camera is on 7 s into the level
-                 hold("Up", True), hold("Right", True), "sleep 2.5", hold("Right", False), "sleep 2",
-                 hold("Up", False), "sleep 1.5"]
-        for k in range(4):
-            steps += [press + "F12", saved(k + 1), press + "c", "sleep 2.5"]
         script = (f"cd {q(run)}\nSDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} "
-                  f"--scene Mode1 --ads none > {q(log)} 2>&1 &\npid=$!\nwin=\n"
-                  "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Driver: City Routes' 2>/dev/null | head -n 1); "
-                  "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nkill $pid\nwait $pid || true\n")
+                  f"--scene Mode1 --ads none {log_args} > {q(log)} 2>&1 &\npid=$!\n" + FIND_WINDOW
+                  + "\n".join(steps(log, press, hold)) + "\nkill $pid\nwait $pid || true\n")
         with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
             f.write(script)
         try:
@@ -100,12 +96,35 @@ def views_by_a_wall(game, store, out):
             os.unlink(f.name)
         shots = sorted((f for f in os.listdir(run) if f.startswith("busgame-") and f.endswith(".png")),
                        key=lambda f: int(f[len("busgame-"):-len(".png")]))
-        if len(shots) != 4:
-            sys.exit(f"the views by a wall: {len(shots)} pictures saved, not 4")
-        for k, name in enumerate(shots):
-            dest = out(f"camera-view{k + 1}-wall.png")
-            shutil.move(os.path.join(run, name), dest)
-            print("saved", dest)
+        if len(shots) != count:
+            sys.exit(f"{what}: {len(shots)} pictures saved, not {count}")
+        for name in shots:
+            yield os.path.join(run, name)
+
+
+def pictures_saved(log, n):
+    """A shell line that waits until the game has told of `n` pictures saved."""
+    return f"until [ $(grep -c 'screenshot saved to' {shlex.quote(log)}) -ge {n} ]; do sleep 0.1; done"
+
+
+def views_by_a_wall(game, store, out):
+    """Each of the chase camera's four views (behind, far behind, high over,
+    the driver's seat) with the bus scraping along a building: Mode 1's
+    first level, the bus steered off its street into the row of buildings on
+    its right and driven on along their wall, then F12 in each view in turn
+    (the camera button's key steps the view). The pictures F12 saves are
+    named by frame in the game's folder; they are moved to `out` in order."""
+    def steps(log, press, hold):
+        lines = ["sleep 11",  # the gameplay camera is on 7 s into the level
+                 hold("Up", True), hold("Right", True), "sleep 2.5", hold("Right", False), "sleep 2",
+                 hold("Up", False), "sleep 1.5"]
+        for k in range(4):
+            lines += [press + "F12", pictures_saved(log, k + 1), press + "c", "sleep 2.5"]
+        return lines
+    for k, shot in enumerate(saved_pictures(game, store, steps, 4, "the views by a wall")):
+        dest = out(f"camera-view{k + 1}-wall.png")
+        shutil.move(shot, dest)
+        print("saved", dest)
 
 
 def recovery(game, store, out):
@@ -114,38 +133,21 @@ def recovery(game, store, out):
     there), then the RECOVER control's key (R); once the game logs the
     recovery and the screen has faded back in, F12 saves the bus put back
     on its route, facing along it. The pictures are moved to `out`."""
-    q = shlex.quote
-    with tempfile.TemporaryDirectory() as run:
-        log = os.path.join(run, "game.log")
-        press = "xdotool key --window \"$win\" "
-        hold = lambda key, down: f"xdotool {'keydown' if down else 'keyup'} --window \"$win\" {key}"
-        logged = lambda what: f"until grep -q {q(what)} {q(log)}; do sleep 0.1; done"
-        saved = lambda n: f"until [ $(grep -c 'screenshot saved to' {q(log)}) -ge {n} ]; do sleep 0.1; done"
-        steps = ["sleep 11",  # the gameplay camera is on 7 s into the level
-                 hold("Up", True), hold("Right", True), "sleep 2.5", hold("Right", False), "sleep 2",
-                 hold("Up", False), "sleep 1",
-                 press + "F12", saved(1),
-                 press + "r", logged("recovered the bus to route point"),
-                 "sleep 1.5",  # the fade back in (0.35 s) and the camera settling behind the bus
-                 press + "F12", saved(2)]
-        script = (f"cd {q(run)}\nSDL_AUDIODRIVER=dummy BUSGAME_MUTE=1 {q(game)} --store {q(store)} "
-                  f"--scene Mode1 --ads none --log > {q(log)} 2>&1 &\npid=$!\nwin=\n"
-                  "for i in $(seq 100); do win=$(xdotool search --onlyvisible --name 'Bus Simulator' 2>/dev/null | head -n 1); "
-                  "[ -n \"$win\" ] && break; sleep 0.1; done\n" + "\n".join(steps) + "\nkill $pid\nwait $pid || true\n")
-        with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
-            f.write(script)
-        try:
-            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", f.name], check=True)
-        finally:
-            os.unlink(f.name)
-        shots = sorted((f for f in os.listdir(run) if f.startswith("busgame-") and f.endswith(".png")),
-                       key=lambda f: int(f[len("busgame-"):-len(".png")]))
-        if len(shots) != 2:
-            sys.exit(f"the recovery: {len(shots)} pictures saved, not 2")
-        for name, shot in zip(("recovery-stuck.png", "recovery.png"), shots):
-            dest = out(name)
-            shutil.move(os.path.join(run, shot), dest)
-            print("saved", dest)
+    def steps(log, press, hold):
+        return ["sleep 11",  # the gameplay camera is on 7 s into the level
+                hold("Up", True), hold("Right", True), "sleep 2.5", hold("Right", False), "sleep 2",
+                hold("Up", False), "sleep 1",
+                press + "F12", pictures_saved(log, 1),
+                press + "r", f"until grep -q 'recovered the bus to route point' {shlex.quote(log)}; do sleep 0.1; done",
+                "sleep 1.5",  # the fade back in (0.35 s) and the camera settling behind the bus
+                press + "F12", pictures_saved(log, 2)]
+    shots = saved_pictures(game, store, steps, 2, "the recovery", log_args="--log")
+    for name, shot in zip(("recovery-stuck.png", "recovery.png"), shots):
+        dest = out(name)
+        shutil.move(shot, dest)
+        print("saved", dest)
+
+
 # A street of each mode by day and at dusk: (picture, mode scene, level (0
 # the first), seconds of the autopilot's driving). The dusk levels are the
 # ones the mode scripts light so (DUSK_LEVELS in tools/scenes/mode*.py).
@@ -201,6 +203,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         if a.only == "recovery":
             recovery(a.game, returning_player(a.game, tmp), out)
+            return
         if a.only == "streets":
             streets(a.game, os.path.join(tmp, "streets.db"), out)
             return
