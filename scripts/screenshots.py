@@ -5,7 +5,7 @@ Builds the Release game first (scripts/build_release.sh) unless another
 game is given with --game. Buttons are pressed with real pointer events at
 the centre of their rects, read from the scene files.
 
-  scripts/screenshots.py [--game build-release/busgame] [--out docs/screenshots] [--only streets]
+  scripts/screenshots.py [--game build-release/busgame] [--out docs/screenshots] [--only NAME]
 """
 import argparse
 import json
@@ -26,7 +26,8 @@ FIND_WINDOW = ("win=\nfor i in $(seq 100); do win=$(xdotool search --onlyvisible
 
 
 def find_rect(o, wanted, parent=(0.0, 0.0, 1280.0, 720.0)):
-    """The rect of object `wanted` in reference pixels (the 1280x720 window's own)."""
+    """The rect of object `wanted` (its id, else its name: the first of that
+    name) in reference pixels (the 1280x720 window's own)."""
     mine = parent
     for c in o.get("components", []):
         if c.get("type") != "UiRect":
@@ -40,7 +41,7 @@ def find_rect(o, wanted, parent=(0.0, 0.0, 1280.0, 720.0)):
             ay = py + v("anchor", 1, 0.5) * ph + v("pos", 1, 0)
             w, h = v("size", 0, 100), v("size", 1, 100)
             mine = (ax - v("pivot", 0, 0.5) * w, ay - v("pivot", 1, 0.5) * h, w, h)
-    if o.get("id") == wanted:
+    if wanted in (o.get("id"), o.get("name")):
         return mine
     for ch in o.get("children", []):
         r = find_rect(ch, wanted, mine)
@@ -186,11 +187,46 @@ def returning_player(game, tmp):
     return player
 
 
+def hud_and_panels(game, store, out):
+    """The shared driving display and panels, as a player reaches them: each
+    mode's display with the advert banner showing across the top (it comes
+    back after the ad break of a pause and stays while the player drives on),
+    the pause panel with the settings (Mode 2), the settings opened over the
+    pause panel (Mode 1), the completion panel (Mode 3), and the fail panel naming what failed the level
+    (Mode 3's first level driven straight on, past the right turn and into
+    the closed road)."""
+    # Mode 1: the controls show about 8 s into the level; a pause is up
+    # 7.2 s after the press (its ad break, then the loading panel), and a
+    # resume gives the level back 7 s after its press.
+    pause1 = [click("Mode1", "pauseButton", 10)]
+    session(game, store, out("hud-mode1-banner.png"), "--scene Mode1 --quit-after 28",
+            pause1 + [click("Mode1", "resumeButton", 8.5)])
+    session(game, store, out("panel-settings.png"), "--scene Mode1 --quit-after 21",
+            pause1 + [click("Mode1", "settingsButton", 8.5)])
+    # Mode 2's first level opens with its intro, about 9 s.
+    pause2 = [click("Mode2", "pauseButton", 12)]
+    session(game, store, out("panel-pause.png"), "--scene Mode2 --quit-after 22", pause2)
+    session(game, store, out("hud-mode2-banner.png"), "--scene Mode2 --quit-after 30",
+            pause2 + [click("Mode2", "Resume", 8.5)])
+    # Mode 3 opens with the level's instructions; DRIVE shows the display.
+    # Its pause panel is up 2 s after the press, and resume is at once.
+    drive = [click("Mode3", "CloseButton", 3)]
+    session(game, store, out("hud-mode3-banner.png"), "--scene Mode3 --quit-after 12",
+            drive + [click("Mode3", "pauseButton", 2.5), click("Mode3", "ResumeButton", 3)])
+    # The autopilot drives Mode 3's first level to its end; the completion
+    # panel is up about 60 s in.
+    session(game, store, out("panel-complete.png"), "--scene Mode3 --autopilot --ads none --quit-after 75", [])
+    hold = lambda key, down: f"xdotool {'keydown' if down else 'keyup'} --window \"$win\" {key}"
+    session(game, store, out("panel-fail.png"), "--scene Mode3 --quit-after 34",
+            drive + ["sleep 1", hold("Up", True), "sleep 20", hold("Up", False)])
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--game", default=None)
     p.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
-    p.add_argument("--only", choices=["recovery", "streets"], help="take those pictures alone")
+    p.add_argument("--only", choices=["hud", "recovery", "streets"],
+                   help="take those pictures alone (hud: the driving display and the panels)")
     a = p.parse_args()
     if a.game is None:
         subprocess.run([os.path.join(ROOT, "scripts", "deps.sh")], check=True)
@@ -203,6 +239,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         if a.only == "recovery":
             recovery(a.game, returning_player(a.game, tmp), out)
+            return
+        if a.only == "hud":
+            hud_and_panels(a.game, returning_player(a.game, tmp), out)
             return
         if a.only == "streets":
             streets(a.game, os.path.join(tmp, "streets.db"), out)
@@ -232,6 +271,8 @@ def main():
             session(a.game, player, out(f"main-menu-banner-{name}.png"), f"--size {name} --quit-after 8", [], size)
         # A street of each mode, by day and at dusk.
         streets(a.game, player, out)
+        # The shared driving display with a banner up, and the shared panels.
+        hud_and_panels(a.game, player, out)
         # The four camera views with the bus along a building's wall: no view goes into it.
         views_by_a_wall(a.game, player, out)
         # The bus put back on its route by the RECOVER control.

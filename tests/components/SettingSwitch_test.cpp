@@ -217,40 +217,50 @@ TEST(StoredVolume, TheSlidersShowTheStoredVolumeInEverySceneAndStayPutWhileShown
   EXPECT_FLOAT_EQ(p.slider("musicSlider"), 0.3f);
 }
 
-// Mode 3's display, once the level's instructions are closed with DRIVE.
-void driveMode3(Player& p) {
+// Mode 3's pause panel, where its settings are: the level's instructions
+// closed with DRIVE, then the pause button and its ad break.
+void pauseMode3(Player& p) {
   testing_support::runSeconds(*p.world, kLevelStarted);
   ASSERT_EQ(engine::ui::click(*p.world, p.at("instPanel0").child(0)), "");
   testing_support::runSeconds(*p.world, 3);
   ASSERT_TRUE(p.at("gameHud").activeInHierarchy());
+  ASSERT_EQ(p.click("pauseButton"), "");
+  testing_support::runSeconds(*p.world, 2.2);
+  ASSERT_TRUE(p.at("pausePanel").activeInHierarchy());
 }
 
-// Mode 3 shows one button of each pair: the music's and the sound's say
-// what is set, the steering's what a press chooses.
-TEST(SettingSwitch, Mode3ShowsTheButtonForWhatIsSet) {
+// Mode 3's pairs light what is set: the music as it plays, the sound as the
+// level switches the horn, the steering in use, chosen there or elsewhere.
+TEST(SettingSwitch, Mode3LightsWhatIsSet) {
   Player p;
   p.start(game::scenes::kMode3);
-  driveMode3(p);
+  pauseMode3(p);
   game::SoundManager::instance().PlayGameMusic();
   p.frames(1);
-  EXPECT_TRUE(p.at("MusicOff").activeSelf());  // "Music: on"
-  EXPECT_FALSE(p.at("MusicOn").activeSelf());
+  EXPECT_TRUE(p.lit("MusicOn"));
+  EXPECT_FALSE(p.lit("MusicOff"));
+  EXPECT_TRUE(p.lit("SoundOn"));
+  EXPECT_FALSE(p.lit("SoundOff"));
   ASSERT_EQ(p.click("MusicOff"), "");
-  EXPECT_TRUE(p.at("MusicOn").activeSelf());  // "Music: off"
-  EXPECT_FALSE(p.at("MusicOff").activeSelf());
+  EXPECT_FALSE(p.lit("MusicOn"));
+  EXPECT_TRUE(p.lit("MusicOff"));
   ASSERT_EQ(p.click("SoundOff"), "");
-  EXPECT_TRUE(p.at("SoundOn").activeSelf());
-  EXPECT_FALSE(p.at("SoundOff").activeSelf());
+  EXPECT_FALSE(p.lit("SoundOn"));
+  EXPECT_TRUE(p.lit("SoundOff"));
+  EXPECT_TRUE(p.lit("SteeringMode"));
+  EXPECT_FALSE(p.lit("TouchMode"));
   // The steering chosen elsewhere (another level's settings): the pair follows.
   engine::DrivingControls::setScheme(engine::ControlScheme::Buttons);
   p.frames(1);
-  EXPECT_TRUE(p.at("SteeringMode").activeSelf());  // "Use wheel"
-  EXPECT_FALSE(p.at("TouchMode").activeSelf());
+  EXPECT_FALSE(p.lit("SteeringMode"));
+  EXPECT_TRUE(p.lit("TouchMode"));
   // The level entered again: the sound is on again (Mode 3 keeps it in the
   // bus and the horn, not in the store), the music as it plays.
   p.world->loadScene(game::scenes::kMode3);
   p.frames(2);
-  driveMode3(p);
-  EXPECT_TRUE(p.at("SoundOff").activeSelf());
-  EXPECT_EQ(p.at("MusicOff").activeSelf(), game::SoundManager::instance().music().isPlaying());
+  pauseMode3(p);
+  EXPECT_TRUE(p.lit("SoundOn"));
+  EXPECT_FALSE(p.lit("SoundOff"));
+  EXPECT_EQ(p.lit("MusicOn"), game::SoundManager::instance().music().isPlaying());
+  EXPECT_NE(p.lit("MusicOn"), p.lit("MusicOff"));
 }

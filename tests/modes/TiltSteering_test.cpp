@@ -58,7 +58,10 @@ const Level kLevels[] = {
      [](engine::World& w) {
        runSeconds(w, 2);
        ASSERT_EQ(engine::ui::click(w, w.findById("instPanel0")->child(0)), "");  // DRIVE
-       runSeconds(w, 1);  // the driving display, with the steering switch
+       runSeconds(w, 1);  // the driving display
+       ASSERT_EQ(pressed(w, "pauseButton"), "");
+       runSeconds(w, 2.2);  // the ad break, then the pause panel with the settings
+       ASSERT_TRUE(w.findById("pausePanel")->activeInHierarchy());
      }},
 };
 

@@ -12,7 +12,7 @@ import os
 
 from kit import objects, output, safe_area, stars, switches
 from kit.objects import obj
-from kit.palette import BAR, BLUE, CARD, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
+from kit.palette import BAR, BLUE, CARD, COVER, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
 from kit.parts import ORIGIN, look_at, mesh, part
 from kit.ui import button, call, image, panel, rect, set_active, stretch, text
 
@@ -471,7 +471,7 @@ def main_menu():
         text("nameHint", "You can change it later in your profile.", 0, 190, 600, 36, size=22, color="#b0bec5"),
         button("nameSave", "SAVE", 200, 250, 200, 70, [call(P, "setname"), set_active("namePanel", False)],
                color=GREEN, size=32, interactable=False),
-    ])], color=DIM, blocking=True)
+    ])], color=COVER, blocking=True)
 
     # --- panels 9 and 10: avatar and flag choosers
     av = []
@@ -480,9 +480,10 @@ def main_menu():
         av.append(image(f"avtrBox{k}", x - 6, 94, 112, 112, YELLOW, active=(k == 0)))
         av.append(button(f"avtrPick{k}", None, x, 100, 100, 100, [call(C, f"avtr{k + 1}"), call(C, "Select_Box_Tru")],
                          color="#00000000", children=[avatar(f"avtrPick{k}_face", k, 0, 0, 100, True)]))
-    p9 = panel("avatarChooser", [dialog("avatarDialog", 260, 160, 760, 400, "CHOOSE AVATAR", av + [
-        button("avatarDone", "DONE", 280, 280, 200, 64, [call(C, "Avtr_panel_Fal")], color=GREEN, size=30)])],
-        color=DIM, blocking=True, active=False)
+    # The choosers open over the profile: their cards cover its card whole.
+    p9 = panel("avatarChooser", [dialog("avatarDialog", 260, 100, 760, 520, "CHOOSE AVATAR", av + [
+        button("avatarDone", "DONE", 280, 300, 200, 64, [call(C, "Avtr_panel_Fal")], color=GREEN, size=30)])],
+        color=COVER, blocking=True, active=False)
     flag_ops = ["flag1", "flag2", "flag3", "flag4", "flag5", "flag6", "falgr7", "flag8", "falg9", "flag10", "flag11",
                 "flag12"]
     fl = []
@@ -492,9 +493,9 @@ def main_menu():
         fl.append(image(f"flagBox{k}", x - 6, y - 6, 102, 78, YELLOW, active=(k == 0)))
         fl.append(button(f"flagPick{k}", None, x, y, 90, 66, [call(C, flag_ops[k]), call(C, "Select_Box_Tru_Falgs")],
                          color="#00000000", children=[flag(f"flagPick{k}_art", k, 0, 0, 90, 66, True)]))
-    p10 = panel("flagChooser", [dialog("flagDialog", 260, 150, 760, 420, "CHOOSE FLAG", fl + [
-        button("flagDone", "DONE", 280, 300, 200, 64, [call(C, "Falg_panel_Fal")], color=GREEN, size=30)])],
-        color=DIM, blocking=True, active=False)
+    p10 = panel("flagChooser", [dialog("flagDialog", 260, 100, 760, 520, "CHOOSE FLAG", fl + [
+        button("flagDone", "DONE", 280, 320, 200, 64, [call(C, "Falg_panel_Fal")], color=GREEN, size=30)])],
+        color=COVER, blocking=True, active=False)
 
     panels = [p0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10]
 

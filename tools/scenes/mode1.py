@@ -16,11 +16,10 @@ import math
 import random
 from functools import partial
 
-from kit import city, guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic, ui, volumes
+from kit import city, guidance, hud, objects, output, panels, people, stars, streets, switches, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh
 from kit.streets import slab
-from kit.switches import showing
 from kit.ui import call, rect, set_active, stretch, text
 
 objects.use(objects.MODE1)
@@ -982,15 +981,11 @@ YELLOW = "#ffc21a"
 
 display = obj("hud", comps=[stretch()],
           note="heads-up display; the level clock (TIMER) shows on hudTimer", children=[
-    button("pauseButton", "II", 1188, 16, 76, 76, on_press=[call(C, "GamePuased_BUSS")], color="#16304fcc", size=34),
-    button("cameraButton", "CAM", 1188, 104, 76, 60, on_press=[call(C, "Cam_PNG")], color="#16304fcc", size=22),
-    obj("camViews", children=[
-        obj(f"camView{k}", active=(k == 0), comps=[rect(1104, 112, 76, 44), {"type": "Image", "color": "#ffc21add"}],
-            children=[text(f"camView{k}_label", f"VIEW {k + 1}", 0, 0, 76, 44, size=18, color="#16304f")])
-        for k in range(hud.CAMERA_VIEWS)]),
-    obj("hudTimer", comps=[rect(16, 16, 160, 48), {"type": "Text", "text": "00:00", "fontSize": 34, "color": "#ffffff",
-                                                   "align": "left"}, {"type": "TIMER", "timeText": "hudTimer"}]),
-    text("hudLevel", "PASSENGER ROUTE", 16, 64, 360, 32, size=22, color=YELLOW, align="left"),
+    hud.pause_button("pauseButton", [call(C, "GamePuased_BUSS")]),
+    hud.camera_button("cameraButton", [call(C, "Cam_PNG")]),
+    obj("camViews", children=[hud.camera_view(f"camView{k}", k, active=(k == 0)) for k in range(hud.CAMERA_VIEWS)]),
+    hud.clock("hudTimer", "hudTimerText", {"type": "TIMER", "timeText": "hudTimerText"}),
+    hud.mode_name("hudLevel", "PASSENGER ROUTE"),
     guidance.pieces(),
 ])
 
@@ -998,29 +993,17 @@ drive_guide = obj("driveGuide", comps=[rect(440, 84, 400, 40, color="#16304fb0")
                   note="AssetsBus 6: shown while the bus is free to drive on",
                   children=[text("driveGuide_label", "Drive on - follow the road", 0, 0, 400, 40, size=24)])
 
-recover_button, recover_fade = recovery.pieces((0, 0), (1152, 176), (112, 56), "#16304fcc")
+recover_button, recover_fade = hud.recover()
 
 controls = obj("drivingControls", active=False, comps=[
     stretch(),
     hud.driving_controls("wheelPanel", "steerButtons")],
     note="AssetsBus 9: the on-screen driving controls, shown from the end of the intro", children=[
-    obj("wheelPanel", comps=[rect(40, 420, 260, 260)], children=[
-        obj("steeringWheel", comps=[rect(0, 0, 260, 260), {"type": "Image", "color": "#263238dd", "icon": "wheel"}])]),
-    obj("steerButtons", active=False, comps=[rect(30, 520, 320, 160)], children=[
-        button("steerLeft", "<", 0, 20, 140, 140, on_down=[call("drivingControls", "LeftDown")],
-               on_release=[call("drivingControls", "LeftUp")], color="#263238cc", size=60),
-        button("steerRight", ">", 170, 20, 140, 140, on_down=[call("drivingControls", "RightDown")],
-               on_release=[call("drivingControls", "RightUp")], color="#263238cc", size=60)]),
-    button("gasPedal", "GAS", 1130, 470, 120, 210, on_down=[call("drivingControls", "GasDown")],
-           on_release=[call("drivingControls", "GasUp")], color="#2e7d32dd", size=30),
-    button("brakePedal", "BRAKE", 980, 560, 130, 120, on_down=[call("drivingControls", "BrakeDown")],
-           on_release=[call("drivingControls", "BrakeUp")], color="#c62828dd", size=26),
-    button("indicatorLeft", "<<", 470, 630, 96, 64, on_press=[call("drivingControls", "IndicatorLeft")], color="#ff8f00cc", size=28),
-    button("hazardButton", "/!\\", 592, 630, 96, 64, on_press=[call("drivingControls", "Hazard")], color="#d84315cc", size=26),
-    button("indicatorRight", ">>", 714, 630, 96, 64, on_press=[call("drivingControls", "IndicatorRight")], color="#ff8f00cc", size=28),
-    button("hornButton", "HORN", 840, 610, 110, 80, on_down=[call(C, "HornPlay")], on_release=[call(C, "HornPlayStop")],
-           color="#5d4037dd", size=24),
-    # Under the camera button, over the speedometer.
+    hud.wheel_panel("wheelPanel", "steeringWheel"),
+    hud.steer_buttons("steerButtons", "steerLeft", "steerRight", "drivingControls"),
+    *hud.pedals("gasPedal", "brakePedal", "drivingControls"),
+    *hud.indicators("indicatorLeft", "hazardButton", "indicatorRight", "drivingControls"),
+    hud.horn_button("hornButton", C),
     recover_button,
 ])
 
@@ -1037,63 +1020,43 @@ spare = obj("stopHint", active=False, comps=[rect(440, 140, 400, 50, color="#163
             note="AssetsBus 2 (not switched in this mode)",
             children=[text("stopHint_label", "Stop at the bus stop", 0, 0, 400, 50, size=24)])
 
-settings = obj("settingsPanel", active=False, comps=[stretch(color="#000000a0", blocking=True)], children=[
-    obj("settingsDialog", comps=[rect(290, 90, 700, 540, color=PANEL)], children=[
-        text("settingsTitle", "SETTINGS", 0, 16, 700, 56, size=40, color=YELLOW),
-        showing(text("musicLabel", "Music", 40, 96, 160, 44, size=28, align="left"),
-                switches.music("musicOnButton", "musicOffButton")),
-        button("musicOnButton", "ON", 220, 96, 100, 44, on_press=[call(C, "MusicPlay")], color="#2e7d32", size=24),
-        button("musicOffButton", "OFF", 330, 96, 100, 44, on_press=[call(C, "MusicOFF")], color="#c62828", size=24),
-        showing(text("soundLabel", "Sound", 40, 156, 160, 44, size=28, align="left"),
-                switches.game_sounds("soundOnButton", "soundOffButton")),
-        button("soundOnButton", "ON", 220, 156, 100, 44, on_press=[call(C, "Sound_ON")], color="#2e7d32", size=24),
-        button("soundOffButton", "OFF", 330, 156, 100, 44, on_press=[call(C, "Sound_OFF")], color="#c62828", size=24),
-        text("musicVolumeLabel", "Music volume", 40, 226, 220, 40, size=24, align="left"),
-        obj("musicSlider", comps=[rect(270, 230, 380, 32, color="#0d1b2a"),
-                                  {"type": "Slider", "value": 1, "onChange": [call(C, "MusicControl")]},
-                                  switches.stored_volume(switches.MUSIC_VOLUME_KEY)]),
-        text("soundVolumeLabel", "Sound volume", 40, 286, 220, 40, size=24, align="left"),
-        obj("soundSlider", comps=[rect(270, 290, 380, 32, color="#0d1b2a"),
-                                  {"type": "Slider", "value": 1, "onChange": [call(C, "Sound_Game")]},
-                                  switches.stored_volume(switches.SOUND_VOLUME_KEY)]),
-        showing(text("controlsLabel", "Steering", 40, 356, 160, 44, size=28, align="left"),
-                switches.steering("steeringButton", "touchButton", "tiltButton")),
-        button("steeringButton", "WHEEL", 220, 356, 160, 50, on_press=[call(C, "Steering")], color="#1e88e5", size=24),
-        button("touchButton", "BUTTONS", 400, 356, 160, 50, on_press=[call(C, "Touch")], color="#1e88e5", size=24),
-        button("settingsClose", "CLOSE", 250, 450, 200, 60,
-               on_press=[call(C, "VolumeBool_False"), set_active("settingsPanel", False)], color="#546e7a", size=28),
-        button("tiltButton", "TILT", 580, 356, 100, 50, on_press=[call(C, "Tilt")], color="#1e88e5", size=24, active=False,
-               note="TiltButton: shown by the controller only where the device has a motion sensor")])])
+# The settings open over the pause panel, behind its SETTINGS button: the
+# controller applies the volume sliders only while they are open
+# (VolumeBool_True on opening, VolumeBool_False on closing).
+level_settings = panels.Settings(
+    music=panels.on_off("musicOnButton", [call(C, "MusicPlay")], "musicOffButton", [call(C, "MusicOFF")]),
+    sound=panels.on_off("soundOnButton", [call(C, "Sound_ON")], "soundOffButton", [call(C, "Sound_OFF")]),
+    music_volume=("musicSlider", None, [call(C, "MusicControl")], switches.stored_volume(switches.MUSIC_VOLUME_KEY)),
+    sound_volume=("soundSlider", None, [call(C, "Sound_Game")], switches.stored_volume(switches.SOUND_VOLUME_KEY)),
+    steering=panels.steering("steeringButton", [call(C, "Steering")], "touchButton", [call(C, "Touch")],
+                             "tiltButton", [call(C, "Tilt")], tilt_id=None),
+    # Each row's name lights the side that is set.
+    shows={"Music": switches.music("musicOnButton", "musicOffButton"),
+           "Sound": switches.game_sounds("soundOnButton", "soundOffButton"),
+           "Steering": switches.steering("steeringButton", "touchButton", "tiltButton")})
+settings = panels.settings_panel(
+    "settingsPanel", "settingsDialog", level_settings,
+    panels.Button("settingsClose", "CLOSE", [call(C, "VolumeBool_False"), set_active("settingsPanel", False)],
+                  panels.HOME))
 
-pause_panel = obj("pausePanel", active=False, comps=[stretch(color="#000000a0", blocking=True)],
-                  note="Panels 0", children=[
-    obj("pauseDialog", comps=[rect(390, 110, 500, 500, color=PANEL)], children=[
-        text("pauseTitle", "PAUSED", 0, 20, 500, 60, size=48, color=YELLOW),
-        button("resumeButton", "RESUME", 100, 110, 300, 70, on_press=[call(C, "RESUMEBSS")], color="#2e7d32", size=30),
-        button("replayButtonP", "REPLAY", 100, 200, 300, 70, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=30),
-        button("homeButtonP", "HOME", 100, 290, 300, 70, on_press=[call(C, "HOMEBS")], color="#546e7a", size=30),
-        button("settingsButton", "SETTINGS", 100, 380, 300, 70,
-               on_press=[set_active("settingsPanel", True), call(C, "VolumeBool_True")], color="#8e24aa", size=30)]),
-    settings])
+pause_panel = panels.pause(
+    "pausePanel", "pauseDialog", note="Panels 0",
+    resume=panels.Button("resumeButton", "RESUME", [call(C, "RESUMEBSS")], panels.RESUME),
+    replay=panels.Button("replayButtonP", "REPLAY", [call(C, "ReplayBS")], panels.REPLAY),
+    home=panels.Button("homeButtonP", "HOME", [call(C, "HOMEBS")], panels.HOME),
+    opens=(panels.Button("settingsButton", "SETTINGS",
+                         [set_active("settingsPanel", True), call(C, "VolumeBool_True")], panels.SETTINGS), settings))
 
-complete_panel = obj("completePanel", active=False, comps=[stretch(color="#000000a0", blocking=True)],
-                     note="Panels 1", children=[
-    obj("completeDialog", comps=[rect(340, 90, 600, 540, color=PANEL)], children=[
-        text("completeTitle", "LEVEL COMPLETE!", 0, 24, 600, 70, size=50, color=YELLOW),
-        text("completeLine", "All passengers reached their stop.", 0, 100, 600, 40, size=26),
-        text("rewardCoins", "+500 coins", 0, 160, 600, 44, size=34, color="#ffe082"),
-        text("rewardGems", "+100 diamonds   +100 purple gems", 0, 210, 600, 40, size=26, color="#e1bee7"),
-        # Between the rewards and the buttons.
-        stars.completion_row("completeStars", (0.5, 0), (0, 252), (460, 34)),
-        button("nextButton", "NEXT LEVEL", 150, 290, 300, 70, on_press=[call(C, "Next")], color="#2e7d32", size=30),
-        button("replayButtonC", "REPLAY", 150, 375, 300, 60, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=28),
-        button("homeButtonC", "HOME", 150, 450, 300, 60, on_press=[call(C, "HOMEBS")], color="#546e7a", size=28)])])
+complete_panel = panels.completion(
+    "completePanel", "completeDialog", "All passengers reached their stop.", note="Panels 1",
+    next_=panels.Button("nextButton", "NEXT LEVEL", [call(C, "Next")], panels.NEXT, size=30),
+    replay=panels.Button("replayButtonC", "REPLAY", [call(C, "ReplayBS")], panels.REPLAY),
+    home=panels.Button("homeButtonC", "HOME", [call(C, "HOMEBS")], panels.HOME))
 
-spare_panel = obj("failPanel", active=False, comps=[stretch(color="#000000a0", blocking=True)],
-                  note="Panels 2 (not used in this mode)", children=[
-    obj("failDialog", comps=[rect(390, 200, 500, 300, color=PANEL)], children=[
-        text("failTitle", "LEVEL FAILED", 0, 30, 500, 60, size=44, color="#ef5350"),
-        button("failReplay", "REPLAY", 100, 140, 300, 70, on_press=[call(C, "ReplayBS")], color="#1e88e5", size=30)])])
+spare_panel = panels.fail(
+    "failPanel", "failDialog", "The passengers did not reach their stop.", note="Panels 2 (not used in this mode)",
+    replay=panels.Button("failReplay", "TRY AGAIN", [call(C, "ReplayBS")], panels.RESUME),
+    home=panels.Button("failHome", "HOME", [call(C, "HOMEBS")], panels.HOME))
 
 loading_panel = obj("loadingPanel", active=False, comps=[stretch(color="#0f1b2d", blocking=True)],
                     note="Panels 3", children=[

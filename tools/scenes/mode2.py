@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import blocks, guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic
+from kit import blocks, guidance, hud, objects, output, panels, people, stars, streets, switches, traffic
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh, vec
 from kit.streets import building, slab
@@ -1528,24 +1528,6 @@ def title_l0():
 
 # ---------------------------------------------------------------- UI
 
-def button(name, text, anchor, pivot, pos, size, press=None, down=None, release=None, color="#ffffffe0",
-           text_color="#1b1b1b", id=None, font=26, icon=None, icon_color="#ffffff", rot=None, note=None, active=None):
-    """A rounded button: its colour behind, an icon and/or a text label on it."""
-    b = {"type": "Button"}
-    if press:
-        b["onPress"] = press
-    if down:
-        b["onDown"] = down
-    if release:
-        b["onRelease"] = release
-    comps = [anchored(anchor, pos, size, pivot=pivot, color=color)]
-    if icon:
-        comps.append({"type": "Image", "icon": icon, "color": icon_color})
-    comps.append(b)
-    return obj(name, id=id, rot=rot, note=note, comps=comps, children=[label("Label", text, font, text_color)] if text else None,
-               active=active)
-
-
 def panel(name, id, title, color, children, blocking=True, active=False, note=None):
     return obj(name, id=id, active=active, note=note,
                comps=[{"type": "UiRect", "stretch": True, "blocking": blocking, "color": color}],
@@ -1556,53 +1538,30 @@ def panel(name, id, title, color, children, blocking=True, active=False, note=No
 
 def ui():
     C = "controller"
-    cam_imgs = []
-    for k in range(hud.CAMERA_VIEWS):
-        cam_imgs.append(obj(f"CamView{k + 1}", id=f"camPng{k}", active=(k == 0),
-                            note=f"Cam_NUMBR_PNG {k}: camera view {k + 1}",
-                            comps=[anchored((1, 0), (-116, 28), (44, 44), color="#1e90ffe0")],
-                            children=[label("Label", str(k + 1), 26)]))
-    dark = "#1b2430c8"
-    recover, recover_fade = recovery.pieces((1, 0), (-24, 100), (112, 56), dark)
+    cam_imgs = [hud.camera_view(f"CamView{k + 1}", k, id=f"camPng{k}", active=(k == 0),
+                                note=f"Cam_NUMBR_PNG {k}: camera view {k + 1}") for k in range(hud.CAMERA_VIEWS)]
+    recover, recover_fade = hud.recover()
     drive_buttons = obj("DrivingButtons", id="drivingButtons", note="DataM2 1: hidden while the bus is held",
                         comps=[stretch()], children=[
-        obj("WheelPanel", id="wheelPanel", comps=[anchored((0, 1), (40, -30), (240, 240))], children=[
-            obj("Wheel", comps=[stretch(), {"type": "Image", "icon": "wheel", "color": "#f4f4f4f0"}])]),
-        obj("ButtonsPanel", id="buttonsPanel", active=False, comps=[anchored((0, 1), (40, -40), (330, 140))], children=[
-            button("Left", "", (0, 0.5), (0, 0.5), (0, 0), (140, 140), down=[call("controls", "LeftDown")],
-                   release=[call("controls", "LeftUp")], color=dark, icon="back"),
-            button("Right", "", (1, 0.5), (1, 0.5), (0, 0), (140, 140), down=[call("controls", "RightDown")],
-                   release=[call("controls", "RightUp")], color=dark, icon="next"),
-        ]),
-        button("Gas", "", (1, 1), (1, 1), (-40, -36), (120, 200), down=[call("controls", "GasDown")],
-               release=[call("controls", "GasUp")], color=dark, icon="gas", icon_color="#7ee081"),
-        button("Brake", "", (1, 1), (1, 1), (-180, -36), (130, 130), down=[call("controls", "BrakeDown")],
-               release=[call("controls", "BrakeUp")], color=dark, icon="brake", icon_color="#ff8a80"),
-        button("IndicatorLeft", "", (0.5, 1), (0.5, 1), (-120, -26), (84, 64), press=[call("controls", "IndicatorLeft")],
-               color=dark, icon="arrow", icon_color="#ffb74d", rot=(0, 0, 180)),
-        button("Hazard", "", (0.5, 1), (0.5, 1), (0, -26), (84, 64), press=[call("controls", "Hazard")],
-               color=dark, icon="hazard", icon_color="#ff5252"),
-        button("IndicatorRight", "", (0.5, 1), (0.5, 1), (120, -26), (84, 64), press=[call("controls", "IndicatorRight")],
-               color=dark, icon="arrow", icon_color="#ffb74d"),
-        button("HornButton", "", (1, 1), (1, 1), (-180, -184), (130, 80), down=[call(C, "HornPlay")],
-               release=[call(C, "HornPlayStop")], color=dark, icon="horn"),
-        # Under the camera button.
+        hud.wheel_panel("WheelPanel", "Wheel", id="wheelPanel"),
+        hud.steer_buttons("ButtonsPanel", "Left", "Right", "controls", id="buttonsPanel"),
+        *hud.pedals("Gas", "Brake", "controls"),
+        *hud.indicators("IndicatorLeft", "Hazard", "IndicatorRight", "controls"),
+        hud.horn_button("HornButton", C),
         recover,
     ])
     driving = obj("DrivingUI", id="drivingUi", note="DataM2 3: the driving display, hidden during the intros",
                   comps=[stretch()], children=[
-        obj("hud", id="hud", note="the level clock", comps=[anchored((0.5, 0), (0, 16), (200, 54), color="#000000a0"),
-                                                            {"type": "TIMER", "timeText": "hud/0"}],
-            children=[label("TimerText", "00:00", 32)]),
-        button("PauseButton", "", (0, 0), (0, 0), (24, 16), (72, 72), press=[call(C, "GamePaused")], id="pauseButton",
-               color=dark, icon="pause"),
-        button("CameraButton", "", (1, 0), (1, 0), (-24, 16), (80, 72), press=[call(C, "Cam_PNG")], id="cameraButton",
-               color=dark, icon="camera"),
+        hud.clock("hud", "TimerText", {"type": "TIMER", "timeText": "hud/0"}, id="hud", note="the level clock"),
+        hud.pause_button("PauseButton", [call(C, "GamePaused")], id="pauseButton"),
+        hud.camera_button("CameraButton", [call(C, "Cam_PNG")], id="cameraButton"),
         obj("CameraViews", comps=[stretch()], children=cam_imgs),
         obj("Controls", id="controls", comps=[stretch(),
                                               hud.driving_controls("wheelPanel", "buttonsPanel", horn="horn")],
             children=[drive_buttons]),
         guidance.pieces(),
+        # After the guidance, so that the display's others keep their places.
+        hud.mode_name("ModeName", "CITY ROUTE"),
     ])
     well_done = obj("WellDone", id="wellDone", active=False, note="DataM2 0: shown 10 s into the finish",
                     comps=[anchored((0.5, 0), (0, 100), (700, 90), color="#000000a0")],
@@ -1610,50 +1569,35 @@ def ui():
     boarded = obj("PassengersBoarded", id="panelBoarded", active=False, note="PanelsM2 2: after the passengers boarded",
                   comps=[anchored((0.5, 0), (0, 100), (760, 90), color="#000000a0")],
                   children=[label("Label", "Passengers on board - drive to the finish!", 34, "#2ecc40")])
-    sliders = []
-    for k, (txt, op, id_, key) in enumerate((("Music", "MusicControl", "musicSlider", switches.MUSIC_VOLUME_KEY),
-                                             ("Engine", "Sound_Game", "soundSlider", switches.SOUND_VOLUME_KEY))):
-        sliders.append(obj(f"{txt}Row", comps=[anchored((0.5, 0.5), (0, 40 + 60 * k), (700, 50))], children=[
-            obj("Name", comps=[anchored((0, 0.5), (0, 0), (160, 50)), {"type": "Text", "text": txt, "fontSize": 26, "align": "left"}]),
-            obj(f"{txt}Slider", id=id_, comps=[anchored((0, 0.5), (170, 0), (330, 30)),
-                                               {"type": "Slider", "value": 1.0, "onChange": [call(C, op)]},
-                                               switches.stored_volume(key)]),
-        ]))
-    pause = panel("PausePanel", "panelPause", "Paused", "#101820e0", note="PanelsM2 1", children=[
-        button("Resume", "RESUME", (0.5, 0.5), (0.5, 0.5), (-220, -90), (200, 70), press=[call(C, "Game_ResumeM2")], color="#2ecc40e0"),
-        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, -90), (200, 70), press=[call(C, "ReplayBSM2")]),
-        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (220, -90), (200, 70), press=[call(C, "HOMEBS_M2")]),
-        button("MusicOn", "MUSIC ON", (0.5, 0.5), (0.5, 0.5), (420, 40), (150, 50), press=[call(C, "MusicPlay")], font=20,
-               id="musicOnButton"),
-        button("MusicOff", "MUSIC OFF", (0.5, 0.5), (0.5, 0.5), (580, 40), (150, 50), press=[call(C, "MusicOFF")], font=20,
-               id="musicOffButton"),
-        button("SoundOn", "SOUND ON", (0.5, 0.5), (0.5, 0.5), (420, 100), (150, 50), press=[call(C, "Sound_ON")], font=20,
-               id="soundOnButton"),
-        button("SoundOff", "SOUND OFF", (0.5, 0.5), (0.5, 0.5), (580, 100), (150, 50), press=[call(C, "Sound_OFF")], font=20,
-               id="soundOffButton"),
-        button("SteeringWheel", "STEERING WHEEL", (0.5, 0.5), (0.5, 0.5), (-130, 210), (240, 56), press=[call(C, "Steering")], font=20,
-               id="steeringButton"),
-        button("TouchButtons", "TOUCH BUTTONS", (0.5, 0.5), (0.5, 0.5), (130, 210), (240, 56), press=[call(C, "Touch")], font=20,
-               id="touchButton"),
-    ] + sliders + [
-        # Last, so that the panel's other children keep their places.
-        button("Tilt", "TILT", (0.5, 0.5), (0.5, 0.5), (330, 210), (140, 56), press=[call(C, "Tilt")], font=20,
-               id="tiltButton", active=False, note="TiltButton: shown by the controller only where the device has a motion sensor"),
-        # The switches that light the side set of each pair above.
-        obj("Switches", comps=[switches.music("musicOnButton", "musicOffButton")], children=[
-            obj("Sounds", comps=[switches.game_sounds("soundOnButton", "soundOffButton")]),
-            obj("Steering", comps=[switches.steering("steeringButton", "touchButton", "tiltButton")])]),
-    ])
-    complete = panel("LevelCompletePanel", "panelComplete", "Level complete!", "#0b2a14e8", note="PanelsM2 0", children=[
-        obj("Reward", comps=[anchored((0.5, 0.5), (0, -90), (800, 50)),
-                             {"type": "Text", "text": "+500 coins   +100 diamonds   +100 gems", "fontSize": 30, "color": "#ffd21f"}]),
-        # Between the rewards and the buttons.
-        stars.completion_row("completeStars", (0.5, 0.5), (0, -30), (460, 40)),
-        button("NextLevel", "NEXT", (0.5, 0.5), (0.5, 0.5), (220, 40), (200, 70), press=[call(C, "Next")], color="#2ecc40e0", id="nextButton"),
-        button("Replay", "REPLAY", (0.5, 0.5), (0.5, 0.5), (0, 40), (200, 70), press=[call(C, "ReplayBSM2")]),
-        button("Home", "HOME", (0.5, 0.5), (0.5, 0.5), (-220, 40), (200, 70), press=[call(C, "HOMEBS_M2")]),
-        button("BonusVideo", "BONUS VIDEO", (0.5, 0.5), (0.5, 0.5), (0, 150), (260, 56), press=[call(C, "Reward_Video_Main")], font=20),
-    ])
+    level_settings = panels.Settings(
+        music=panels.on_off("MusicOn", [call(C, "MusicPlay")], "MusicOff", [call(C, "MusicOFF")],
+                            on_id="musicOnButton", off_id="musicOffButton"),
+        sound=panels.on_off("SoundOn", [call(C, "Sound_ON")], "SoundOff", [call(C, "Sound_OFF")],
+                            on_id="soundOnButton", off_id="soundOffButton"),
+        music_volume=("MusicSlider", "musicSlider", [call(C, "MusicControl")],
+                      switches.stored_volume(switches.MUSIC_VOLUME_KEY)),
+        sound_volume=("EngineSlider", "soundSlider", [call(C, "Sound_Game")],
+                      switches.stored_volume(switches.SOUND_VOLUME_KEY)),
+        steering=panels.steering("SteeringWheel", [call(C, "Steering")], "TouchButtons", [call(C, "Touch")],
+                                 "Tilt", [call(C, "Tilt")], wheel_id="steeringButton", buttons_id="touchButton"),
+        # Each row's name lights the side that is set.
+        shows={"Music": switches.music("musicOnButton", "musicOffButton"),
+               "Sound": switches.game_sounds("soundOnButton", "soundOffButton"),
+               "Steering": switches.steering("steeringButton", "touchButton", "tiltButton")})
+    # The settings are on the pause panel itself.
+    pause = panels.pause(
+        "PausePanel", "PauseCard", id="panelPause", note="PanelsM2 1",
+        resume=panels.Button("Resume", "RESUME", [call(C, "Game_ResumeM2")], panels.RESUME),
+        replay=panels.Button("Replay", "REPLAY", [call(C, "ReplayBSM2")], panels.REPLAY),
+        home=panels.Button("Home", "HOME", [call(C, "HOMEBS_M2")], panels.HOME),
+        settings=level_settings)
+    complete = panels.completion(
+        "LevelCompletePanel", "CompleteCard", "Every checkpoint passed, every passenger delivered.",
+        id="panelComplete", note="PanelsM2 0",
+        next_=panels.Button("NextLevel", "NEXT LEVEL", [call(C, "Next")], panels.NEXT, id="nextButton", size=30),
+        replay=panels.Button("Replay", "REPLAY", [call(C, "ReplayBSM2")], panels.REPLAY),
+        home=panels.Button("Home", "HOME", [call(C, "HOMEBS_M2")], panels.HOME),
+        extra=panels.Button("BonusVideo", "BONUS VIDEO", [call(C, "Reward_Video_Main")], panels.VIDEO, size=22))
     interim = panel("InterimPanel", "panelInterim", "", "#000000f0", note="PanelsM2 3: after each ad break", children=[
         obj("Text", comps=[anchored((0.5, 0.5), (0, 0), (600, 60)), {"type": "Text", "text": "Please wait...", "fontSize": 40}])])
     before = panel("Before_Loading", "beforeLoading", "", "#000000c0", note="the ad-break overlay", children=[

@@ -13,7 +13,7 @@ from north).
 import math
 import random
 
-from kit import guidance, hud, objects, output, people, recovery, stars, streets, switches, traffic, volumes
+from kit import guidance, hud, objects, output, panels, people, stars, streets, switches, traffic, volumes
 from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
 from kit.parts import FACADE_OFFICES, FACADE_SHOPS, box, exhaust, mesh
@@ -1059,32 +1059,6 @@ def bus(i):
 
 # --------------------------------------------------------------------- UI
 
-def button(name, caption, on_press=None, anchor=(0.5, 0.5), pos=(0, 0), size=(200, 64), color="#2e86de",
-           on_down=None, on_release=None, oid=None, active=None, icon=None, fs=26, children=None):
-    b = {"type": "Button"}
-    if on_press:
-        b["onPress"] = on_press
-    if on_down:
-        b["onDown"] = on_down
-    if on_release:
-        b["onRelease"] = on_release
-    img = {"type": "Image", "color": color}
-    if icon:
-        img["icon"] = icon
-    kids = [label("Label", caption, fs, rect=anchored((0.5, 0.5), (0, 0), size))] + (children or [])
-    return obj(name, comps=[anchored(anchor, pos, size), img, b], children=kids, id=oid, active=active)
-
-
-def panel(name, oid, title, colour, buttons, body=None, active=False, blocking=True):
-    kids = [obj("Window", comps=[anchored((0.5, 0.5), (0, 0), (620, 440)), {"type": "Image", "color": colour}]),
-            label("Title", title, 46, rect=anchored((0.5, 0.5), (0, -160), (600, 70)))]
-    if body:
-        kids.append(label("Body", body, 26, rect=anchored((0.5, 0.5), (0, -70), (560, 90))))
-    kids += buttons
-    return obj(name, comps=[anchored(stretched=True, blocking=blocking, color="#00000099")], children=kids, id=oid,
-               active=active)
-
-
 INSTRUCTIONS = [
     ("Turn right ahead", "Switch on the RIGHT indicator before the junction, then turn right and drive to the "
                          "finish."),
@@ -1113,6 +1087,9 @@ FOLLOWED = ["Right indicator used", "Left indicator used", "Stopped at the red l
 BROKEN = ["No right indicator!", "No left indicator!", "You ran the red light!", "You ran the red light!",
           "Rule broken!", "Rule broken!"]
 
+# The fail panel's reason until the controller names the rule.
+FAIL_REASON = "A traffic rule was broken."
+
 SUMMARY = ["Right turn: indicated", "Left turn: indicated", "Red light: stopped", "Crossing: safe",
            "Right turn: no indicator", "Left turn: no indicator", "Red light: ran it", "Crossing: unsafe",
            "-", "Some checks were not reached"]
@@ -1120,100 +1097,29 @@ SUMMARY = ["Right turn: indicated", "Left turn: indicated", "Red light: stopped"
 
 def ui():
     hud_kids = [
-        button("PauseButton", "II", [call(C, "Pause_M3")], anchor=(0, 0), pos=(20, 20), size=(84, 84), color="#34495e",
-               icon="pause", fs=34),
-        obj("CoinBox", comps=[anchored((1, 0), (-20, 20), (220, 64)), {"type": "Image", "color": "#00000088"}],
-            children=[obj("CoinIcon", comps=[anchored((0, 0.5), (34, 0), (40, 40)),
-                                           {"type": "Image", "color": "#f7c948", "icon": "coin"}]),
-                      label("Coins", "0", 32, rect=anchored((0.5, 0.5), (20, 0), (150, 50)), id="coinsText")]),
+        hud.pause_button("PauseButton", [call(C, "Pause_M3")], id="pauseButton"),
+        hud.coins("CoinBox", "Coins", text_id="coinsText"),
         # The level clock on the driving display.
-        obj("hud", comps=[anchored((0.5, 0), (0, 20), (260, 64), pivot=(0.5, 0)),
-                          {"type": "TIMER", "timeText": "levelClock"}], id="hud",
-            children=[obj("LevelClock", comps=[anchored(stretched=True, color="#0000008c"), words("00:00", 34)],
-                          id="levelClock")]),
-        button("CameraButton", "CAM", [call(C, "Cam_PNG")], anchor=(1, 0), pos=(-20, 100), size=(96, 64),
-               color="#34495e", icon="camera"),
+        hud.clock("hud", "LevelClock", {"type": "TIMER", "timeText": "levelClock"}, id="hud", text_id="levelClock"),
+        hud.camera_button("CameraButton", [call(C, "Cam_PNG")], id="cameraButton"),
     ]
-    for k in range(4):
-        hud_kids.append(obj(f"CamView{k + 1}", comps=[anchored((1, 0), (-126, 100), (64, 64), pivot=(1, 0)),
-                                                     {"type": "Image", "color": "#000000aa"},
-                                                     words(str(k + 1), 30, "#f7c948")],
-                            id=f"camView{k}", active=False))
-    # One button of each pair shows at a time. The music's and the sound's
-    # say what is set (a press turns it the other way); the steering's say
-    # what a press chooses, the controls in use being on screen.
-    toggles = [("MusicOn", "Music: off", "MusicPlay", "MusicOff", False),
-               ("MusicOff", "Music: on", "MusicOFF", "MusicOn", True),
-               ("SoundOn", "Sound: off", "Sound_ON", "SoundOff", False),
-               ("SoundOff", "Sound: on", "Sound_OFF", "SoundOn", True),
-               ("SteeringMode", "Use wheel", "Steering", "TouchMode", False),
-               ("TouchMode", "Use buttons", "Touch", "SteeringMode", True)]
-    for n, (oid, cap, op, other, on) in enumerate(toggles):
-        row = n // 2
-        hud_kids.append(button(oid, cap, [call(C, op), set_active(other, True), set_active(oid, False)],
-                               anchor=(1, 0), pos=(-20, 180 + row * 60), size=(150, 50), color="#576574", fs=22,
-                               oid=oid, active=on))
-    # Each pair follows its setting whenever the display shows (the music
-    # stopped in the menu, tilt chosen in another level).
-    pair_switches = (obj("Switches", comps=[anchored(stretched=True), switches.music("MusicOff", "MusicOn", swap=True)],
-                        children=[
-        obj("Sounds", comps=[anchored(stretched=True), switches.source_enabled("SoundOff", "SoundOn", "horn", swap=True)]),
-        obj("Steering", comps=[anchored(stretched=True),
-                               switches.steering("TouchMode", "SteeringMode", swap=True)])]))
-    recover, recover_fade = recovery.pieces((1, 0), (-20, 360), (150, 50), "#576574", 22)
+    for k in range(hud.CAMERA_VIEWS):
+        hud_kids.append(hud.camera_view(f"CamView{k + 1}", k, id=f"camView{k}", active=False))
+    recover, recover_fade = hud.recover()
     controls = obj("Controls", comps=[anchored(stretched=True),
                                       hud.driving_controls("wheelPanel", "buttonsPanel")],
                    id="controls", children=[
-        obj("WheelPanel", comps=[anchored((0, 1), (40, -40), (220, 220), pivot=(0, 1)),
-                                 {"type": "Image", "color": "#222222cc", "icon": "wheel"}], id="wheelPanel"),
-        obj("ButtonsPanel", comps=[anchored((0, 1), (40, -40), (300, 150), pivot=(0, 1))], id="buttonsPanel",
-            children=[obj("SteerLeft", comps=[anchored((0, 0.5), (0, 0), (130, 130), pivot=(0, 0.5)),
-                                              {"type": "Image", "color": "#222222cc", "icon": "arrow-left"},
-                                              {"type": "Button", "onDown": [call("controls", "LeftDown")],
-                                               "onRelease": [call("controls", "LeftUp")]}],
-                          children=[label("Label", "<", 56, rect=anchored((0.5, 0.5), (0, 0), (130, 130)))]),
-                      obj("SteerRight", comps=[anchored((1, 0.5), (0, 0), (130, 130), pivot=(1, 0.5)),
-                                               {"type": "Image", "color": "#222222cc", "icon": "arrow-right"},
-                                               {"type": "Button", "onDown": [call("controls", "RightDown")],
-                                                "onRelease": [call("controls", "RightUp")]}],
-                          children=[label("Label", ">", 56, rect=anchored((0.5, 0.5), (0, 0), (130, 130)))])]),
-        obj("Brake", comps=[anchored((1, 1), (-190, -40), (120, 150), pivot=(1, 1)),
-                            {"type": "Image", "color": "#c0392bcc", "icon": "pedal"},
-                            {"type": "Button", "onDown": [call("controls", "BrakeDown")],
-                             "onRelease": [call("controls", "BrakeUp")]}],
-            children=[label("Label", "BRAKE", 22, rect=anchored((0.5, 0.5), (0, 0), (120, 40)))]),
-        obj("Gas", comps=[anchored((1, 1), (-40, -40), (120, 190), pivot=(1, 1)),
-                          {"type": "Image", "color": "#27ae60cc", "icon": "pedal"},
-                          {"type": "Button", "onDown": [call("controls", "GasDown")],
-                           "onRelease": [call("controls", "GasUp")]}],
-            children=[label("Label", "GAS", 22, rect=anchored((0.5, 0.5), (0, 0), (120, 40)))]),
-        obj("IndicatorLeft", comps=[anchored((0.5, 1), (-150, -30), (110, 70), pivot=(0.5, 1)),
-                                    {"type": "Image", "color": "#1e272ecc", "icon": "arrow-left"},
-                                    {"type": "Button", "onPress": [call("controls", "IndicatorLeft")]}],
-            children=[label("Label", "<<", 34, "#7bed9f", rect=anchored((0.5, 0.5), (0, 0), (110, 70)))]),
-        obj("Hazard", comps=[anchored((0.5, 1), (0, -30), (110, 70), pivot=(0.5, 1)),
-                             {"type": "Image", "color": "#1e272ecc", "icon": "hazard"},
-                             {"type": "Button", "onPress": [call("controls", "Hazard")]}],
-            children=[label("Label", "/!\\", 30, "#ff6b6b", rect=anchored((0.5, 0.5), (0, 0), (110, 70)))]),
-        obj("IndicatorRight", comps=[anchored((0.5, 1), (150, -30), (110, 70), pivot=(0.5, 1)),
-                                     {"type": "Image", "color": "#1e272ecc", "icon": "arrow-right"},
-                                     {"type": "Button", "onPress": [call("controls", "IndicatorRight")]}],
-            children=[label("Label", ">>", 34, "#7bed9f", rect=anchored((0.5, 0.5), (0, 0), (110, 70)))]),
-        obj("HornButton", comps=[anchored((1, 1), (-330, -40), (110, 110), pivot=(1, 1)),
-                                 {"type": "Image", "color": "#f39c12cc", "icon": "horn"},
-                                 {"type": "Button", "onDown": [call(C, "HornPlay")],
-                                  "onRelease": [call(C, "HornPlayStop")]}],
-            children=[label("Label", "HORN", 22, rect=anchored((0.5, 0.5), (0, 0), (110, 40)))]),
-        # Under the music, sound and steering switches, over the speedometer.
+        hud.wheel_panel("WheelPanel", "Wheel", id="wheelPanel"),
+        hud.steer_buttons("ButtonsPanel", "SteerLeft", "SteerRight", "controls", id="buttonsPanel", active=None),
+        *hud.pedals("Gas", "Brake", "controls"),
+        *hud.indicators("IndicatorLeft", "Hazard", "IndicatorRight", "controls"),
+        hud.horn_button("HornButton", C),
         recover,
     ])
     hud_kids.append(controls)
-    # Tilt steering beside the steering switch, last so that the display's
-    # other children keep their places.
-    hud_kids.append(button("TiltMode", "Tilt", [call(C, "Tilt")], anchor=(1, 0), pos=(-180, 300), size=(110, 50),
-                           color="#576574", fs=22, oid="tiltButton", active=False))
     hud_kids.append(guidance.pieces())
-    hud_kids.append(pair_switches)
+    # After the guidance, so that the display's others keep their places.
+    hud_kids.append(hud.mode_name("ModeName", "TRAFFIC RULES"))
     display = obj("GameHUD", comps=[anchored(stretched=True)], id="gameHud", active=False, children=hud_kids)
 
     alerts = [obj(f"Alert{k}", comps=[anchored((0.5, 0), (0, 110), (760, 70), pivot=(0.5, 0)),
@@ -1289,30 +1195,46 @@ def ui():
                                   label("Level", f"LEVEL {k + 1}", 30, "#f7c948", rect=anchored((0.5, 0.5), (0, -190), (600, 50))),
                                   label("Title", title, 44, rect=anchored((0.5, 0.5), (0, -130), (640, 60))),
                                   label("Body", body, 28, rect=anchored((0.5, 0.5), (0, -30), (620, 130)))]))
-    panels = [
-        panel("CompletePanel", "completePanel", "LEVEL COMPLETE", "#1e8449f0", [
-            label("Reward", "+500 coins   +100 diamonds   +100 gems", 26, "#f7c948", rect=anchored((0.5, 0.5), (0, -80), (560, 50))),
-            # Between the rewards and the buttons.
-            stars.completion_row("completeStars", (0.5, 0.5), (0, -34), (440, 36)),
-            button("NextButton", "NEXT", [call(C, "Next")], pos=(0, 20), size=(240, 70), color="#27ae60"),
-            button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], pos=(-150, 120), size=(200, 64)),
-            button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 120), size=(200, 64), color="#8e44ad")]),
-        panel("PausePanel", "pausePanel", "PAUSED", "#2c3e50f0", [
-            button("ResumeButton", "RESUME", [call(C, "Resume_M3")], pos=(0, -40), size=(260, 70), color="#27ae60"),
-            button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], pos=(-150, 70), size=(200, 64)),
-            button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 70), size=(200, 64), color="#8e44ad")]),
-        panel("FailPanel", "failPanel", "LEVEL FAILED", "#922b21f0", [
-            button("ReplayButton", "TRY AGAIN", [call(C, "Replay_M3")], pos=(0, -30), size=(260, 70), color="#27ae60"),
-            button("VideoButton", "WATCH VIDEO", [call(C, "Reward_Video_Main")], pos=(-150, 80), size=(220, 64),
-                   color="#d35400", fs=22),
-            button("HomeButton", "HOME", [call(C, "Home_M3")], pos=(150, 80), size=(200, 64), color="#8e44ad")],
-              body="Traffic rules matter. Try the level again."),
+    # The settings are on the pause panel itself; this mode has no volume
+    # sliders.
+    level_settings = panels.Settings(
+        music=panels.on_off("MusicOn", [call(C, "MusicPlay")], "MusicOff", [call(C, "MusicOFF")],
+                            on_id="MusicOn", off_id="MusicOff"),
+        sound=panels.on_off("SoundOn", [call(C, "Sound_ON")], "SoundOff", [call(C, "Sound_OFF")],
+                            on_id="SoundOn", off_id="SoundOff"),
+        steering=panels.steering("SteeringMode", [call(C, "Steering")], "TouchMode", [call(C, "Touch")],
+                                 "TiltMode", [call(C, "Tilt")], wheel_id="SteeringMode", buttons_id="TouchMode"),
+        # Each row's name lights the side that is set: the music as it plays,
+        # the sound as the horn is switched (this mode keeps it in the bus and
+        # the horn, not in the store), the steering in use, chosen here or in
+        # another level.
+        shows={"Music": switches.music("MusicOn", "MusicOff"),
+               "Sound": switches.source_enabled("SoundOn", "SoundOff", "horn"),
+               "Steering": switches.steering("SteeringMode", "TouchMode", "tiltButton")})
+    level_panels = [
+        panels.completion(
+            "CompletePanel", "CompleteCard", "Every traffic rule kept.", id="completePanel",
+            next_=panels.Button("NextButton", "NEXT LEVEL", [call(C, "Next")], panels.NEXT, size=30),
+            replay=panels.Button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], panels.REPLAY),
+            home=panels.Button("HomeButton", "HOME", [call(C, "Home_M3")], panels.HOME)),
+        panels.pause(
+            "PausePanel", "PauseCard", id="pausePanel",
+            resume=panels.Button("ResumeButton", "RESUME", [call(C, "Resume_M3")], panels.RESUME),
+            replay=panels.Button("ReplayButton", "REPLAY", [call(C, "Replay_M3")], panels.REPLAY),
+            home=panels.Button("HomeButton", "HOME", [call(C, "Home_M3")], panels.HOME),
+            settings=level_settings),
+        # The reason names the rule that was broken (the controller writes it).
+        panels.fail(
+            "FailPanel", "FailCard", FAIL_REASON, reason_id="failReason", id="failPanel",
+            replay=panels.Button("ReplayButton", "TRY AGAIN", [call(C, "Replay_M3")], panels.RESUME),
+            home=panels.Button("HomeButton", "HOME", [call(C, "Home_M3")], panels.HOME),
+            extra=panels.Button("VideoButton", "WATCH VIDEO", [call(C, "Reward_Video_Main")], panels.VIDEO, size=22)),
     ]
     loading = obj("Before_Loading", id="beforeLoading", active=False,
                   comps=[anchored(stretched=True, blocking=True, color="#000000e6")],
                   children=[label("Text", "Loading...", 44, rect=anchored((0.5, 0.5), (0, 0), (400, 80)))])
     return obj("Canvas", comps=[anchored(stretched=True)], id="canvas",
-               children=[display] + alerts + rules + [summary] + banners + inst + panels + [loading, recover_fade])
+               children=[display] + alerts + rules + [summary] + banners + inst + level_panels + [loading, recover_fade])
 
 
 # ------------------------------------------------------------------ scene
@@ -1374,6 +1296,7 @@ def build():
         "totalCoins": "coinsText",
         "Before_Loading": "beforeLoading",
         "TiltButton": "tiltButton",
+        "FailReason": "failReason",
     }])
     objects = [controller, city(), signal_a, signal_d, peds, traffic, main_cam, sounds,
                obj("Levels", children=level_objs), obj("StartPoints", children=start_objs),

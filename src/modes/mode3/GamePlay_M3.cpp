@@ -159,6 +159,10 @@ void GamePlay_M3::Reward_Video_Main() {
   Toast::say(world(), world().ads().interstitialShowing() ? kVideoWatched : kNoVideo);
 }
 
+void GamePlay_M3::failBecause(const std::string& why) {
+  if (FailReason) FailReason->text = why;
+}
+
 void GamePlay_M3::DelaYmain() {
   world().loadScene(scenes::kMain);
   world().ads().hideRectBottomLeft();
@@ -205,6 +209,7 @@ void GamePlay_M3::bind(engine::ClassBuilder<GamePlay_M3>& b) {
       .field("totalCoins", &GamePlay_M3::totalCoins)
       .field("Before_Loading", &GamePlay_M3::Before_Loading)
       .field("TiltButton", &GamePlay_M3::TiltButton)
+      .field("FailReason", &GamePlay_M3::FailReason)
       .op("Delay_Inst1", &GamePlay_M3::Delay_Inst1)
       .op("Inst_PanelStart", &GamePlay_M3::Inst_PanelStart)
       .op("Pause_M3", &GamePlay_M3::Pause_M3)

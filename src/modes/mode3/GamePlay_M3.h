@@ -5,6 +5,7 @@
 // camera-view indicator and the level's sound switches. The bus's Player_M3
 // hands it the end of the level.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -92,6 +93,11 @@ class GamePlay_M3 : public engine::BehaviourOf<GamePlay_M3> {
   // The TILT button beside the steering switch: shown only where the device
   // has a motion sensor.
   engine::ObjectRef TiltButton;
+  // The fail panel's line that says why the level was failed: the verdict of
+  // the rule that was broken, or the closed road driven into. A scene may do
+  // without it.
+  engine::Ref<engine::Text> FailReason;
+  static constexpr const char* kClosedRoad = "You drove onto a closed road.";
 
   // The bus in play: element _index of Players_M3.
   engine::Object& vehicle();
@@ -121,6 +127,8 @@ class GamePlay_M3 : public engine::BehaviourOf<GamePlay_M3> {
   void Tilt();
   void Reward_Video_Main();
   void DelaYmain();
+  // What the fail panel will say the level was failed for.
+  void failBecause(const std::string& why);
 
   engine::Sequence Delay_Inst();
   engine::Sequence delay_Pause1();

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Widgets.h"
 #include "sim/traffic/TrafficLight.h"
 #include "sim/vehicle/WaypointFollower.h"
 #include "modes/common/LevelSteps.h"
@@ -176,6 +177,7 @@ engine::Sequence Player_M3::judgeLight(bool ran) {
   Object& picture = *GameM3->Rules_PNG_M3[ran ? G::kLightBrokenImage : G::kLightFollowedImage];
   Object& banner = *GameM3->Rules_PNG_M3[ran ? G::kBrokenBanner : G::kFollowedBanner];
   picture.setActive(true);
+  if (auto* words = picture.get<engine::Text>(); ran && words) GameM3->failBecause(words->text);
   banner.setActive(true);
   co_await wait(kVerdictShown);
   picture.setActive(false);
@@ -207,6 +209,7 @@ engine::Sequence Player_M3::marker(Contact c) {
 }
 
 engine::Sequence Player_M3::failVolume(Contact) {
+  GameM3->failBecause(G::kClosedRoad);
   GameM3->Fail_GameM3();
   return {};
 }
@@ -275,7 +278,10 @@ void Player_M3::On_RuleFollowed() {
 void Player_M3::On_Rule_Not_Followed() {
   store().setInt(keys::kVerdict, keys::kRuleBroken);
   store().setInt(keys::kAnyBroken, keys::kOneBroken);
-  GameM3->Rules_PNG_M3[G::kBrokenImages]->child(imageIndex()).setActive(true);
+  Object& verdict = GameM3->Rules_PNG_M3[G::kBrokenImages]->child(imageIndex());
+  verdict.setActive(true);
+  // The fail panel names the rule by the verdict's own words.
+  if (auto* words = verdict.get<engine::Text>()) GameM3->failBecause(words->text);
   GameM3->Rules_PNG_M3[G::kBrokenBanner]->setActive(true);
   invoke(&Player_M3::Rless_PNG_False, kVerdictShown);
 }

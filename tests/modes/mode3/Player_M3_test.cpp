@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "sim/traffic/TrafficLight.h"
 #include "sim/vehicle/DrivingControls.h"
 #include "sim/vehicle/VehicleController.h"
@@ -174,6 +175,35 @@ TEST(Player_M3, MarkersAndTheFailVolume) {
   EXPECT_FLOAT_EQ(m.bus().need<engine::Body>().drag, 12.0f);
   m.run(2.05);
   EXPECT_TRUE(m.gm->PanelsM3[2]->activeSelf());
+}
+
+// The fail panel says what failed the level: the broken rule's verdict, in
+// its own words, or the closed road the bus drove into.
+TEST(Player_M3, TheFailPanelSaysWhatFailedTheLevel) {
+  struct Case {
+    int level;
+    const char* tag;
+    std::string reason;
+  } cases[] = {
+      {0, "Rule_Chek", "No right indicator!"},
+      {1, "Rule_ChekL2", "No left indicator!"},
+      {3, "fail", game::GamePlay_M3::kClosedRoad},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Mode3 m(c.level);
+    ASSERT_TRUE(m.world);
+    m.touch(c.tag);
+    if (std::string(c.tag) != "fail") {
+      m.run(1.6);  // the verdict shown and gone
+      m.touch("Finish");
+      m.run(4.0);  // the glide, then the outcome
+    }
+    m.run(2.1);  // the ad break
+    ASSERT_TRUE(m.gm->PanelsM3[2]->activeInHierarchy());
+    EXPECT_EQ(m.gm->FailReason->text, c.reason);
+    EXPECT_TRUE(m.gm->FailReason->object().activeInHierarchy());
+  }
 }
 
 namespace {

@@ -11,7 +11,11 @@
     volumes  trigger volumes the level's classes react to by tag
     traffic  traffic lanes and cars, and where a car stands on its lane
     hud      the driving display every mode has: chase camera and its views,
-             the driving controls
+             the driving controls, and the display's controls (pause, clock,
+             camera and its view, recover, wheel or steering buttons,
+             indicators, horn, pedals), each in one place with one look
+    panels   the levels' panels, the same in every mode: pause with the
+             settings, completion, fail
     blocks   a district's street network (widths, bends, junctions and their
              cut corners, roundabouts), the way a vehicle drives through it,
              and the buildings and trees that fill the frontage

@@ -7,6 +7,9 @@ NAVY = "#0f1b2d"
 BAR = "#0b1424e6"
 CARD = "#16304ff2"
 DIM = "#000000b4"
+# Behind a panel that opens over another one: opaque, so that no text of
+# the panel under it shows through.
+COVER = "#0a1220"
 YELLOW = "#ffc21a"
 GREEN = "#2fb344"
 RED = "#d63939"
