@@ -198,21 +198,21 @@ def hud_and_panels(game, store, out):
     # Mode 1: the controls show about 8 s into the level; a pause is up
     # 7.2 s after the press (its ad break, then the loading panel), and a
     # resume gives the level back 7 s after its press.
-    pause1 = [click("Mode1", "pauseButton", 10)]
-    session(game, store, out("hud-mode1-banner.png"), "--scene Mode1 --quit-after 28",
-            pause1 + [click("Mode1", "resumeButton", 8.5)])
-    session(game, store, out("panel-settings.png"), "--scene Mode1 --quit-after 21",
-            pause1 + [click("Mode1", "settingsButton", 8.5)])
+    pause1 = [click("Mode1", "pauseButton", 11)]
+    session(game, store, out("hud-mode1-banner.png"), "--scene Mode1 --quit-after 30",
+            pause1 + [click("Mode1", "resumeButton", 9.5)])
+    session(game, store, out("panel-settings.png"), "--scene Mode1 --quit-after 23",
+            pause1 + [click("Mode1", "settingsButton", 9.5)])
     # Mode 2's first level opens with its intro, about 9 s.
     pause2 = [click("Mode2", "pauseButton", 12)]
-    session(game, store, out("panel-pause.png"), "--scene Mode2 --quit-after 22", pause2)
-    session(game, store, out("hud-mode2-banner.png"), "--scene Mode2 --quit-after 30",
-            pause2 + [click("Mode2", "Resume", 8.5)])
+    session(game, store, out("panel-pause.png"), "--scene Mode2 --quit-after 23", pause2)
+    session(game, store, out("hud-mode2-banner.png"), "--scene Mode2 --quit-after 32",
+            pause2 + [click("Mode2", "Resume", 9.5)])
     # Mode 3 opens with the level's instructions; DRIVE shows the display.
     # Its pause panel is up 2 s after the press, and resume is at once.
     drive = [click("Mode3", "CloseButton", 3)]
-    session(game, store, out("hud-mode3-banner.png"), "--scene Mode3 --quit-after 12",
-            drive + [click("Mode3", "pauseButton", 2.5), click("Mode3", "ResumeButton", 3)])
+    session(game, store, out("hud-mode3-banner.png"), "--scene Mode3 --quit-after 22",
+            drive + [click("Mode3", "pauseButton", 3), click("Mode3", "ResumeButton", 7)])
     # The autopilot drives Mode 3's first level to its end; the completion
     # panel is up about 60 s in.
     session(game, store, out("panel-complete.png"), "--scene Mode3 --autopilot --ads none --quit-after 75", [])
