@@ -1592,7 +1592,7 @@ def ui():
         home=panels.Button("Home", "HOME", [call(C, "HOMEBS_M2")], panels.HOME),
         settings=level_settings)
     complete = panels.completion(
-        "LevelCompletePanel", "CompleteCard", "Every checkpoint passed, every passenger delivered.",
+        "LevelCompletePanel", "CompleteCard", "Checkpoints passed, passengers delivered.",
         id="panelComplete", note="PanelsM2 0",
         next_=panels.Button("NextLevel", "NEXT LEVEL", [call(C, "Next")], panels.NEXT, id="nextButton", size=30),
         replay=panels.Button("Replay", "REPLAY", [call(C, "ReplayBSM2")], panels.REPLAY),
