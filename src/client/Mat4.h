@@ -1,6 +1,7 @@
 #pragma once
 // Column-major 4x4 matrices for the renderer (OpenGL's layout).
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Math.h"
 
@@ -70,6 +71,31 @@ struct Mat4 {
     r.at(3, 2) = -1;
     r.at(3, 3) = 0;
     return r;
+  }
+  // The inverse, by Gauss-Jordan elimination with the largest pivot of each
+  // column (a matrix with no inverse gives a meaningless one, not a crash).
+  Mat4 inverse() const {
+    float a[4][8];
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? at(r, c) : (c - 4 == r ? 1.0f : 0.0f);
+    for (int c = 0; c < 4; ++c) {
+      int p = c;
+      for (int r = c + 1; r < 4; ++r)
+        if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[p][k]);
+      float d = a[c][c];
+      if (std::fabs(d) < 1e-12f) d = 1e-12f;
+      for (int k = 0; k < 8; ++k) a[c][k] /= d;
+      for (int r = 0; r < 4; ++r)
+        if (r != c) {
+          float f = a[r][c];
+          for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+        }
+    }
+    Mat4 inv;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) inv.at(r, c) = a[r][c + 4];
+    return inv;
   }
   // The view from a camera pose. The game's cameras look along their +Z
   // with +X to the right of the picture, so the camera's Z is flipped into

@@ -25,6 +25,8 @@ namespace {
 
 constexpr Color kLampLit{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kGround{0.36f, 0.5f, 0.3f, 1.0f};
+// The land's width each way, centred on the camera to the nearest 100 m.
+constexpr float kGroundSize = 8000;
 // A vehicle's shadow reaches this far past its body's sides (more at its
 // ends) as it fades out, and is this dark under its middle.
 constexpr float kShadowMargin = 0.9f;
@@ -103,6 +105,30 @@ bool sideLit(engine::Indicators i, int side) {
 }  // namespace
 
 float fogDensityFor(float farClip) { return 2.2f / farClip + 0.0012f; }
+
+float skyFloor(const SceneView& v) {
+  constexpr float kNone = -1;
+  // The far plane's corners reach further than its centre; the land's edge
+  // must lie past them all, wherever the camera stands in its last 100 m.
+  constexpr float kCornerReach = 1.5f, kRounding = 50;
+  if (!v.hasCamera || !v.groundHeight || v.cameraPosition.y <= *v.groundHeight ||
+      v.farClip * kCornerReach > kGroundSize * 0.5f - kRounding)
+    return kNone;
+  // A point of the far plane at (x, y) on screen has world height Y / W,
+  // both linear in x and y: it is over the land where Y - g W has the sign
+  // of W, and on the land's far edge along a line.
+  const Mat4 inv = (v.projection * v.view).inverse();
+  const float g = *v.groundHeight;
+  const float w = inv.at(3, 2) + inv.at(3, 3);  // W at the screen's centre
+  const float s = w < 0 ? -1.0f : 1.0f;
+  const float a = s * (inv.at(1, 0) - g * inv.at(3, 0));
+  const float b = s * (inv.at(1, 1) - g * inv.at(3, 1));
+  const float c = s * (inv.at(1, 2) + inv.at(1, 3) - g * (inv.at(3, 2) + inv.at(3, 3)));
+  // Over the land where a x + b y + c > 0: above the line only when b > 0
+  // (the camera upright); its lowest point across the screen's width.
+  if (b <= 1e-9f) return kNone;
+  return std::clamp((-c - std::fabs(a)) / b, -1.0f, 1.0f);
+}
 
 Shape shapeFrom(const std::string& name) {
   if (name == "cylinder") return Shape::Cylinder;
@@ -331,9 +357,10 @@ void addGround(SceneView& v, float lowest) {
   if (lowest > -50.0f) {
     Vec3 c = v.cameraPosition;
     MeshInstance ground = instance(Shape::Plane, Mat4::translate({std::round(c.x / 100) * 100, y, std::round(c.z / 100) * 100}),
-                                   {8000, 1, 8000}, kGround, false);
+                                   {kGroundSize, 1, kGroundSize}, kGround, false);
     ground.distance = 1e9f;  // under everything: drawn last
     v.opaque.push_back(ground);
+    v.groundHeight = y;
   }
 }
 

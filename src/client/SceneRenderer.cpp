@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace client {
@@ -68,10 +70,16 @@ void main() {
 }
 )";
 
+// The first line of every shader's source (Gl.cpp turns it into the ES one
+// on the phone page).
+constexpr const char* kGlslVersion = "#version 330 core\n";
+
 // What is drawn by where each pixel is on its shape: buildings' fronts,
-// crossings' bars and soft shadows, in a program of their own so that the
-// rest of the view does not pay for them.
-const char* kPatternVs = R"(#version 330 core
+// crossings' bars and soft shadows. Each is a program of its own, made from
+// these sources with FACADE, CROSSING or SHADOW defined, so that no pixel
+// pays for another's work (a software renderer runs both sides of a branch)
+// and the rest of the view pays nothing for them.
+const char* kPatternVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -91,10 +99,16 @@ uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 out vec3 vToEye;
 out vec4 vColor;
-out vec3 vLight;
 out vec2 vAt;         // metres along the face from its left edge, and up from its foot
 flat out vec2 vFace;  // the face's width, its height
-flat out float vFinish;
+#ifdef FACADE
+// The wall between a window's head and the next storey's floor.
+const float kLintel = 0.65;
+out vec3 vLight;
+// Across the face in bays (as many as fit its width) and up it in storeys
+// over the ground floor: both change evenly over a face, so they are
+// worked out at its corners rather than at every pixel.
+out vec2 vGrid;
 flat out float vSeed;
 // A facade's pattern, worked out once a corner: storey height, bay width,
 // window half width (share of the bay), sill over the storey's floor;
@@ -102,60 +116,68 @@ flat out float vSeed;
 // the fascia's foot (over the ground floor's height: none).
 flat out vec4 vStorey;
 flat out vec4 vGround;
+flat out vec2 vSheen;    // one over the window's height: upper storeys, ground floor
+flat out float vFascia;  // 1 on shops, whose ground floor wears a painted fascia
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vLight = vec3(1.0);
-  if (aFinish > 3.5) {
-    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
-    float sun = abs(dot(n, uSunDir)) * (dot(n, uSunDir) > 0.0 ? 1.0 : 0.25);
-    vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
-    vLight = ambient + uSunColor * sun * 0.75;
-  }
   vec3 size = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
   vec3 local = aPos * size;
+#ifdef FACADE
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  float sun = abs(dot(n, uSunDir)) * (dot(n, uSunDir) > 0.0 ? 1.0 : 0.25);
+  vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+  vLight = ambient + uSunColor * sun * 0.75;
   bool sideways = abs(aNormal.x) > 0.5;
-  if (aFinish < 3.5) {
-    // Crossings and shadows lie flat: across and along them.
-    vAt = local.xz;
-    vFace = size.xz;
-  } else {
-    vAt = vec2((sideways ? local.z : local.x) + (sideways ? size.z : size.x) * 0.5, local.y + size.y * 0.5);
-    // A roof (the top or the foot of the box) is a face of no height: plain.
-    vFace = vec2(sideways ? size.z : size.x, abs(aNormal.y) > 0.5 ? 0.0 : size.y);
-  }
+  vAt = vec2((sideways ? local.z : local.x) + (sideways ? size.z : size.x) * 0.5, local.y + size.y * 0.5);
+  // A roof (the top or the foot of the box) is a face of no height: plain.
+  vFace = vec2(sideways ? size.z : size.x, abs(aNormal.y) > 0.5 ? 0.0 : size.y);
   int p = int(aFinish - 4.0 + 0.5);
   if (p == 1) { vStorey = vec4(3.4, 1.8, 0.43, 0.45); vGround = vec4(4.2, 0.1, 3.7, 0.47); }
   else if (p == 2) { vStorey = vec4(3.1, 3.0, 0.25, 0.95); vGround = vec4(4.0, 0.5, 2.9, 0.42); }
   else if (p == 3) { vStorey = vec4(4.6, 4.2, 0.31, 2.9); vGround = vec4(5.0, 0.0, 3.8, 0.33); }
   else { vStorey = vec4(3.0, 2.6, 0.22, 0.85); vGround = vec4(3.2, 0.85, 2.3, 0.22); }
-  vFinish = aFinish;
+  float bays = max(1.0, floor(vFace.x / vStorey.y + 0.3));
+  vGrid = vec2(vAt.x / vFace.x * bays, (vAt.y - vGround.x) / vStorey.x);
+  vSheen = vec2(1.0 / (vStorey.x - kLintel - vStorey.w), 1.0 / (vGround.z - vGround.y));
+  vFascia = p == 2 ? 1.0 : 0.0;
   vSeed = fract(sin(dot(aModel3.xz, vec2(12.9898, 78.233))) * 43758.5453);
+#else
+  // Crossings and shadows lie flat: across and along them.
+  vAt = local.xz;
+  vFace = size.xz;
+#endif
   vColor = aColor;
   vToEye = world.xyz - uCamPos;
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kPatternFs = R"(#version 330 core
+// The define that picks each pattern's program, in the order of SceneRenderer::Pattern.
+constexpr const char* kPatternNames[] = {"FACADE", "CROSSING", "SHADOW"};
+
+const char* kPatternFs = R"(
 in vec3 vToEye;
 in vec4 vColor;
-in vec3 vLight;
 in vec2 vAt;
 flat in vec2 vFace;
-flat in float vFinish;
+uniform float uFogDensity;
+uniform vec3 uFog;
+out vec4 fragColor;
+#ifdef FACADE
+in vec3 vLight;
+in vec2 vGrid;
 flat in float vSeed;
 flat in vec4 vStorey;
 flat in vec4 vGround;
-uniform float uFogDensity;
-uniform vec3 uFog;
+flat in vec2 vSheen;
+flat in float vFascia;
 uniform float uWindowsLit;
-out vec4 fragColor;
 
 // Cheap and good enough for which window is lit and which shop is which.
 float hash(vec2 p) { return fract(fract(dot(p, vec2(0.1031, 0.1303)) + vSeed) * 43.7585 * (p.x + 1.7)); }
 
-// The wall between a window's head and the next storey's floor.
 const float kLintel = 0.65;
 const vec3 kGlass = vec3(0.2, 0.27, 0.36);
 const vec3 kLit = vec3(1.0, 0.72, 0.4);
@@ -163,46 +185,47 @@ const vec3 kLit = vec3(1.0, 0.72, 0.4);
 vec3 facade(vec3 wall) {
   vec3 c = wall * vLight;
   if (vFace.y == 0.0) return c * 0.8;
-  float bays = max(1.0, floor(vFace.x / vStorey.y + 0.3));
-  float bu = vAt.x / vFace.x * bays;
+  float bu = vGrid.x;
   float across = abs(fract(bu) - 0.5);
   float cell = floor(bu);
   float h = vAt.y;
   bool ground = h < vGround.x;
-  float storey = ground ? -1.0 : floor((h - vGround.x) / vStorey.x);
-  float v = ground ? h : h - vGround.x - storey * vStorey.x;
+  float storey = ground ? -1.0 : floor(vGrid.y);
+  float v = ground ? h : (vGrid.y - storey) * vStorey.x;
   float sill = ground ? vGround.y : vStorey.w;
   float head = ground ? vGround.z : vStorey.x - kLintel;
   float reach = ground ? vGround.w : vStorey.z;
   // Past a few pixels a window the grid would shimmer: it fades to the wall's average.
   float detail = clamp(2.0 - fwidth(bu) * 6.0, 0.0, 1.0);
   float win = step(sill, v) * step(v, head) * step(across, reach) * step(h, vFace.y - 0.9);
-  float sheen = clamp((v - sill) / (head - sill), 0.0, 1.0);
+  float sheen = clamp((v - sill) * (ground ? vSheen.y : vSheen.x), 0.0, 1.0);
   float on = step(1.0 - uWindowsLit * (ground ? 1.4 : 1.0), hash(vec2(cell, storey)));
   vec3 pane = mix(kGlass * vLight * (0.8 + 0.7 * sheen), kLit * (0.7 + 0.4 * hash(vec2(storey, cell + 3.0))), on);
   // Shops: a painted fascia over the windows, a colour each.
-  float fascia = ground && vFinish > 5.5 && vFinish < 6.5 ? step(vGround.x - 0.95, h) * step(h, vGround.x - 0.25) : 0.0;
+  float fascia = ground ? vFascia * step(vGround.x - 0.95, h) * step(h, vGround.x - 0.25) : 0.0;
   vec3 paint = mix(vec3(0.62, 0.16, 0.14), vec3(0.13, 0.36, 0.42), step(0.5, hash(vec2(cell, 7.0)))) * vLight;
   float average = 0.3;
   c = mix(mix(c, pane, average), mix(mix(c, paint, fascia), pane, win), detail);
   return c;
 }
+#endif
 
 void main() {
-  vec4 colour = vec4(vColor.rgb * vLight, vColor.a);
-  if (vFinish > 3.5) colour.rgb = facade(vColor.rgb);
-  else if (vFinish > 2.5) {
-    // Bars across the way, half a metre wide with half a metre between,
-    // starting and ending with a bar at the kerbs.
-    float bars = floor(vFace.x + 0.5);
-    if (fract((vAt.x / vFace.x + 0.5) * bars) > 0.5) discard;
-  } else {
-    // A shadow: a rounded patch, darkest under the middle.
-    vec2 q = abs(vAt / max(vFace, vec2(1e-3))) * 2.0;
-    q = q * q;
-    float d = sqrt(sqrt(q.x * q.x + q.y * q.y));
-    colour.a *= 1.0 - smoothstep(0.45, 1.0, d);
-  }
+  vec4 colour = vColor;
+#if defined(FACADE)
+  colour.rgb = facade(vColor.rgb);
+#elif defined(CROSSING)
+  // Bars across the way, half a metre wide with half a metre between,
+  // starting and ending with a bar at the kerbs.
+  float bars = floor(vFace.x + 0.5);
+  if (fract((vAt.x / vFace.x + 0.5) * bars) > 0.5) discard;
+#else
+  // A shadow: a rounded patch, darkest under the middle.
+  vec2 q = abs(vAt / max(vFace, vec2(1e-3))) * 2.0;
+  q = q * q;
+  float d = sqrt(sqrt(q.x * q.x + q.y * q.y));
+  colour.a *= 1.0 - smoothstep(0.45, 1.0, d);
+#endif
   float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
   fragColor = vec4(mix(colour.rgb, uFog, 1.0 - exp(-dd)), colour.a);
 }
@@ -372,12 +395,17 @@ void SceneRenderer::setLight(const LightUniforms& u, const Lighting& l) {
 bool SceneRenderer::init(std::string& error) {
   program_ = gl::program(kMeshVs, kMeshFs, error);
   if (!program_) return false;
-  patternProgram_ = gl::program(kPatternVs, kPatternFs, error);
-  if (!patternProgram_) return false;
-  uPatternViewProj_ = glGetUniformLocation(patternProgram_, "uViewProj");
-  uPatternCamPos_ = glGetUniformLocation(patternProgram_, "uCamPos");
-  uPatternFogDensity_ = glGetUniformLocation(patternProgram_, "uFogDensity");
-  patternLight_ = lightUniformsOf(patternProgram_);
+  static_assert(std::size(kPatternNames) == kPatterns);
+  for (int i = 0; i < kPatterns; ++i) {
+    const std::string head = std::string(kGlslVersion) + "#define " + kPatternNames[i] + "\n";
+    PatternProgram& pp = patterns_[i];
+    pp.program = gl::program((head + kPatternVs).c_str(), (head + kPatternFs).c_str(), error);
+    if (!pp.program) return false;
+    pp.viewProj = glGetUniformLocation(pp.program, "uViewProj");
+    pp.camPos = glGetUniformLocation(pp.program, "uCamPos");
+    pp.fogDensity = glGetUniformLocation(pp.program, "uFogDensity");
+    patternLight_[i] = lightUniformsOf(pp.program);
+  }
   skyProgram_ = gl::program(kSkyVs, kSkyFs, error);
   if (!skyProgram_) return false;
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
@@ -464,18 +492,20 @@ void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool tr
 }
 
 int SceneRenderer::batchOf(const MeshInstance& m) {
-  if (m.soft) return kShadowBatch;
-  if (m.facade >= 0 || m.crossing) return kPatternBatch;
+  if (m.soft) return kPatternBatch + kShadow;
+  if (m.crossing) return kPatternBatch + kCrossing;
+  if (m.facade >= 0) return kPatternBatch + kFacade;
   return static_cast<int>(m.shape) * 4 + (m.coarse ? 1 : 0) + (m.mirrored ? 2 : 0);
 }
 
 void SceneRenderer::drawBatch(int batch) {
   const std::vector<float>& data = batches_[size_t(batch)];
-  // Facades and crossings are boxes, shadows planes, drawn by the pattern program.
+  // Facades and crossings are boxes, shadows planes, each drawn by its pattern's program.
   const bool patterned = batch >= kPatternBatch;
-  const Shape shape = batch == kPatternBatch ? Shape::Box : batch == kShadowBatch ? Shape::Plane : Shape(batch / 4);
+  const int pattern = batch - kPatternBatch;
+  const Shape shape = !patterned ? Shape(batch / 4) : pattern == kShadow ? Shape::Plane : Shape::Box;
   const bool coarse = !patterned && (batch & 1), mirrored = !patterned && (batch & 2);
-  glUseProgram(patterned ? patternProgram_ : program_);
+  glUseProgram(patterned ? patterns_[pattern].program : program_);
   Mesh& mesh = meshes_[static_cast<int>(shape)][coarse ? 1 : 0];
   // The view turns the world's handedness over, so outside faces wind
   // clockwise on screen (and counter-clockwise for mirrored things). Planes
@@ -520,13 +550,13 @@ void SceneRenderer::draw(const SceneView& v, int width, int height, float scale)
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       return;
     }
-    drawWorld(v);
+    drawWorld(v, width, height);
     return;
   }
   fitTarget(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
   glViewport(0, 0, w, h);
-  drawWorld(v);
+  drawWorld(v, w, h);
   // Stretched over the whole window, smoothly.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -535,35 +565,11 @@ void SceneRenderer::draw(const SceneView& v, int width, int height, float scale)
   glViewport(0, 0, width, height);
 }
 
-void SceneRenderer::drawWorld(const SceneView& v) {
+void SceneRenderer::drawWorld(const SceneView& v, int width, int height) {
   gl::clearDepth(1.0f);
   glClear(GL_DEPTH_BUFFER_BIT);
   Mat4 vp = v.projection * v.view;
 
-  // Sky: the whole screen, at the far end of the depth range.
-  Mat4 inv;
-  {
-    // Inverse of the view-projection, by the adjugate (Gauss-Jordan on 4x4).
-    float a[4][8];
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? vp.at(r, c) : (c - 4 == r ? 1.0f : 0.0f);
-    for (int c = 0; c < 4; ++c) {
-      int p = c;
-      for (int r = c + 1; r < 4; ++r)
-        if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[p][k]);
-      float d = a[c][c];
-      if (std::fabs(d) < 1e-12f) d = 1e-12f;
-      for (int k = 0; k < 8; ++k) a[c][k] /= d;
-      for (int r = 0; r < 4; ++r)
-        if (r != c) {
-          float f = a[r][c];
-          for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
-        }
-    }
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) inv.at(r, c) = a[r][c + 4];
-  }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -571,11 +577,14 @@ void SceneRenderer::drawWorld(const SceneView& v) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   const Lighting light = lightingFor(v.dusk);
-  glUseProgram(patternProgram_);
-  glUniformMatrix4fv(uPatternViewProj_, 1, GL_FALSE, vp.m);
-  glUniform3f(uPatternCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
-  glUniform1f(uPatternFogDensity_, fogDensityFor(v.farClip));
-  setLight(patternLight_, light);
+  for (int i = 0; i < kPatterns; ++i) {
+    const PatternProgram& pp = patterns_[i];
+    glUseProgram(pp.program);
+    glUniformMatrix4fv(pp.viewProj, 1, GL_FALSE, vp.m);
+    glUniform3f(pp.camPos, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
+    glUniform1f(pp.fogDensity, fogDensityFor(v.farClip));
+    setLight(patternLight_[i], light);
+  }
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
   glUniform3f(uCamPos_, v.cameraPosition.x, v.cameraPosition.y, v.cameraPosition.z);
@@ -584,14 +593,23 @@ void SceneRenderer::drawWorld(const SceneView& v) {
   glDepthMask(GL_TRUE);
   drawInstances(v.opaque, false);
 
-  // The sky fills what the solid things left, without writing depth.
+  // The sky fills what the solid things left, without writing depth: the
+  // whole screen at the far end of the depth range, but for the rows under
+  // the ground's far edge, which the ground covers (a pixel the depth test
+  // turns away still costs a software renderer a good part of drawing it).
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.m);
-  setLight(skyLight_, light);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const int skyFrom = std::max(0, int(std::floor((skyFloor(v) + 1) * 0.5f * float(height))) - kSkyMargin);
+  if (skyFrom < height) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, skyFrom, width, height - skyFrom);
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, vp.inverse().m);
+    setLight(skyLight_, light);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+  }
 
   glUseProgram(program_);
   glEnable(GL_BLEND);

@@ -34,16 +34,19 @@ class SceneRenderer {
   };
 
  private:
-  // Instances are drawn in batches of one shape, detail and winding.
-  // Two more for the pattern program: facades and crossings, and shadows.
+  // Instances are drawn in batches of one shape, detail and winding, and
+  // one more for each patterned finish, in the order of `Pattern`.
+  enum Pattern : int { kFacade, kCrossing, kShadow, kPatterns };
   static constexpr int kPatternBatch = static_cast<int>(Shape::Count) * 4;
-  static constexpr int kShadowBatch = kPatternBatch + 1;
-  static constexpr int kBatches = kShadowBatch + 1;
+  static constexpr int kBatches = kPatternBatch + kPatterns;
   static int batchOf(const MeshInstance& m);
   void drawInstances(const std::vector<MeshInstance>& list, bool transparent);
   void drawBatch(int batch);
   void drawParticles(const SceneView& v, const Mat4& viewProj);
-  void drawWorld(const SceneView& v);
+  // Into the framebuffer bound, of width x height.
+  void drawWorld(const SceneView& v, int width, int height);
+  // Rows of sky drawn under the ground's far edge, for its edge's own pixels.
+  static constexpr int kSkyMargin = 2;
   // The smaller picture the world is drawn into, made or resized to w x h.
   void fitTarget(int w, int h);
   struct Target {
@@ -51,8 +54,13 @@ class SceneRenderer {
     int width = 0, height = 0;
   };
   Target target_;
-  GLuint program_ = 0, patternProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-  GLint uPatternViewProj_ = -1, uPatternCamPos_ = -1, uPatternFogDensity_ = -1;
+  GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
+  // A program for each patterned finish, and where its uniforms are.
+  struct PatternProgram {
+    GLuint program = 0;
+    GLint viewProj = -1, camPos = -1, fogDensity = -1;
+  };
+  PatternProgram patterns_[kPatterns];
   GLint uViewProj_ = -1, uCamPos_ = -1, uFogDensity_ = -1, uSkyInv_ = -1;
   // The light, the same in every program that takes it.
   struct LightUniforms {
@@ -61,7 +69,7 @@ class SceneRenderer {
   };
   static LightUniforms lightUniformsOf(GLuint program);
   static void setLight(const LightUniforms& u, const Lighting& light);
-  LightUniforms meshLight_, patternLight_, skyLight_, particleLight_;
+  LightUniforms meshLight_, patternLight_[kPatterns], skyLight_, particleLight_;
   // Each shape in full detail and with fewer faces, for things small on screen.
   Mesh meshes_[static_cast<int>(Shape::Count)][2];
   std::vector<float> batches_[kBatches];  // per-instance data, kept between frames

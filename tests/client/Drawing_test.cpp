@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "client/Font.h"
 #include "client/Icons.h"
@@ -230,6 +231,69 @@ TEST_F(SceneDrawTest, MirroredThingsAndThingsSmallOnScreenAreMarked) {
   EXPECT_FALSE(boxIn(client::gatherScene(*w, 1)).mirrored);
   box->setLocalScale({0.05f, 0.05f, 0.05f});
   EXPECT_TRUE(boxIn(client::gatherScene(*w, 1)).coarse);
+}
+
+// The sky is drawn only over the rows the ground leaves: under skyFloor,
+// across the whole width, the view reaches the ground before its far clip;
+// just over it, somewhere along the row, the far clip is over the ground.
+TEST(SkyFloorTest, UnderItTheGroundCoversTheWholeWidthAndJustOverItTheSkyShows) {
+  struct Case {
+    const char* what;
+    engine::Vec3 eye;
+    engine::Vec3 euler;  // pitch (down is positive), yaw, roll in degrees
+  };
+  const Case cases[] = {
+      {"level, low over the street", {0, 2, 0}, {0, 0, 0}},
+      {"looking down from the chase camera", {3, 6, -4}, {14, 30, 0}},
+      {"shaken, the picture tilted", {0, 3, 0}, {5, -60, 12}},
+      {"looking up at the roofs", {0, 1.5f, 0}, {-25, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    client::SceneView v;
+    v.hasCamera = true;
+    v.cameraPosition = c.eye;
+    v.groundHeight = -0.1f;
+    v.view = client::Mat4::view(c.eye, Quat::euler(c.euler.x, c.euler.y, c.euler.z));
+    v.projection = client::Mat4::perspective(60, 16.0f / 9, 0.3f, v.farClip);
+    const client::Mat4 inv = (v.projection * v.view).inverse();
+    auto heightOnFarPlane = [&](float x, float y) {
+      const float p[4] = {x, y, 1, 1};
+      float h[4] = {0, 0, 0, 0};
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) h[r] += inv.at(r, k) * p[k];
+      return h[1] / h[3];
+    };
+    const float floor = client::skyFloor(v);
+    ASSERT_GT(floor, -1.0f);
+    ASSERT_LT(floor, 1.0f);
+    bool skyJustOver = false;
+    for (float x = -1; x <= 1.001f; x += 0.125f) {
+      for (float y = -1; y < floor - 0.01f; y += 0.05f) EXPECT_LT(heightOnFarPlane(x, y), *v.groundHeight) << x << ", " << y;
+      skyJustOver = skyJustOver || heightOnFarPlane(x, floor + 0.01f) > *v.groundHeight;
+    }
+    EXPECT_TRUE(skyJustOver);
+  }
+}
+
+TEST(SkyFloorTest, WhereTheGroundIsNotKnownToCoverTheFootOfTheViewTheSkyIsDrawnEverywhere) {
+  auto view = [](std::optional<float> ground, engine::Vec3 eye, float roll, float farClip) {
+    client::SceneView v;
+    v.hasCamera = true;
+    v.cameraPosition = eye;
+    v.groundHeight = ground;
+    v.farClip = farClip;
+    v.view = client::Mat4::view(eye, Quat::euler(5, 0, roll));
+    v.projection = client::Mat4::perspective(60, 16.0f / 9, 0.3f, farClip);
+    return v;
+  };
+  EXPECT_GT(client::skyFloor(view(-0.1f, {0, 2, 0}, 0, 1000)), -1.0f);  // the case that is known
+  EXPECT_EQ(client::skyFloor(view(std::nullopt, {0, 2, 0}, 0, 1000)), -1.0f);  // no ground drawn
+  EXPECT_EQ(client::skyFloor(view(-0.1f, {0, -3, 0}, 0, 1000)), -1.0f);  // the camera under the ground
+  EXPECT_EQ(client::skyFloor(view(-0.1f, {0, 2, 0}, 180, 1000)), -1.0f);  // the picture upside down
+  EXPECT_EQ(client::skyFloor(view(-0.1f, {0, 2, 0}, 0, 5000)), -1.0f);  // the far clip past the ground's edge
+  client::SceneView none;
+  EXPECT_EQ(client::skyFloor(none), -1.0f);  // no camera
 }
 
 TEST(FontTest, WrapsShrinksAndAlignsInsideTheBox) {
