@@ -316,13 +316,23 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
                                     const Object* around, SceneView& v) {
   std::optional<float> lowest;
   bool daylight = false;  // the first active one counts
+  std::vector<const engine::MeshRenderer*> meshes;  // the object's, kept between objects
   w.forEachObject([&](Object& o) {
-    if (!o.activeInHierarchy() || o.get<engine::UiRect>()) return;
-    if (const auto* d = o.get<engine::Daylight>(); d && !daylight) {
-      daylight = true;
-      v.dusk = std::clamp(d->dusk, 0.0f, 1.0f);
+    if (!o.activeInHierarchy()) return;
+    // One look at each of the object's components, for all that is read of
+    // them here: gathering is a good part of the window's frame.
+    meshes.clear();
+    const engine::Daylight* light = nullptr;
+    for (const auto& c : o.components()) {
+      const engine::Component* k = c.get();
+      if (const auto* m = dynamic_cast<const engine::MeshRenderer*>(k)) meshes.push_back(m);
+      else if (dynamic_cast<const engine::UiRect*>(k)) return;  // the interface's, drawn over the view
+      else if (const auto* d = dynamic_cast<const engine::Daylight*>(k); d && !light) light = d;
     }
-    auto meshes = o.getAll<engine::MeshRenderer>();
+    if (light && !daylight) {
+      daylight = true;
+      v.dusk = std::clamp(light->dusk, 0.0f, 1.0f);
+    }
     if (meshes.empty() || (around && isWithin(o, *around))) return;
     Mat4 pose = poseOf(o);
     auto lamp = lamps.find(&o);
