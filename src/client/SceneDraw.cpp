@@ -27,6 +27,11 @@ constexpr Color kLampLit{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kGround{0.36f, 0.5f, 0.3f, 1.0f};
 // The land's width each way, centred on the camera to the nearest 100 m.
 constexpr float kGroundSize = 8000;
+// A solid box at least this wide each way, standing level, is a slab of
+// land the sky need not be drawn under.
+constexpr float kSlabSize = 100;
+// Halvings that find how far up the screen a floor covers (1/2^16 of its height).
+constexpr int kFloorSteps = 16;
 // A vehicle's shadow reaches this far past its body's sides (more at its
 // ends) as it fades out, and is this dark under its middle.
 constexpr float kShadowMargin = 0.9f;
@@ -108,26 +113,38 @@ float fogDensityFor(float farClip) { return 2.2f / farClip + 0.0012f; }
 
 float skyFloor(const SceneView& v) {
   constexpr float kNone = -1;
-  // The far plane's corners reach further than its centre; the land's edge
-  // must lie past them all, wherever the camera stands in its last 100 m.
-  constexpr float kCornerReach = 1.5f, kRounding = 50;
-  if (!v.hasCamera || !v.groundHeight || v.cameraPosition.y <= *v.groundHeight ||
-      v.farClip * kCornerReach > kGroundSize * 0.5f - kRounding)
-    return kNone;
-  // A point of the far plane at (x, y) on screen has world height Y / W,
-  // both linear in x and y: it is over the land where Y - g W has the sign
-  // of W, and on the land's far edge along a line.
+  if (!v.hasCamera) return kNone;
   const Mat4 inv = (v.projection * v.view).inverse();
-  const float g = *v.groundHeight;
-  const float w = inv.at(3, 2) + inv.at(3, 3);  // W at the screen's centre
-  const float s = w < 0 ? -1.0f : 1.0f;
-  const float a = s * (inv.at(1, 0) - g * inv.at(3, 0));
-  const float b = s * (inv.at(1, 1) - g * inv.at(3, 1));
-  const float c = s * (inv.at(1, 2) + inv.at(1, 3) - g * (inv.at(3, 2) + inv.at(3, 3)));
-  // Over the land where a x + b y + c > 0: above the line only when b > 0
-  // (the camera upright); its lowest point across the screen's width.
-  if (b <= 1e-9f) return kNone;
-  return std::clamp((-c - std::fabs(a)) / b, -1.0f, 1.0f);
+  // The point of the screen's (x, y) at depth z (-1 the near plane, 1 the far).
+  auto unproject = [&](float x, float y, float z) {
+    float h[4] = {0, 0, 0, 0};
+    const float p[4] = {x, y, z, 1};
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) h[r] += inv.at(r, k) * p[k];
+    return Vec3{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+  };
+  float best = kNone;
+  for (const Floor& f : v.floors) {
+    if (v.cameraPosition.y <= f.centre.y) continue;
+    // Whether the view through (x, y) meets the floor's top between the near and the far plane.
+    auto covered = [&](float x, float y) {
+      const Vec3 a = unproject(x, y, -1), b = unproject(x, y, 1);
+      if (!(a.y > f.centre.y && b.y < f.centre.y)) return false;
+      const Vec3 at = a + (b - a) * ((a.y - f.centre.y) / (a.y - b.y)) - f.centre;
+      return std::fabs(engine::dot(at, f.axisX)) <= f.halfX && std::fabs(engine::dot(at, f.axisZ)) <= f.halfZ;
+    };
+    // What a floor covers on screen is convex: a band across the screen is
+    // covered when its four corners are. The highest such band, by halves.
+    if (!covered(-1, -1) || !covered(1, -1)) continue;
+    if (covered(-1, 1) && covered(1, 1)) return 1;
+    float lo = -1, hi = 1;
+    for (int step = 0; step < kFloorSteps; ++step) {
+      const float mid = 0.5f * (lo + hi);
+      (covered(-1, mid) && covered(1, mid) ? lo : hi) = mid;
+    }
+    best = std::max(best, lo);
+  }
+  return best;
 }
 
 Shape shapeFrom(const std::string& name) {
@@ -305,8 +322,30 @@ class ViewCull {
   float seen_;  // past this the fog has swallowed everything
 };
 
-void addIfSeen(SceneView& v, const ViewCull& cull, MeshInstance m) {
-  if (cull.keep(m)) (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
+bool addIfSeen(SceneView& v, const ViewCull& cull, MeshInstance m) {
+  if (!cull.keep(m)) return false;
+  (m.color.a < 0.995f ? v.transparent : v.opaque).push_back(m);
+  return true;
+}
+
+// The top of a solid box standing level and at least kSlabSize wide each
+// way, or nothing.
+std::optional<Floor> slabOf(const MeshInstance& m) {
+  const Mat4& a = m.model;
+  constexpr float kLevel = 1e-3f;  // of a unit axis: tilted no more than this
+  if (m.shape != Shape::Box || m.facade >= 0 || m.crossing || m.color.a < 0.995f) return std::nullopt;
+  const Vec3 x{a.at(0, 0), a.at(1, 0), a.at(2, 0)}, y{a.at(0, 1), a.at(1, 1), a.at(2, 1)}, z{a.at(0, 2), a.at(1, 2), a.at(2, 2)};
+  const float sx = x.length(), sy = y.length(), sz = z.length();
+  if (sx < kSlabSize || sz < kSlabSize || sy <= 0 || std::fabs(x.y) > kLevel * sx || std::fabs(z.y) > kLevel * sz ||
+      y.y < (1 - kLevel) * sy)
+    return std::nullopt;
+  Floor f;
+  f.centre = a.point({0, 0.5f, 0});
+  f.axisX = x * (1 / sx);
+  f.axisZ = z * (1 / sz);
+  f.halfX = 0.5f * sx;
+  f.halfZ = 0.5f * sz;
+  return f;
 }
 
 // Every active mesh of the scene, indicator lamps lit or dimmed, and the
@@ -355,7 +394,8 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
       inst.crossing = m->shape == kCrossingShape;
       Vec3 bottom = inst.model.point({0, inst.shape == Shape::Plane ? 0.0f : -0.5f, 0});
       lowest = std::min(lowest.value_or(1e9f), bottom.y);
-      addIfSeen(v, cull, inst);
+      if (addIfSeen(v, cull, inst))
+        if (std::optional<Floor> slab = slabOf(inst)) v.floors.push_back(*slab);
     }
   });
   return lowest;
@@ -370,7 +410,10 @@ void addGround(SceneView& v, float lowest) {
                                    {kGroundSize, 1, kGroundSize}, kGround, false);
     ground.distance = 1e9f;  // under everything: drawn last
     v.opaque.push_back(ground);
-    v.groundHeight = y;
+    Floor land;
+    land.centre = ground.model.point({0, 0, 0});
+    land.halfX = land.halfZ = kGroundSize * 0.5f;
+    v.floors.push_back(land);
   }
 }
 

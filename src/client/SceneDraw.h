@@ -21,7 +21,6 @@
 // them in one list for one draw. A camera that shakes (CameraShake on its
 // object) is moved by its shake here, last of all: its object stays where
 // the game put it.
-#include <optional>
 #include <vector>
 
 #include "client/Mat4.h"
@@ -72,6 +71,15 @@ struct ParticleInstance {
   engine::Color color;
 };
 
+// A level top that hides what is under it from above: the ground out to the
+// horizon, or a big slab of a level's land. A rectangle at the height of its
+// centre, `half` metres each way along its two level axes.
+struct Floor {
+  engine::Vec3 centre;
+  engine::Vec3 axisX{1, 0, 0}, axisZ{0, 0, 1};
+  float halfX = 0, halfZ = 0;
+};
+
 struct SceneView {
   bool hasCamera = false;
   Mat4 view, projection;
@@ -79,7 +87,7 @@ struct SceneView {
   engine::Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};  // the view's own axes, for what faces it
   float farClip = 1000;
   float dusk = 0;  // the scene's daylight: 0 day .. 1 dusk
-  std::optional<float> groundHeight;  // the land's out to the horizon, when it is drawn
+  std::vector<Floor> floors;  // drawn this frame, solid: what the sky need not be drawn under
   std::vector<MeshInstance> opaque, transparent;  // transparent: far to near
   std::vector<ParticleInstance> particles;        // every live particle in view
 };
@@ -97,10 +105,10 @@ const engine::Object* vehicleAround(const std::vector<engine::VehicleController*
 // What is out of view, or lost in the fog, is left out; so is the vehicle
 // the camera sits in.
 SceneView gatherScene(const engine::World& w, float aspect);
-// Where on screen (-1 its foot .. 1 its top) the ground covers the view
-// below, across its whole width out to the far clip: no sky shows under it.
-// -1 when that is not known to be so (no ground, the camera under it or
-// turned over, a far clip past the ground's edge).
+// Where on screen (-1 its foot .. 1 its top) one of the floors covers the
+// view below, across its whole width, nearer than the far clip: no sky
+// shows under it. -1 when none is known to (no floors, the camera under
+// them or turned over, a floor's edge in the way).
 float skyFloor(const SceneView& v);
 // How thick the fog is for a camera's far clip (per metre).
 float fogDensityFor(float farClip);

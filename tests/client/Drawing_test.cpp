@@ -233,67 +233,112 @@ TEST_F(SceneDrawTest, MirroredThingsAndThingsSmallOnScreenAreMarked) {
   EXPECT_TRUE(boxIn(client::gatherScene(*w, 1)).coarse);
 }
 
-// The sky is drawn only over the rows the ground leaves: under skyFloor,
-// across the whole width, the view reaches the ground before its far clip;
-// just over it, somewhere along the row, the far clip is over the ground.
-TEST(SkyFloorTest, UnderItTheGroundCoversTheWholeWidthAndJustOverItTheSkyShows) {
+// The sky is drawn only over the rows the floors leave: under skyFloor,
+// across the whole width, the view meets a floor before the far clip; just
+// over it, somewhere along the row, it does not.
+namespace {
+
+client::SceneView viewFrom(Vec3 eye, Vec3 euler, std::vector<client::Floor> floors, float farClip = 1000) {
+  client::SceneView v;
+  v.hasCamera = true;
+  v.cameraPosition = eye;
+  v.farClip = farClip;
+  v.floors = std::move(floors);
+  v.view = client::Mat4::view(eye, Quat::euler(euler.x, euler.y, euler.z));
+  v.projection = client::Mat4::perspective(60, 16.0f / 9, 0.3f, farClip);
+  return v;
+}
+
+client::Floor floorAt(Vec3 centre, float halfX, float halfZ, float yaw = 0) {
+  client::Floor f;
+  f.centre = centre;
+  f.axisX = Quat::euler(0, yaw, 0) * Vec3{1, 0, 0};
+  f.axisZ = Quat::euler(0, yaw, 0) * Vec3{0, 0, 1};
+  f.halfX = halfX;
+  f.halfZ = halfZ;
+  return f;
+}
+
+// Whether the view through the screen's (x, y) meets one of the view's floors before the far clip.
+bool meetsAFloor(const client::SceneView& v, float x, float y) {
+  const client::Mat4 inv = (v.projection * v.view).inverse();
+  auto at = [&](float z) {
+    const float p[4] = {x, y, z, 1};
+    float h[4] = {0, 0, 0, 0};
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) h[r] += inv.at(r, k) * p[k];
+    return Vec3{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+  };
+  const Vec3 a = at(-1), b = at(1);
+  for (const client::Floor& f : v.floors) {
+    if (!(a.y > f.centre.y && b.y < f.centre.y)) continue;
+    const Vec3 p = a + (b - a) * ((a.y - f.centre.y) / (a.y - b.y)) - f.centre;
+    if (std::fabs(dot(p, f.axisX)) <= f.halfX && std::fabs(dot(p, f.axisZ)) <= f.halfZ) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(SkyFloorTest, UnderItAFloorCoversTheWholeWidthAndJustOverItTheSkyShows) {
+  const client::Floor land = floorAt({0, -0.1f, 0}, 4000, 4000);
   struct Case {
     const char* what;
-    engine::Vec3 eye;
-    engine::Vec3 euler;  // pitch (down is positive), yaw, roll in degrees
+    Vec3 eye;
+    Vec3 euler;  // degrees about x, y and z
+    std::vector<client::Floor> floors;
   };
   const Case cases[] = {
-      {"level, low over the street", {0, 2, 0}, {0, 0, 0}},
-      {"looking down from the chase camera", {3, 6, -4}, {14, 30, 0}},
-      {"shaken, the picture tilted", {0, 3, 0}, {5, -60, 12}},
-      {"looking up at the roofs", {0, 1.5f, 0}, {-25, 0, 0}},
+      {"level, low over the street", {0, 2, 0}, {0, 0, 0}, {land}},
+      {"from the chase camera, turned", {3, 6, -4}, {14, 30, 0}, {land}},
+      {"shaken, the picture tilted", {0, 3, 0}, {5, -60, 12}, {land}},
+      {"the other way up and down", {0, 1.5f, 0}, {-25, 0, 0}, {land}},
+      {"over a slab of land, its edge ahead nearer than the far clip", {0, 2, 0}, {8, 0, 0}, {floorAt({0, 0, 0}, 300, 150, 20)}},
+      {"over a slab on the land", {0, 2, 0}, {8, 45, 0}, {land, floorAt({0, 0.2f, 0}, 120, 120)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client::SceneView v;
-    v.hasCamera = true;
-    v.cameraPosition = c.eye;
-    v.groundHeight = -0.1f;
-    v.view = client::Mat4::view(c.eye, Quat::euler(c.euler.x, c.euler.y, c.euler.z));
-    v.projection = client::Mat4::perspective(60, 16.0f / 9, 0.3f, v.farClip);
-    const client::Mat4 inv = (v.projection * v.view).inverse();
-    auto heightOnFarPlane = [&](float x, float y) {
-      const float p[4] = {x, y, 1, 1};
-      float h[4] = {0, 0, 0, 0};
-      for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 4; ++k) h[r] += inv.at(r, k) * p[k];
-      return h[1] / h[3];
-    };
+    const client::SceneView v = viewFrom(c.eye, c.euler, c.floors);
     const float floor = client::skyFloor(v);
     ASSERT_GT(floor, -1.0f);
     ASSERT_LT(floor, 1.0f);
     bool skyJustOver = false;
     for (float x = -1; x <= 1.001f; x += 0.125f) {
-      for (float y = -1; y < floor - 0.01f; y += 0.05f) EXPECT_LT(heightOnFarPlane(x, y), *v.groundHeight) << x << ", " << y;
-      skyJustOver = skyJustOver || heightOnFarPlane(x, floor + 0.01f) > *v.groundHeight;
+      for (float y = -1; y < floor - 0.01f; y += 0.05f) EXPECT_TRUE(meetsAFloor(v, x, y)) << x << ", " << y;
+      skyJustOver = skyJustOver || !meetsAFloor(v, x, floor + 0.01f);
     }
     EXPECT_TRUE(skyJustOver);
   }
 }
 
-TEST(SkyFloorTest, WhereTheGroundIsNotKnownToCoverTheFootOfTheViewTheSkyIsDrawnEverywhere) {
-  auto view = [](std::optional<float> ground, engine::Vec3 eye, float roll, float farClip) {
-    client::SceneView v;
-    v.hasCamera = true;
-    v.cameraPosition = eye;
-    v.groundHeight = ground;
-    v.farClip = farClip;
-    v.view = client::Mat4::view(eye, Quat::euler(5, 0, roll));
-    v.projection = client::Mat4::perspective(60, 16.0f / 9, 0.3f, farClip);
-    return v;
-  };
-  EXPECT_GT(client::skyFloor(view(-0.1f, {0, 2, 0}, 0, 1000)), -1.0f);  // the case that is known
-  EXPECT_EQ(client::skyFloor(view(std::nullopt, {0, 2, 0}, 0, 1000)), -1.0f);  // no ground drawn
-  EXPECT_EQ(client::skyFloor(view(-0.1f, {0, -3, 0}, 0, 1000)), -1.0f);  // the camera under the ground
-  EXPECT_EQ(client::skyFloor(view(-0.1f, {0, 2, 0}, 180, 1000)), -1.0f);  // the picture upside down
-  EXPECT_EQ(client::skyFloor(view(-0.1f, {0, 2, 0}, 0, 5000)), -1.0f);  // the far clip past the ground's edge
-  client::SceneView none;
-  EXPECT_EQ(client::skyFloor(none), -1.0f);  // no camera
+TEST(SkyFloorTest, WhereNoFloorIsKnownToCoverTheFootOfTheViewTheSkyIsDrawnEverywhere) {
+  const client::Floor land = floorAt({0, -0.1f, 0}, 4000, 4000);
+  EXPECT_GT(client::skyFloor(viewFrom({0, 2, 0}, {5, 0, 0}, {land})), -1.0f);  // the case that is known
+  EXPECT_EQ(client::skyFloor(viewFrom({0, 2, 0}, {5, 0, 0}, {})), -1.0f);      // no floor drawn
+  EXPECT_EQ(client::skyFloor(viewFrom({0, -3, 0}, {5, 0, 0}, {land})), -1.0f);  // the camera under it
+  EXPECT_EQ(client::skyFloor(viewFrom({0, 2, 0}, {5, 0, 180}, {land})), -1.0f);  // the picture upside down
+  // The camera over a slab's edge, looking out past it.
+  EXPECT_EQ(client::skyFloor(viewFrom({0, 2, 99}, {5, 0, 0}, {floorAt({0, 0, 0}, 100, 100)})), -1.0f);
+  EXPECT_EQ(client::skyFloor(client::SceneView{}), -1.0f);  // no camera
+  // Looking straight down at the land, the whole screen is covered.
+  EXPECT_EQ(client::skyFloor(viewFrom({0, 20, 0}, {90, 0, 0}, {land})), 1.0f);
+}
+
+TEST_F(SceneDrawTest, TheGroundAndBigLevelSlabsOfLandAreTheViewsFloors) {
+  w->findByName("CamB")->get<Camera>()->setEnabled(false);
+  auto v = client::gatherScene(*w, 16.0f / 9);
+  ASSERT_EQ(v.floors.size(), 1u);  // the ground, under the lowest mesh
+  EXPECT_LT(v.floors[0].centre.y, 0.0f);
+  Object* box = w->findByName("Box");
+  box->setLocalScale({200, 0.5f, 150});  // now a slab of land
+  v = client::gatherScene(*w, 16.0f / 9);
+  ASSERT_EQ(v.floors.size(), 2u);
+  const client::Floor& slab = v.floors[0];
+  EXPECT_NEAR(slab.centre.y, 1 + 0.5f, 1e-4f);  // its top
+  EXPECT_NEAR(slab.halfX, 200, 1e-3f);
+  EXPECT_NEAR(slab.halfZ, 150, 1e-3f);
+  box->setLocalRotation(Quat::euler(10, 0, 0));  // tilted: not level land
+  EXPECT_EQ(client::gatherScene(*w, 16.0f / 9).floors.size(), 1u);
 }
 
 TEST(FontTest, WrapsShrinksAndAlignsInsideTheBox) {
