@@ -492,6 +492,59 @@ void returningPlayer(engine::Store& s) {
 
 }  // namespace
 
+// The check itself, on a screen made to show one fault at a time.
+TEST(LayoutTest, TheCheckFindsEachFault) {
+  // A rectangle on the canvas by its top-left corner, and what stands in it.
+  auto rect = [](int x, int y, int w, int h) {
+    return R"({"type": "UiRect", "anchor": [0, 0, 0], "pivot": [0, 0, 0], "pos": [)" + std::to_string(x) + ", " +
+           std::to_string(y) + R"(, 0], "size": [)" + std::to_string(w) + ", " + std::to_string(h) + R"(, 0]})";
+  };
+  auto control = [&](const std::string& name, int x, int y, int w, int h) {
+    return R"({"name": ")" + name + R"(", "components": [)" + rect(x, y, w, h) +
+           R"(, {"type": "Image"}, {"type": "Button"}]})";
+  };
+  auto words = [&](const std::string& text, int x, int y, int w, int h) {
+    return R"({"name": "Words", "components": [)" + rect(x, y, w, h) + R"(, {"type": "Text", "text": ")" + text +
+           R"(", "fontSize": 40}]})";
+  };
+  struct Case {
+    const char* what;
+    std::string objects;
+    bool banner;
+    const char* fault;  // what the fault's message says; "" for none
+  } cases[] = {
+      {"apart, clear of the banner, the text fitting",
+       control("A", 40, 200, 120, 60) + ", " + control("B", 200, 200, 120, 60) + ", " + words("Fits", 40, 300, 300, 60),
+       true, ""},
+      {"a control under the banner", control("A", 560, 10, 160, 60), true, "is under the top banner"},
+      {"the same with no banner up", control("A", 560, 10, 160, 60), false, ""},
+      {"text under the banner", words("Level", 440, 8, 400, 50), true, "is under the top banner"},
+      {"text out of its rectangle", words("Unbreakablywordy", 40, 300, 60, 30), false, "runs out of its rectangle"},
+      {"sibling controls over each other", control("A", 40, 200, 120, 60) + ", " + control("B", 100, 220, 120, 60),
+       false, "overlap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::SceneWorld sw{{"Screen"}};
+    sw.scene("Screen", R"({"objects": [{"name": "Canvas", "components": [{"type": "UiRect", "stretch": true}],
+                           "children": [)" + c.objects + "]}]}");
+    engine::World& w = sw.start("Screen");
+    w.frame();
+    if (c.banner) w.ads().showBannerTop();
+    testing_support::runSeconds(w, kAdvertsCome);  // the banner loaded and up
+    ASSERT_EQ(w.ads().bannerTopShowing(), c.banner);
+    LayoutCheck layout;
+    layout.check(w, c.what);
+    EXPECT_EQ(layout.screens(), 1);
+    const std::string faults = report(layout);
+    if (*c.fault) {
+      EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+    } else {
+      EXPECT_TRUE(layout.faults().empty()) << faults;
+    }
+  }
+}
+
 TEST(LayoutTest, FrontEndScreens) {
   LayoutCheck layout;
   // A first run: the consent, the splash and the name entry.
@@ -515,3 +568,94 @@ TEST(LayoutTest, FrontEndScreens) {
                                        << " screens:" << report(layout);
 }
 
+namespace {
+
+// A part of a mode's walk, each a test of its own so that the parts run side
+// by side: the first level from its start and once under way, every other
+// level's start and opening, or the first level from a point of its course
+// (`op`, the controller's operation the level's own trigger calls there: the
+// finish completes the level, a rule broken fails it).
+struct ModePart {
+  enum Kind { FirstLevel, OtherLevels, Course };
+  const char* mode;  // the test's name for the mode
+  const char* scene;
+  const char* controller;
+  Kind kind;
+  const char* op = "";
+};
+
+// How far a walk goes: from a level's start or under way, every screen up to
+// three presses open; from a point of its course, two; every other level
+// only as it opens.
+constexpr int kFirstLevelPresses = 3, kCoursePresses = 2, kOpeningPresses = 0;
+
+void walkPart(const ModePart& part) {
+  LayoutCheck layout;
+  // The bus has started and the level's opening (an intro, the camera's
+  // sweep) has played before the course's points are reached.
+  const Step underWay{Step::Wait, 0, "", "", 12};
+  const std::string first = std::string(part.scene) + " level 1";
+  switch (part.kind) {
+    case ModePart::FirstLevel: {
+      Walk walk{layout, first, launchAt(part.scene, returningPlayer, 0), kFirstLevelPresses, kLevelWatch, {},
+                part.scene};
+      walk.from({underWay});
+      walk.from({});
+      break;
+    }
+    case ModePart::OtherLevels: {
+      const int levels = testing_support::levelsOf(part.scene);
+      ASSERT_GT(levels, 1) << part.scene;
+      for (int level = 1; level < levels; ++level) {
+        Walk walk{layout, std::string(part.scene) + " level " + std::to_string(level + 1),
+                  launchAt(part.scene, returningPlayer, level), kOpeningPresses, kLevelWatch, {}, part.scene};
+        walk.from({underWay});
+      }
+      break;
+    }
+    case ModePart::Course: {
+      Walk course{layout, first, launchAt(part.scene, returningPlayer, 0), kCoursePresses, kLevelWatch, {},
+                  part.scene};
+      course.from({underWay, {Step::Dismiss, 0, "", "", 0}, {Step::Call, 0, part.op, part.controller, 0}});
+      break;
+    }
+  }
+  EXPECT_GT(layout.screens(), 0) << "the walk saw no screen";
+  EXPECT_TRUE(layout.faults().empty()) << layout.faults().size() << " faults on " << layout.screens()
+                                       << " screens:" << report(layout);
+}
+
+// A part by its name in the test's name, not its bytes.
+void PrintTo(const ModePart& p, std::ostream* os) { *os << p.scene << " " << p.kind << " " << p.op; }
+
+class LevelScreens : public testing::TestWithParam<ModePart> {};
+
+const ModePart kModeParts[] = {
+    {"PassengerRoute", game::scenes::kMode1, "GamePlayeBusss", ModePart::FirstLevel},
+    {"PassengerRoute", game::scenes::kMode1, "GamePlayeBusss", ModePart::OtherLevels},
+    {"PassengerRoute", game::scenes::kMode1, "GamePlayeBusss", ModePart::Course, "passerngersUP"},
+    {"PassengerRoute", game::scenes::kMode1, "GamePlayeBusss", ModePart::Course, "GameCompleteBS"},
+    {"RouteChallenge", game::scenes::kMode2, "GamePlayeBusssMOde2", ModePart::FirstLevel},
+    {"RouteChallenge", game::scenes::kMode2, "GamePlayeBusssMOde2", ModePart::OtherLevels},
+    {"RouteChallenge", game::scenes::kMode2, "GamePlayeBusssMOde2", ModePart::Course, "GameComplete_Mode2"},
+    {"TrafficRules", game::scenes::kMode3, "GamePlay_M3", ModePart::FirstLevel},
+    {"TrafficRules", game::scenes::kMode3, "GamePlay_M3", ModePart::OtherLevels},
+    {"TrafficRules", game::scenes::kMode3, "GamePlay_M3", ModePart::Course, "GameComplete_Mode3"},
+    {"TrafficRules", game::scenes::kMode3, "GamePlay_M3", ModePart::Course, "Fail_GameM3"},
+};
+
+std::string partName(const testing::TestParamInfo<ModePart>& info) {
+  const ModePart& p = info.param;
+  switch (p.kind) {
+    case ModePart::FirstLevel: return std::string(p.mode) + "_FirstLevel";
+    case ModePart::OtherLevels: return std::string(p.mode) + "_OtherLevels";
+    case ModePart::Course: return std::string(p.mode) + "_Course_" + p.op;
+  }
+  return p.mode;
+}
+
+}  // namespace
+
+TEST_P(LevelScreens, ShowNoFault) { walkPart(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(LayoutTest, LevelScreens, testing::ValuesIn(kModeParts), partName);

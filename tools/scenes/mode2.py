@@ -5,7 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
-from kit import blocks, guidance, hud, objects, output, panels, people, stars, streets, switches, traffic
+from kit import blocks, guidance, hud, objects, output, panels, people, safe_area, stars, streets, switches, traffic
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh, vec
 from kit.streets import building, slab
@@ -1501,8 +1501,9 @@ def intro_l2():
                              {"type": "Image", "color": "#000000"}]),
         obj("BottomBar", comps=[{"type": "UiRect", "anchor": vec(0.5, 1, 0), "pivot": vec(0.5, 1, 0), "size": vec(1280, 70, 0)},
                                 {"type": "Image", "color": "#000000"}]),
-        obj("Title", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0), "pos": vec(0, 14, 0),
-                             "size": vec(800, 44, 0)},
+        # The title under the top bar, clear of the top banner.
+        obj("Title", comps=[{"type": "UiRect", "anchor": vec(0.5, 0, 0), "pivot": vec(0.5, 0, 0),
+                             "pos": vec(0, safe_area.BELOW_BANNER, 0), "size": vec(800, 44, 0)},
                             {"type": "Text", "text": "Level 3 - Rush hour downtown", "fontSize": 32}]),
         obj("SkipButton", id="skipL3", comps=[
             {"type": "UiRect", "anchor": vec(1, 1, 0), "pivot": vec(1, 1, 0), "pos": vec(-24, -12, 0), "size": vec(170, 46, 0)},
