@@ -38,6 +38,9 @@ constexpr float kSameWay = 0.5f;
 // Boxes this much farther apart than they reach are told apart without
 // their full test, which rounding alone could never make them fail.
 constexpr float kNoContact = 1e-3f;
+// What the distances a sweep is cut short by may be out by, rounding
+// coordinates of a kilometre or so: far more than they ever are.
+constexpr float kSweepRounding = 0.01f;
 }  // namespace
 
 void TrafficCar::enroll(Object& o, bool on) {
@@ -427,25 +430,29 @@ void TrafficCar::markBehind(const Footprint& wide, const Footprint& mine, Vec3 f
 }
 
 const TrafficCar::Obstacle* TrafficCar::hitAt(const Footprint& wide, Vec3 here, Vec3 facing, const Pose& pose,
-                                              const std::vector<Obstacle>& obstacles,
-                                              const std::vector<char>& behind) const {
+                                              const std::vector<Obstacle>& obstacles, const std::vector<char>& behind,
+                                              float* room) const {
   const Footprint f = wide.movedWith(here, facing, pose.at, pose.fwd);
   const float reach = wide.radius();
+  const float clear = reach + kNoContact;
+  float nearest = std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < obstacles.size(); ++i) {
     if (behind[i]) continue;
     const Obstacle& o = obstacles[i];
-    // Farther apart than both boxes reach: they cannot meet.
     const Vec3 d = o.box.centre - f.centre;
-    const float apart = reach + o.radius;
-    if (d.x * d.x + d.z * d.z > apart * apart) continue;
     // Its box lies within `reach` of its centre: clear of the obstacle's
     // rectangle by more than that (and a hair, for rounding), they do not meet.
     const float outAlong = std::max(0.0f, std::abs(dot(d, o.box.along)) - o.box.halfLength);
     const float outAside = std::max(0.0f, std::abs(dot(d, o.box.side())) - o.box.halfWidth);
-    const float clear = reach + kNoContact;
-    if (outAlong * outAlong + outAside * outAside > clear * clear) continue;
+    const float out2 = outAlong * outAlong + outAside * outAside;
+    if (room) nearest = std::min(nearest, out2);
+    // Farther apart than both boxes reach: they cannot meet.
+    const float apart = reach + o.radius;
+    if (d.x * d.x + d.z * d.z > apart * apart) continue;
+    if (out2 > clear * clear) continue;
     if (f.overlaps(o.box)) return &o;
   }
+  if (room) *room = std::sqrt(nearest) - clear;
   return nullptr;
 }
 
@@ -455,12 +462,20 @@ float TrafficCar::clearAhead(const Footprint& mine, Vec3 pos, Vec3 fwd, float ra
   const Footprint wide = widened(mine);
   const Vec3 here = flat(object().position());
   markBehind(wide, mine, fwd, 1, obstacles, behind);
+  // The poses still to come lie within the way left to look along of this
+  // one (each a sweep step on), give or take its collider's offset from its
+  // object swung round: once every obstacle is farther from this pose than
+  // that, none of them can be met and the rest of the sweep is not driven out.
+  const float swing = 2 * (mine.centre - here).length() + kSweepRounding;
   Sweep sweep(*this, pos, fwd);
   // Pose k stands k sweep steps on; it is clear up to the pose before the one that meets something.
   int k = 0;
   for (;;) {
-    if ((*hit = hitAt(wide, here, fwd, sweep.pose(), obstacles, behind))) return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
-    if (float(k + 1) * kSweepStep > range + 1e-4f || !sweep.advance()) return float(k) * kSweepStep;
+    float room = 0;
+    if ((*hit = hitAt(wide, here, fwd, sweep.pose(), obstacles, behind, &room))) return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
+    if (float(k + 1) * kSweepStep > range + 1e-4f) return float(k) * kSweepStep;
+    if (room > range + kSweepStep - float(k) * kSweepStep + swing) return range;
+    if (!sweep.advance()) return float(k) * kSweepStep;
     ++k;
   }
 }
@@ -474,7 +489,7 @@ float TrafficCar::clearBehind(const Footprint& mine, float range, const std::vec
   markBehind(wide, mine, fwd, -1, obstacles, behind);
   int k = 0;
   for (float s = 0; s <= range + 1e-4f; s += kSweepStep, ++k)
-    if ((*hit = hitAt(wide, here, fwd, {here - fwd * s, fwd}, obstacles, behind))) return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
+    if ((*hit = hitAt(wide, here, fwd, {here - fwd * s, fwd}, obstacles, behind, nullptr))) return k == 0 ? 0.0f : float(k - 1) * kSweepStep;
   return float(k - 1) * kSweepStep;
 }
 

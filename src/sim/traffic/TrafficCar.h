@@ -198,7 +198,8 @@ class TrafficCar : public Behaviour {
   // The movers' and walls' boxes within `reach` of it that share its height.
   void gather(const Footprint& mine, float reach, std::vector<Obstacle>& out) const;
   // How far it can drive on along its way, up to `range` metres, before its
-  // box meets an obstacle, and which (the distance it looked and null when none).
+  // box meets an obstacle, and which (null when none, and then a distance
+  // not to be read: the sweep may end as soon as nothing is left in reach).
   float clearAhead(const Footprint& mine, Vec3 pos, Vec3 fwd, float range, const std::vector<Obstacle>& obstacles,
                    const Obstacle** hit) const;
   // The same straight back from where it stands.
@@ -210,9 +211,11 @@ class TrafficCar : public Behaviour {
   Footprint widened(const Footprint& mine) const;
   void markBehind(const Footprint& wide, const Footprint& mine, Vec3 facing, int sense,
                   const std::vector<Obstacle>& obstacles, std::vector<char>& behind) const;
-  // The first obstacle (not marked behind) that its box meets at `pose`.
+  // The first obstacle (not marked behind) that its box meets at `pose`;
+  // meeting none, how much farther than its reach the nearest of them
+  // stands, in `room` when given.
   const Obstacle* hitAt(const Footprint& wide, Vec3 here, Vec3 facing, const Pose& pose,
-                        const std::vector<Obstacle>& obstacles, const std::vector<char>& behind) const;
+                        const std::vector<Obstacle>& obstacles, const std::vector<char>& behind, float* room) const;
   // Room behind it, straight back, up to `range` metres.
   float roomBehind(const Footprint& mine, float range) const;
   // What it waits for when `what` holds it up.
