@@ -20,7 +20,7 @@ constexpr bool kDeferredParse = false;
 
 // The reading and parsing, possibly on a worker thread; shared with it.
 struct AsyncSceneLoad::Reader {
-  std::future<std::shared_ptr<nlohmann::json>> json;
+  std::future<std::shared_ptr<const nlohmann::json>> json;
   std::string error;
   std::filesystem::path file;
 };

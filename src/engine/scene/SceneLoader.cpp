@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -341,7 +342,7 @@ void checkNeeds(Builder& b, const std::string& file, const LoadSettings& setting
 
 }  // namespace
 
-std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<const json> SceneLoader::read(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file.string() + ": cannot be read";
@@ -350,8 +351,23 @@ std::shared_ptr<json> SceneLoader::read(const std::filesystem::path& file, std::
   // Read whole, then parsed from memory: the parser reads a stream a
   // character at a time through it, which costs more than the parse.
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // A mode's levels are one scene, loaded again for every level played (a
+  // replay, the next level): the last file parsed is kept with the text it
+  // was parsed from, and what reads the same again is not parsed again. Only
+  // the one: a scene parsed is several times its file in memory.
+  static std::mutex lastMutex;
+  static std::string lastText;
+  static std::shared_ptr<const json> lastParsed;
+  {
+    std::lock_guard<std::mutex> lock(lastMutex);
+    if (lastParsed && text == lastText) return lastParsed;
+  }
   try {
-    return std::make_shared<json>(json::parse(text));
+    auto parsed = std::make_shared<const json>(json::parse(text));
+    std::lock_guard<std::mutex> lock(lastMutex);
+    lastText = std::move(text);
+    lastParsed = parsed;
+    return parsed;
   } catch (const std::exception& e) {
     // Bad syntax, and numbers that overflow even a double (1e400). What the
     // parser last read can be most of the file: a little of it says where.

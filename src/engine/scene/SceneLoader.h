@@ -56,7 +56,7 @@ class SceneLoader {
   static constexpr int kMaxTemplateDepth = 2 * kMaxChildDepth + 2 + kMaxValueDepth;
 
   // Reads and parses a file (may run on a worker thread).
-  static std::shared_ptr<nlohmann::json> read(const std::filesystem::path& file, std::string& error);
+  static std::shared_ptr<const nlohmann::json> read(const std::filesystem::path& file, std::string& error);
   // Builds the objects of a parsed scene, fills their fields and validates
   // them. Null with `error` set when the scene falls short.
   static std::shared_ptr<SceneData> build(const nlohmann::json& scene, const std::string& file,
