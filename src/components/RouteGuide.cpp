@@ -253,10 +253,14 @@ void RouteGuide::look() {
   reading_ = r;
 }
 
-Vec3 RouteGuide::mapPoint(Vec3 world) const {
-  float aspect = 1;  // the map's height over its width
+float RouteGuide::mapAspect() const {
+  float aspect = 1;
   if (engine::Object* m = map.get())
     if (auto* rect = m->get<engine::UiRect>(); rect && rect->size.x > 0) aspect = rect->size.y / rect->size.x;
+  return aspect;
+}
+
+Vec3 RouteGuide::mapPoint(Vec3 world, float aspect) const {
   Vec3 d = flat(world) - busAt_;
   Vec3 right{busHeading_.z, 0, -busHeading_.x};
   float metres = std::max(1.0f, mapMetres);
@@ -270,8 +274,10 @@ void RouteGuide::showMap() {
   auto& pts = minimap->line.items();
   pts.clear();
   const bool guiding = route_.get() && vehicle_.get();
+  // The map's shape, asked once for all the points of its line.
+  const float aspect = mapAspect();
   if (guiding)
-    for (Vec3 p : line_.ahead(along_)) pts.push_back(mapPoint(p));
+    for (Vec3 p : line_.ahead(along_)) pts.push_back(mapPoint(p, aspect));
   auto place = [&](int child, bool shown, Vec3 at) {
     engine::Object* marker = m->childOrNull(child);
     if (!marker) return;
@@ -279,7 +285,7 @@ void RouteGuide::showMap() {
     if (auto* rect = marker->get<engine::UiRect>(); rect && shown) rect->anchor = at;
   };
   place(kMapBus, guiding, {kMapBusX, kMapBusY, 0});
-  Vec3 target = reading_.target != Target::None ? mapPoint(reading_.targetAt) : Vec3{};
+  Vec3 target = reading_.target != Target::None ? mapPoint(reading_.targetAt, aspect) : Vec3{};
   // Beyond the edge: on the edge, in its direction from the bus.
   float dx = target.x - kMapBusX, dy = target.y - kMapBusY;
   float k = 1;

@@ -95,8 +95,11 @@ class RouteGuide : public engine::Behaviour {
   static std::string speedText(float kmh);
 
   // Where a world point shows on the map (0..1 of its rect, y down, not
-  // clipped) for the bus where it was at the last look.
-  engine::Vec3 mapPoint(engine::Vec3 world) const;
+  // clipped) for the bus where it was at the last look; `aspect`, the map's
+  // height over its width, when it is known already (mapAspect()).
+  engine::Vec3 mapPoint(engine::Vec3 world) const { return mapPoint(world, mapAspect()); }
+  engine::Vec3 mapPoint(engine::Vec3 world, float aspect) const;
+  float mapAspect() const;
 
   void start() override;
   void lateUpdate() override;

@@ -19,6 +19,24 @@ RouteLine::RouteLine(const std::vector<Vec3>& points) {
     points_.push_back(q);
     along_.push_back(total);
   }
+  // Each leg's heading, as the display asks for them many times a frame. A
+  // leg of no length (a point written twice) takes the heading of the next
+  // leg that has one, else of the last before it.
+  const size_t legs = points_.size() < 2 ? 0 : points_.size() - 1;
+  headings_.assign(legs, Vec3{});
+  for (size_t i = 0; i < legs; ++i) {
+    bool found = false;
+    for (size_t j = i; j + 1 < points_.size() && !found; ++j)
+      if (along_[j + 1] - along_[j] > 1e-4f) {
+        headings_[i] = (points_[j + 1] - points_[j]).normalized();
+        found = true;
+      }
+    for (size_t j = i; j-- > 0 && !found;)
+      if (along_[j + 1] - along_[j] > 1e-4f) {
+        headings_[i] = (points_[j + 1] - points_[j]).normalized();
+        found = true;
+      }
+  }
 }
 
 RouteLine::Foot RouteLine::project(Vec3 p) const {
@@ -67,14 +85,7 @@ Vec3 RouteLine::pointAt(float along) const {
 
 Vec3 RouteLine::directionAt(float along) const {
   if (points_.size() < 2) return {};
-  int i = legAt(std::clamp(along, 0.0f, length()));
-  // A leg of no length (a point written twice) takes the heading of the next
-  // leg that has one, else of the last before it.
-  for (size_t j = size_t(i); j + 1 < points_.size(); ++j)
-    if (along_[j + 1] - along_[j] > 1e-4f) return (points_[j + 1] - points_[j]).normalized();
-  for (size_t j = size_t(i); j-- > 0;)
-    if (along_[j + 1] - along_[j] > 1e-4f) return (points_[j + 1] - points_[j]).normalized();
-  return {};
+  return headings_[size_t(legAt(std::clamp(along, 0.0f, length())))];
 }
 
 std::vector<Vec3> RouteLine::ahead(float along) const {

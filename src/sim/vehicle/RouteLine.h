@@ -46,6 +46,7 @@ class RouteLine {
 
   std::vector<Vec3> points_;  // flat
   std::vector<float> along_;  // metres from the first point to each point
+  std::vector<Vec3> headings_;  // of each leg, as directionAt() gives it
 };
 
 }  // namespace engine

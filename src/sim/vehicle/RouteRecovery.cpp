@@ -31,8 +31,6 @@ constexpr int kRescanFrames = 60;
 // the route, the leg the bus came along, not the one that turns away.
 constexpr float kArriving = 0.01f;
 
-RouteLine lineOf(const RoutePath& r) { return RouteLine(r.points.items()); }
-
 // The heading of the leg that arrives `along` metres from the first.
 Vec3 headingInto(const RouteLine& l, float along) { return l.directionAt(std::max(0.0f, along - kArriving)); }
 
@@ -84,6 +82,14 @@ std::optional<float> freeSpot(const RouteLine& l, float from, float upTo, const 
   return std::nullopt;
 }
 }  // namespace
+
+const RouteLine& RouteRecovery::lineOf(const RoutePath& r) {
+  if (line_.empty() || r.points.items() != linePoints_) {
+    linePoints_ = r.points.items();
+    line_ = RouteLine(linePoints_);
+  }
+  return line_;
+}
 
 uint64_t RouteRecovery::total() { return g_total; }
 
@@ -205,7 +211,7 @@ void RouteRecovery::update() {
 // How far along its route the bus has got: where the level put it, then as
 // far as it drives along the route, on it and facing its way.
 void RouteRecovery::follow(VehicleController& v, RoutePath& r) {
-  const RouteLine line = lineOf(r);
+  const RouteLine& line = lineOf(r);
   const Object& bus = v.object();
   const Vec3 at = flat(bus.position());
   if (progressOn_.get() != &r || (at - lastAt_).length() > kPlaced) {
@@ -255,7 +261,7 @@ void RouteRecovery::move() {
   }
   VehicleController& v = *vehicle();
   RoutePath& r = *route();
-  const RouteLine line = lineOf(r);
+  const RouteLine& line = lineOf(r);
   Object& bus = v.object();
   // The nearest point of the route as far as the bus has got along it.
   follow(v, r);

@@ -34,6 +34,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
+#include "sim/vehicle/RouteLine.h"
 
 namespace engine {
 
@@ -113,6 +114,8 @@ class RouteRecovery : public Behaviour {
   VehicleController* vehicle();
   RoutePath* route();
   bool cutscenePlaying();
+  // The route's line, measured again only when its points are not those it was measured from.
+  const RouteLine& lineOf(const RoutePath& r);
   void follow(VehicleController& v, RoutePath& r);
   void watch(VehicleController& v, RoutePath& r, float dt);
   void begin();
@@ -134,6 +137,9 @@ class RouteRecovery : public Behaviour {
   Ref<RoutePath> progressOn_;
   float reached_ = 0;
   Vec3 lastAt_{};
+  // Asked for several times a frame, every frame.
+  std::vector<Vec3> linePoints_;
+  RouteLine line_;
 };
 
 }  // namespace engine
