@@ -14,7 +14,10 @@ using engine::Vec3;
 
 // Woken again elsewhere (a passenger group shown at the next stop), it
 // starts from where it stands, not from where it was last seen.
-void WalkCycle::onEnable() { placed_ = false; }
+void WalkCycle::onEnable() {
+  placed_ = false;
+  limbsSet_ = false;
+}
 
 void WalkCycle::update() {
   const float dt = engine::world().deltaTime();
@@ -29,6 +32,12 @@ void WalkCycle::update() {
   // Two steps to a whole swing: a leg is forward once a stride.
   phase_ = std::fmod(phase_ + pace * dt / std::max(0.01f, stride) * engine::kPi, 2 * engine::kPi);
   legAngle_ = swing * amount_ * std::sin(phase_);
+  // A person standing still keeps their limbs as they are: turning them to
+  // the same angles again every frame would only have every pose in the
+  // world worked out afresh.
+  if (limbsSet_ && legAngle_ == limbsAt_) return;
+  limbsAt_ = legAngle_;
+  limbsSet_ = true;
   const float arm = -legAngle_ * kArmShare;
   // Each limb against its pair, each arm against its own side's leg.
   engine::Object& o = object();

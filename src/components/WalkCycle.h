@@ -43,6 +43,9 @@ class WalkCycle : public engine::BehaviourOf<WalkCycle> {
   float phase_ = 0;
   float amount_ = 0;
   float legAngle_ = 0;
+  // The swing its limbs were last turned to: standing, it stays the same.
+  float limbsAt_ = 0;
+  bool limbsSet_ = false;
 };
 
 }  // namespace game
