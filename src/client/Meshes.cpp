@@ -4,14 +4,16 @@
 #include <cmath>
 #include <map>
 
+#include "client/VehicleModels.h"
 #include "engine/core/Math.h"
 
 namespace client::meshes {
 
 namespace {
 
+// A corner of a plain shape: all paint, white, so the instance's colour shows as it is.
 void push(std::vector<float>& v, engine::Vec3 p, engine::Vec3 n) {
-  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 1, 1, 1, static_cast<float>(Surface::Paint)});
 }
 
 std::vector<float> boxMesh() {
@@ -71,32 +73,38 @@ std::vector<float> planeMesh() {
   return v;
 }
 
-// Shares the corners that triangles have in common (same place, same
-// normal). Triangles with no area are left out, and every triangle is turned to wind
+}  // namespace
+
+// Shares the corners that triangles have in common (same place, normal and
+// colour). Triangles with no area are left out, and every triangle is turned to wind
 // counter-clockwise seen from outside (where its normals point), so that the
 // faces turned away from the camera can be skipped.
-void toIndexed(const std::vector<float>& flat, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
-  std::map<std::array<float, 6>, uint32_t> seen;
+MeshData indexed(const FlatMesh& flat) {
+  MeshData m;
+  std::map<std::array<float, kFlatFloats>, uint32_t> seen;
   auto corner = [&](size_t at) {
-    std::array<float, 6> key;
-    std::copy(flat.begin() + long(at), flat.begin() + long(at) + 6, key.begin());
-    auto [it, fresh] = seen.emplace(key, uint32_t(vertices.size() / 6));
-    if (fresh) vertices.insert(vertices.end(), key.begin(), key.end());
+    std::array<float, kFlatFloats> key;
+    std::copy(flat.begin() + long(at), flat.begin() + long(at) + kFlatFloats, key.begin());
+    auto [it, fresh] = seen.emplace(key, uint32_t(m.vertices.size() / 6));
+    if (fresh) {
+      m.vertices.insert(m.vertices.end(), key.begin(), key.begin() + 6);
+      m.colors.insert(m.colors.end(), key.begin() + 6, key.end());
+    }
     return it->second;
   };
   auto point = [&](size_t at) { return engine::Vec3{flat[at], flat[at + 1], flat[at + 2]}; };
   auto normal = [&](size_t at) { return engine::Vec3{flat[at + 3], flat[at + 4], flat[at + 5]}; };
-  for (size_t i = 0; i + 18 <= flat.size(); i += 18) {
-    engine::Vec3 face = engine::cross(point(i + 6) - point(i), point(i + 12) - point(i));
+  constexpr size_t kCorner = kFlatFloats, kTriangle = 3 * kFlatFloats;
+  for (size_t i = 0; i + kTriangle <= flat.size(); i += kTriangle) {
+    engine::Vec3 face = engine::cross(point(i + kCorner) - point(i), point(i + 2 * kCorner) - point(i));
     if (face.length() < 1e-7f) continue;
-    bool inward = engine::dot(face, normal(i) + normal(i + 6) + normal(i + 12)) < 0;
-    uint32_t a = corner(i), b = corner(i + 6), c = corner(i + 12);
+    bool inward = engine::dot(face, normal(i) + normal(i + kCorner) + normal(i + 2 * kCorner)) < 0;
+    uint32_t a = corner(i), b = corner(i + kCorner), c = corner(i + 2 * kCorner);
     if (inward) std::swap(b, c);
-    indices.insert(indices.end(), {a, b, c});
+    m.indices.insert(m.indices.end(), {a, b, c});
   }
+  return m;
 }
-
-}  // namespace
 
 MeshData build(Shape shape, bool coarse) {
   std::vector<float> flat;
@@ -107,10 +115,9 @@ MeshData build(Shape shape, bool coarse) {
     case Shape::Plane: flat = planeMesh(); break;
     case Shape::Wheel: flat = cylinderMesh(coarse ? 8 : 14, true); break;
     case Shape::Count: break;
+    default: return vehicles::build(shape, coarse);
   }
-  MeshData m;
-  toIndexed(flat, m.vertices, m.indices);
-  return m;
+  return indexed(flat);
 }
 
 }  // namespace client::meshes

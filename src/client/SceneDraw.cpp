@@ -4,14 +4,18 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/LedFont.h"
 #include "client/Lowercase.h"
+#include "client/VehicleModels.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/Daylight.h"
+#include "engine/render/LedSign.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiRect.h"
+#include "sim/vehicle/CarMover.h"
 #include "sim/vehicle/VehicleController.h"
 
 namespace client {
@@ -71,6 +75,12 @@ struct Lamp {
   bool lit;
 };
 
+// A box or a vehicle model: what a vehicle's body may be.
+bool boxLike(const engine::MeshRenderer& m) {
+  Shape s = shapeFrom(m.shape);
+  return s == Shape::Box || vehicles::layoutOf(s);
+}
+
 // The biggest box in a vehicle: its body.
 const engine::MeshRenderer* bodyOf(const Object& vehicle, const Object*& owner) {
   const engine::MeshRenderer* best = nullptr;
@@ -81,7 +91,7 @@ const engine::MeshRenderer* bodyOf(const Object& vehicle, const Object*& owner) 
     stack.pop_back();
     if (!o->activeInHierarchy()) continue;
     for (auto* m : o->getAll<engine::MeshRenderer>()) {
-      if (m->shape != "box") continue;
+      if (!boxLike(*m)) continue;
       Vec3 s = o->lossyScale();
       float v = std::fabs(m->size.x * s.x * m->size.y * s.y * m->size.z * s.z);
       if (v > bestVolume) {
@@ -152,6 +162,11 @@ Shape shapeFrom(const std::string& name) {
   if (name == "sphere") return Shape::Sphere;
   if (name == "plane") return Shape::Plane;
   if (name == "wheel") return Shape::Wheel;
+  static const std::unordered_map<std::string, Shape> models = {
+      {"city_bus", Shape::CityBus}, {"double_decker", Shape::DoubleDecker}, {"coach", Shape::Coach},
+      {"bus_door", Shape::BusDoor}, {"bus_wheel", Shape::BusWheel},     {"saloon", Shape::Saloon},
+      {"hatchback", Shape::Hatchback}, {"van", Shape::Van},            {"car_wheel", Shape::CarWheel}};
+  if (auto it = models.find(name); it != models.end()) return it->second;
   return Shape::Box;
 }
 
@@ -348,6 +363,43 @@ std::optional<Floor> slabOf(const MeshInstance& m) {
   return f;
 }
 
+// What a vehicle model shows of its driving: the lamps lit, how far its
+// wheels have rolled and how far the front ones are turned.
+struct Drive {
+  uint8_t lamps = 0;
+  float rolled = 0;
+  float steer = 0;  // degrees, positive right
+};
+
+// The vehicle a model belongs to: its object or the nearest one holding it.
+Drive driveOf(const Object& model) {
+  Drive d;
+  const Object* o = &model;
+  while (o->parent() && !o->get<engine::VehicleController>() && !o->get<engine::CarMover>()) o = o->parent();
+  if (const auto* vc = o->get<engine::VehicleController>()) {
+    const engine::VehicleLamps l = vc->lamps();
+    d.lamps = uint8_t((l.brake ? MeshInstance::kBrakeLit : 0) | (l.left ? MeshInstance::kLeftLit : 0) |
+                      (l.right ? MeshInstance::kRightLit : 0));
+    d.rolled = vc->rolled();
+    d.steer = vc->wheelAngle();
+  } else if (const auto* car = o->get<engine::CarMover>()) {
+    d.lamps = car->brakesOn() ? MeshInstance::kBrakeLit : 0;
+    d.rolled = car->rolled();
+    d.steer = car->wheelAngle();
+  }
+  return d;
+}
+
+// The wheels under a vehicle model drawn at `at` (its mesh box's middle)
+// in `size`: each at its layout's spot, rolled by the distance driven, the
+// front ones steered; the left ones mirrored so that their rims face out.
+void addWheels(const vehicles::Layout& l, const Mat4& at, Vec3 size, const Drive& d, const ViewCull& cull,
+               SceneView& v);
+
+// A dot-matrix sign's lit dots on the front face of its mesh box, while
+// the camera is near enough to read them (farther, the box alone).
+void addSignDots(const engine::LedSign& sign, const Mat4& at, Vec3 size, const ViewCull& cull, SceneView& v);
+
 // Every active mesh of the scene, indicator lamps lit or dimmed, and the
 // light of the first active Daylight. The
 // lowest point the meshes reach, or nothing when there is no mesh.
@@ -392,6 +444,12 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
       MeshInstance inst = instance(shapeFrom(m->shape), at, m->size, c, emissive);
       if (m->shape == kFacadeShape) inst.facade = std::clamp(m->pattern, 0, kFacadePatterns - 1);
       inst.crossing = m->shape == kCrossingShape;
+      if (const vehicles::Layout* layout = vehicles::layoutOf(inst.shape)) {
+        const Drive d = driveOf(o);
+        inst.lamps = d.lamps;
+        addWheels(*layout, at, m->size, d, cull, v);
+      }
+      if (const auto* sign = o.get<engine::LedSign>(); sign && !sign->text.empty()) addSignDots(*sign, at, m->size, cull, v);
       Vec3 bottom = inst.model.point({0, inst.shape == Shape::Plane ? 0.0f : -0.5f, 0});
       lowest = std::min(lowest.value_or(1e9f), bottom.y);
       if (addIfSeen(v, cull, inst))
@@ -399,6 +457,41 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
     }
   });
   return lowest;
+}
+
+void addWheels(const vehicles::Layout& l, const Mat4& at, Vec3 size, const Drive& d, const ViewCull& cull,
+               SceneView& v) {
+  const Vec3 ratio{size.x / l.size.x, size.y / l.size.y, size.z / l.size.z};
+  const float middle = l.bottom + l.size.y * 0.5f;
+  const float spin = d.rolled / std::max(l.wheelRadius, 0.01f) * engine::kRadToDeg;
+  const Quat turn = Quat::angleAxis(spin, {1, 0, 0});
+  for (const vehicles::WheelSpot& w : l.wheels) {
+    Vec3 local{w.at.x * ratio.x, (w.at.y - middle) * ratio.y, w.at.z * ratio.z};
+    Quat q = w.steers ? Quat::angleAxis(d.steer, {0, 1, 0}) * turn : turn;
+    Mat4 pose = at * Mat4::translate(local) * Mat4::rotate(q);
+    const float outward = w.at.x < 0 ? -1.0f : 1.0f;
+    Vec3 scale{outward * l.wheelWidth * ratio.x, 2 * l.wheelRadius * ratio.y, 2 * l.wheelRadius * ratio.z};
+    addIfSeen(v, cull, instance(l.wheel, pose, scale, {1, 1, 1, 1}, false));
+  }
+}
+
+void addSignDots(const engine::LedSign& sign, const Mat4& at, Vec3 size, const ViewCull& cull, SceneView& v) {
+  // Dots are a few pixels across from farther than this: the lit box reads as well.
+  constexpr float kReadable = 45.0f;
+  const Vec3 middle = at.point({0, 0, 0});
+  if ((middle - v.cameraPosition).length() > kReadable) return;
+  const ledfont::Layout text = ledfont::layout(sign.text);
+  if (text.columns == 0) return;
+  // The dots' pitch: the text as large as the face allows, a dot's margin all round.
+  const float pitch = std::min(size.x / float(text.columns + 2), size.y / float(ledfont::kRows + 2));
+  const float dot = pitch * 0.72f;
+  // Read from in front, the text runs from the sign's +x (its object's right) to its -x.
+  const float first = pitch * float(text.columns - 1) * 0.5f, top = pitch * float(ledfont::kRows - 1) * 0.5f;
+  const float face = size.z * 0.5f + 0.004f;
+  for (const auto& [column, row] : text.dots) {
+    Vec3 p{first - pitch * float(column), top - pitch * float(row), face};
+    addIfSeen(v, cull, instance(Shape::Box, at * Mat4::translate(p), {dot, dot, 0.008f}, sign.color, true));
+  }
 }
 
 // The land out to the horizon, just under the lowest thing in the scene.

@@ -21,6 +21,7 @@
 // them in one list for one draw. A camera that shakes (CameraShake on its
 // object) is moved by its shake here, last of all: its object stays where
 // the game put it.
+#include <cstdint>
 #include <vector>
 
 #include "client/Mat4.h"
@@ -34,7 +35,26 @@ class VehicleController;
 
 namespace client {
 
-enum class Shape { Box, Cylinder, Sphere, Plane, Wheel, Count };
+// The plain shapes, then the vehicle models built at start (VehicleModels.h):
+// the garage's three buses, a bus door leaf, the traffic's three cars and
+// the wheels they roll on.
+enum class Shape {
+  Box,
+  Cylinder,
+  Sphere,
+  Plane,
+  Wheel,
+  CityBus,
+  DoubleDecker,
+  Coach,
+  BusDoor,
+  BusWheel,
+  Saloon,
+  Hatchback,
+  Van,
+  CarWheel,
+  Count
+};
 Shape shapeFrom(const std::string& name);
 // The shape name of a box drawn as a building's front.
 inline constexpr const char* kFacadeShape = "facade";
@@ -63,6 +83,10 @@ struct MeshInstance {
   int facade = -1;        // a building's front of this FacadePattern, or -1
   bool soft = false;      // a shadow: darkest under the middle, fading out to its edge
   bool crossing = false;  // a pedestrian crossing: bars across its width, the road between them
+  // A vehicle model's lamps lit now (VehicleLamps): the shader lights the
+  // corners of those lamps.
+  uint8_t lamps = 0;
+  static constexpr uint8_t kBrakeLit = 1, kLeftLit = 2, kRightLit = 4;
 };
 
 struct ParticleInstance {

@@ -33,6 +33,8 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aFinish;
+layout(location = 11) in vec4 aSurface;  // the corner's colour and kind (meshes::Surface)
+layout(location = 12) in float aLamps;   // the instance's lamps lit (MeshInstance::lamps)
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
@@ -41,11 +43,26 @@ uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 out vec3 vToEye;
 out vec4 vColor;
+// A corner's kind (meshes::Surface) and the instance's lamps lit
+// (MeshInstance::lamps), by the same numbers.
+const int kPaint = 0, kLamp = 2, kBrakeLamp = 3, kLeftLamp = 4, kRightLamp = 5;
+const int kBrakeLit = 1, kLeftLit = 2, kRightLit = 4;
+const vec3 kHeadlampGlow = vec3(1.0, 0.97, 0.86);
+const vec3 kBrakeGlow = vec3(1.0, 0.13, 0.08);
+const vec3 kIndicatorGlow = vec3(1.0, 0.62, 0.08);
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vec3 c = aColor.rgb;
-  if (aFinish < 0.5) {
+  int kind = int(aSurface.a + 0.5);
+  int lamps = int(aLamps + 0.5);
+  // Paint takes the instance's colour; the rest keep their own.
+  vec3 c = kind == kPaint ? aColor.rgb * aSurface.rgb : aSurface.rgb;
+  bool glows = aFinish > 0.5 || kind == kLamp;
+  if (kind == kLamp) c = kHeadlampGlow;
+  if (kind == kBrakeLamp && (lamps & kBrakeLit) != 0) { c = kBrakeGlow; glows = true; }
+  if (kind == kLeftLamp && (lamps & kLeftLit) != 0) { c = kIndicatorGlow; glows = true; }
+  if (kind == kRightLamp && (lamps & kRightLit) != 0) { c = kIndicatorGlow; glows = true; }
+  if (!glows) {
     // Flat shapes: light per corner (both faces of thin things are lit alike).
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     float sun = abs(dot(n, uSunDir)) * (dot(n, uSunDir) > 0.0 ? 1.0 : 0.25);
@@ -326,7 +343,7 @@ float finishOf(const MeshInstance& m) {
   return kFinishLit;
 }
 
-constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
+constexpr int kInstanceFloats = 16 + 9 + 4 + 1 + 1;
 constexpr int kParticleFloats = 4 + 4;  // centre and size, colour
 
 // One shape's corners in a buffer, with room for per-instance attributes.
@@ -347,6 +364,11 @@ void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glGenBuffers(1, &m.colors);
+  glBindBuffer(GL_ARRAY_BUFFER, m.colors);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.colors.size() * sizeof(float)), data.colors.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(11);
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glGenBuffers(1, &m.instances);
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
   const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -359,6 +381,7 @@ void upload(SceneRenderer::Mesh& m, const meshes::MeshData& data) {
   for (int c = 0; c < 3; ++c) attr(GLuint(6 + c), 3, 16 + c * 3);
   attr(9, 4, 25);
   attr(10, 1, 29);
+  attr(12, 1, 30);
 }
 
 }  // namespace
@@ -483,7 +506,7 @@ void SceneRenderer::drawInstances(const std::vector<MeshInstance>& list, bool tr
       std::vector<float>& b = batches_[size_t(batchOf(m))];
       b.insert(b.end(), m.model.m, m.model.m + 16);
       b.insert(b.end(), m.normal, m.normal + 9);
-      b.insert(b.end(), {m.color.r, m.color.g, m.color.b, m.color.a, finishOf(m)});
+      b.insert(b.end(), {m.color.r, m.color.g, m.color.b, m.color.a, finishOf(m), float(m.lamps)});
     }
     for (int batch = 0; batch < kBatches; ++batch)
       if (!batches_[size_t(batch)].empty()) drawBatch(batch);

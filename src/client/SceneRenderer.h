@@ -29,7 +29,7 @@ class SceneRenderer {
   static constexpr float kBackdrop[3] = {0.1f, 0.13f, 0.18f};
 
   struct Mesh {
-    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, colors = 0, instances = 0;
     GLsizei count = 0;
   };
 

@@ -10,6 +10,7 @@ backdrops use metres with Y up.
 import json
 import os
 
+from kit import buses as fleet
 from kit import objects, output, safe_area, stars, switches
 from kit.objects import obj
 from kit.palette import BAR, BLUE, CARD, COVER, CYAN, DIM, GREEN, GREY, NAVY, PURPLE, RED, WHITE, YELLOW
@@ -31,25 +32,11 @@ def camera(id, eye, target, priority=10):
     return obj(id, comps=[{"type": "Camera", "priority": priority}], pos=list(eye), rot=look_at(eye, target))
 
 
-def bus(id, body, stripe, length=11.0, height=3.0, active=True, pos=(0, 0, 0), rot=None, double=False):
-    """A bus about 2.5 m wide: body, window band, windscreen, lights, wheels."""
-    w = 2.5
-    half = length / 2
-    kids = [
-        part(id + "_windows", "box", [w + 0.04, 0.9, length - 1.6], "#1d2b3a", (0, height - 0.85, -0.3)),
-        part(id + "_windscreen", "box", [w - 0.3, 1.2, 0.06], "#2a3d52", (0, height - 1.0, half + 0.01)),
-        part(id + "_stripe", "box", [w + 0.05, 0.25, length - 0.2], stripe, (0, 1.05, 0)),
-        part(id + "_door", "box", [0.06, 2.0, 1.1], "#27384a", (w / 2 + 0.02, 1.35, half - 1.6)),
-        part(id + "_lightL", "box", [0.4, 0.2, 0.05], "#fff6c8", (-0.85, 0.75, half + 0.03), emissive=True),
-        part(id + "_lightR", "box", [0.4, 0.2, 0.05], "#fff6c8", (0.85, 0.75, half + 0.03), emissive=True),
-        part(id + "_roof", "box", [w - 0.4, 0.2, length * 0.5], "#d8dde3", (0, height + 0.1, 0)),
-    ]
-    if double:
-        kids.append(part(id + "_upper", "box", [w + 0.04, 0.8, length - 1.0], "#1d2b3a", (0, height - 2.0, 0)))
-    for i, (x, z) in enumerate([(-1.15, half - 2.0), (1.15, half - 2.0), (-1.15, -half + 2.2), (1.15, -half + 2.2)]):
-        kids.append(part(f"{id}_wheel{i}", "cylinder", [1.0, 0.35, 1.0], "#15181c", (x, 0.5, z), rot=(0, 0, 90)))
-    return obj(id, pos, rot, comps=[mesh("box", [w, height - 0.5, length], body, offset=(0, 0.25 + (height - 0.5) / 2, 0))],
-               children=kids, active=active)
+def bus(id, v, active=True, pos=(0, 0, 0), rot=None):
+    """Garage bus v as the levels drive it (the window builds its model),
+    its door shut and its destination display lit."""
+    return obj(id, pos, rot, comps=[fleet.body(v)],
+               children=[fleet.closed_door(id + "_door"), fleet.sign(id + "_sign", v, fleet.NO_LEVEL)], active=active)
 
 
 def chip(id, label_id, icon_color, icon, x, y, value="0"):
@@ -152,7 +139,7 @@ def consent():
         camera("consentCamera", (-7, 3, -9), (0, 1.6, 0)),
         part("consentGround", "plane", [60, 1, 60], "#3c4a3c", ORIGIN),
         part("consentRoad", "box", [8, 0.05, 60], "#2b2d30", (0, 0.02, 0)),
-        bus("consentBus", "#ffc21a", "#1e88e5", rot=(0, 20, 0)),
+        bus("consentBus", 0, rot=(0, 20, 0)),
         obj("SoundManager", comps=[{"type": "SoundManager"}, {"type": "AudioSource", "clip": "menuSound", "loop": True}],
             children=[obj("SoundEffects", comps=[{"type": "AudioSource"}])]),
         obj("consentController", comps=[{"type": "PP", "PP_Panel": "policyPanel"}], name="Consent"),
@@ -183,7 +170,7 @@ def splash():
         part("splashKerbL", "box", [0.4, 0.2, 120], "#c9c9c9", (-5.2, 0.1, 20)),
         part("splashKerbR", "box", [0.4, 0.2, 120], "#c9c9c9", (5.2, 0.1, 20)),
         *marks, *buildings,
-        bus("splashBus", "#ffc21a", "#d63939", pos=(1.8, 0, 4), rot=(0, 165, 0)),
+        bus("splashBus", 0, pos=(1.8, 0, 4), rot=(0, 165, 0)),
         obj("splashController", comps=[{"type": "Slpashbus"}], name="Splash"),
         obj("splashCanvas", comps=[stretch()], children=[
             text("splashTitle", "BUS DRIVER", 0, 60, 1280, 110, size=96, color=YELLOW),
@@ -248,12 +235,9 @@ def level_button_places(count):
     return places
 
 
-VEHICLES = [
-    # id, body, stripe, length, height, price, double deck
-    ("bus0", "#ffc21a", "#1e88e5", 11.0, 3.0, 0, False),
-    ("bus1", "#d63939", "#ffffff", 11.5, 4.2, 2000, True),
-    ("bus2", "#1565c0", "#ffc21a", 12.5, 3.4, 5000, False),
-]
+# The garage's buses (kit/buses.py has their models): id and price in coins.
+VEHICLES = [("bus0", 0), ("bus1", 2000), ("bus2", 5000)]
+assert len(VEHICLES) == len(fleet.MODELS)
 
 TIPS = ["Tip: stop fully at the bus stop so everyone can board.",
         "Tip: checkpoints keep your route on track.",
@@ -405,7 +389,7 @@ def main_menu():
               color=DIM, blocking=True, active=False),
     ]
     p3 = panel(G, garage_kids, active=False, comps=[{
-        "type": "Garage", "Vehicle": [v[0] for v in VEHICLES], "VehiclePrice": [v[5] for v in VEHICLES],
+        "type": "Garage", "Vehicle": [v[0] for v in VEHICLES], "VehiclePrice": [v[1] for v in VEHICLES],
         "Panel": ["noCoins", "purchased"], "buyButton": "buyButton", "selectButton": "selectButton",
         "totalCoins": "coinsGarage", "price": "garagePrice", "SoundClip": "garageSound"}])
 
@@ -511,16 +495,20 @@ def main_menu():
     # --- the showroom and the garage's buses
     showroom = obj("showroom", comps=[], children=[
         part("showroomFloor", "plane", [60, 1, 60], "#37474f", ORIGIN),
-        part("showroomTurntable", "cylinder", [15, 0.2, 15], "#546e7a", (0, 0.1, 0)),
         part("showroomRing", "cylinder", [15.6, 0.12, 15.6], YELLOW, (0, 0.05, 0), emissive=True),
         part("showroomWall", "box", [60, 14, 0.5], "#263238", (0, 7, 14)),
         part("showroomWallL", "box", [0.5, 14, 60], "#2e3c43", (14, 7, 0)),
         *[part(f"showroomLamp{i}", "box", [6, 0.2, 0.6], "#fffde7", (-12 + i * 8, 12, 6), emissive=True)
           for i in range(4)],
     ])
-    buses = obj("Buses", comps=[], children=[bus(v[0], v[1], v[2], length=v[3], height=v[4], double=v[6], active=(i == 0),
-                                  pos=(0, 0.2, 0), rot=(0, 200, 0)) for i, v in enumerate(VEHICLES)],
-                active=False)
+    # The turntable turns the shown bus slowly, and round as the player drags
+    # across the screen (TouchCameraRotation); its spokes show it turning.
+    turntable = [part("showroomTurntable", "cylinder", [15, 0.2, 15], "#546e7a", (0, 0.1, 0))] + [
+        part(f"showroomSpoke{k}", "box", [0.25, 0.02, 14.6], "#607d8b", (0, 0.205, 0), rot=(0, k * 30, 0))
+        for k in range(6)]
+    buses = obj("Buses", comps=[{"type": "TouchCameraRotation"}], children=turntable + [
+        bus(vid, v, active=(v == 0), pos=(0, 0.2, 0), rot=(0, 200, 0)) for v, (vid, _price) in enumerate(VEHICLES)],
+        active=False)
 
     menu = {"type": "MianBus",
             "Panels": [p["id"] for p in panels],

@@ -16,6 +16,7 @@ import math
 import random
 from functools import partial
 
+from kit import buses as fleet
 from kit import city, guidance, hud, objects, output, panels, people, stars, streets, switches, traffic, ui, volumes
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh
@@ -677,21 +678,14 @@ def xyz(p, y=0.0):
     return (round(p[0], 2), y, round(p[1], 2))
 
 
-def traffic_car(cid, col, lane_id, points, along):
-    """A traffic car `along` metres round its loop; its lights, cabin and
-    wheels are meshes of its own object."""
+def traffic_car(cid, k, col, lane_id, points, along):
+    """Traffic car k (its shape) `along` metres round its loop; the window
+    draws its model, wheels and lights."""
     pos, yaw, nxt = traffic.pose_along(points, along)
-    c = traffic.car(cid, (round(pos[0], 2), 0, round(pos[2], 2)), round(yaw, 2),
-                    mesh("box", (1.8, 0.8, 4.2), col, offset=(0, 0.65, 0)), (1.8, 1.5, 4.2), lane_id, nxt,
-                    collider_size_first=True,
-                    note="traffic car: drives its lane (TrafficCar, CarMover); held kinematic while it touches the bus")
-    c["components"] += [
-        mesh("box", (1.6, 0.6, 2.2), "#263238", offset=(0, 1.35, -0.2)),
-        mesh("box", (1.5, 0.15, 0.04), "#fff6c8", offset=(0, 0.7, 2.11), emissive=True),
-        mesh("box", (1.5, 0.15, 0.04), "#d32f2f", offset=(0, 0.75, -2.11), emissive=True),
-        *[mesh("wheel", (0.25, 0.66, 0.66), "#15181c", offset=(wx, 0.33, wz))
-          for wx, wz in [(-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3)]]]
-    return c
+    return traffic.car(cid, (round(pos[0], 2), 0, round(pos[2], 2)), round(yaw, 2),
+                       fleet.car_body(k, col), (1.8, 1.5, 4.2), lane_id, nxt,
+                       collider_size_first=True,
+                       note="traffic car: drives its lane (TrafficCar, CarMover); held kinematic while it touches the bus")
 
 
 # How close the traffic's loop may come to the bus's way other than side by side.
@@ -854,7 +848,8 @@ for n, L in enumerate(LEVELS):
     lane_id = f"L{n}_trafficLoop"
     lanes.append(traffic.lane(lane_id, [[x, 0.0, z] for x, z in loop], T["speed"], points_first=True))
     spacing = traffic.loop_length(loop) / T["cars"]
-    cars = [traffic_car(f"L{n}_car{k}", CAR_COLORS[(n * 3 + k) % len(CAR_COLORS)], lane_id, loop, spacing * (k + 0.5))
+    cars = [traffic_car(f"L{n}_car{k}", n + k, CAR_COLORS[(n * 3 + k) % len(CAR_COLORS)], lane_id, loop,
+                        spacing * (k + 0.5))
             for k in range(T["cars"])]
     traffic_groups.append(obj(f"traffic{n + 1}", active=False, children=cars,
                               note="traffic[%d]: shown at the end of the intro when \"Traffic_OK\" is 6" % n))
@@ -886,26 +881,10 @@ stop = obj("busStop", pos=(STOP_X, 0.15, 0), children=[
 
 # ------------------------------------------------------------------ buses
 
-BUS_COLORS = [("#ffc21a", "#1e88e5"), ("#e53935", "#fafafa"), ("#1e88e5", "#ffc21a")]
-BUS_IDS = [f"bus{v}" for v in range(len(BUS_COLORS))]
+BUS_IDS = [f"bus{v}" for v in range(len(fleet.MODELS))]
 buses = []
-for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
+for v in range(len(fleet.MODELS)):
     b = f"bus{v}"
-    detail = [
-        obj(f"{b}_windowsL", pos=(-1.26, 2.35, -0.6), comps=[mesh("box", (0.04, 0.95, 8.8), "#1d2b3acc")]),
-        obj(f"{b}_windowsR", pos=(1.26, 2.35, -1.1), comps=[mesh("box", (0.04, 0.95, 7.4), "#1d2b3acc")]),
-        obj(f"{b}_windscreen", pos=(0, 2.1, 5.51), comps=[mesh("box", (2.2, 1.3, 0.05), "#2a3d52cc")]),
-        obj(f"{b}_rearWindow", pos=(0, 2.35, -5.51), comps=[mesh("box", (2.0, 0.8, 0.05), "#2a3d52")]),
-        obj(f"{b}_stripe", pos=(0, 1.2, 0), comps=[mesh("box", (2.54, 0.25, 10.9), stripe_col)]),
-        obj(f"{b}_roof", pos=(0, 3.12, -0.5), comps=[mesh("box", (2.1, 0.2, 6), "#d8dde3")]),
-        obj(f"{b}_headlightL", pos=(-0.85, 0.85, 5.52), comps=[mesh("box", (0.4, 0.22, 0.05), "#fff6c8", emissive=True)]),
-        obj(f"{b}_headlightR", pos=(0.85, 0.85, 5.52), comps=[mesh("box", (0.4, 0.22, 0.05), "#fff6c8", emissive=True)]),
-        obj(f"{b}_tailL", pos=(-0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.05), "#c62828", emissive=True)]),
-        obj(f"{b}_tailR", pos=(0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.05), "#c62828", emissive=True)]),
-        obj(f"{b}_bumper", pos=(0, 0.5, 5.55), comps=[mesh("box", (2.5, 0.25, 0.12), "#424242")]),
-        exhaust(f"{b}_exhaust"),
-    ] + [obj(f"{b}_wheel{w}", pos=(wx, 0.5, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#15181c")])
-         for w, (wx, wz) in enumerate([(-1.12, 3.6), (1.12, 3.6), (-1.12, -3.4), (1.12, -3.4)])]
     intro_cam_pos = (-7.0, 3.5, 12.0)
     children = [
         # 0: the arrival camera, on from the finish.
@@ -918,16 +897,17 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
         # 2: the intro camera of the opening.
         obj(f"{b}_introCam", active=False, pos=intro_cam_pos, rot=look_at(intro_cam_pos, (0, 1.5, 0)),
             comps=[camera(5)]),
-        # 3: the lit destination sign, switched off at the finish.
-        obj(f"{b}_destinationSign", pos=(0, 2.95, 5.53), comps=[mesh("box", (1.8, 0.3, 0.04), "#ff9800", emissive=True)]),
+        # 3: the destination display with the level's route, switched off at the finish.
+        fleet.sign(f"{b}_destinationSign", v, fleet.MODE1),
         # 4: hazard lamps, lit once the passengers are off.
         obj(f"{b}_hazards", active=False, children=[
             obj(f"{b}_hazard{k}", pos=(hx, 0.9, hz), comps=[mesh("box", (0.25, 0.2, 0.08), "#ffab00", emissive=True)])
             for k, (hx, hz) in enumerate([(-1.2, 5.5), (1.2, 5.5), (-1.2, -5.5), (1.2, -5.5)])]),
-        obj(f"{b}_detail", children=detail),
+        # 5: what the body's model does not draw: the exhaust's smoke.
+        obj(f"{b}_detail", children=[exhaust(f"{b}_exhaust")]),
         # 6: the door (Door_Bus), hinged at its front edge; child 0 its closing lamp.
         obj(f"{b}_door", pos=(1.28, 0.3, 4.5), comps=[
-            mesh("box", (0.06, 2.2, 1.1), "#27384a", offset=(0, 1.1, -0.55)),
+            fleet.door_mesh((0.06, 2.2, 1.1), offset=(0, 1.1, -0.55)),
             {"type": "Animator", "parameters": ["open", "doorclose"], "param": "open", "onRotation": [0, -75, 0], "speed": 2.5}],
             children=[obj(f"{b}_doorLamp", active=False, pos=(0.05, 2.35, -0.55),
                           comps=[mesh("box", (0.06, 0.12, 0.6), "#76ff03", emissive=True)])]),
@@ -944,7 +924,7 @@ for v, (body_col, stripe_col) in enumerate(BUS_COLORS):
     run, bump = stars.bus_run(b, "gameplayCamera")
     children.append(bump)
     buses.append(obj(b, tag=TAG_PLAYER, active=False, pos=pos_start[0]["pos"], comps=[
-        mesh("box", (2.5, 2.6, 11), body_col, offset=(0, 1.75, 0)),
+        fleet.body(v),
         body(12000, 0.01),
         box_collider((2.5, 3.0, 11), size_first=True),
         box_collider((2.7, 3.2, 11.4), trigger=True, size_first=True),

@@ -5,6 +5,7 @@ the panels of the Mode 2 level controller."""
 import math
 import random
 
+from kit import buses as fleet
 from kit import blocks, guidance, hud, objects, output, panels, people, safe_area, stars, streets, switches, traffic
 from kit.objects import audio, body, box_collider, camera, camera_blocker, obj
 from kit.parts import FACADE_HOUSES, FACADE_OFFICES, FACADE_SHOPS, FACADE_WAREHOUSES, exhaust, look_at, mesh, vec
@@ -120,7 +121,6 @@ GRASS = "#5f9a4a"
 BUILD_COLS = ["#c9b89a", "#a9b8c6", "#d8d2c4", "#b58a6e", "#8fa3ad", "#cfc08f", "#a8927d", "#e0ddd5", "#9aa88f"]
 CLOTHES = ["#d9534f", "#5b8dd9", "#f0ad4e", "#5cb85c", "#9b59b6", "#34495e", "#e67e22", "#1abc9c"]
 SKIN = ["#f1c27d", "#c68642", "#8d5524", "#e0ac69", "#ffdbac"]
-BUS_COLS = ["#f2c230", "#d6453d", "#2f7fd1"]
 CAR_COLS = ["#c0392b", "#2980b9", "#ecf0f1", "#2c3e50", "#27ae60", "#8e44ad", "#7f8c8d", "#f39c12"]
 
 
@@ -364,26 +364,8 @@ def city(route, lvl, keepout, streets=()):
 # ---------------------------------------------------------------- vehicles
 
 def bus(v, levels, stop_poses, finish_poses):
-    col = BUS_COLS[v]
-    glass = "#26374a"
-    model = [
-        obj("Roof", pos=(0, 3.0, 0), comps=[mesh("box", (2.4, 0.12, 10.6), "#e8e8e8")]),
-        obj("Skirt", pos=(0, 0.55, 0), comps=[mesh("box", (2.56, 0.5, 11.04), "#2b2b2b")]),
-        obj("Stripe", pos=(0, 1.35, 0), comps=[mesh("box", (2.54, 0.18, 11.0), "#ffffff")]),
-        obj("WindowsRight", pos=(1.27, 2.15, -1.0), comps=[mesh("box", (0.04, 1.05, 7.8), glass)]),
-        obj("WindowsLeft", pos=(-1.27, 2.15, 0.0), comps=[mesh("box", (0.04, 1.05, 9.6), glass)]),
-        obj("Windscreen", pos=(0, 2.0, 5.51), comps=[mesh("box", (2.3, 1.5, 0.04), glass)]),
-        obj("RearWindow", pos=(0, 2.3, -5.51), comps=[mesh("box", (2.0, 0.8, 0.04), glass)]),
-        obj("Sign", pos=(0, 2.85, 5.52), comps=[mesh("box", (1.8, 0.28, 0.03), "#ff9a1f", emissive=True)]),
-        obj("HeadlightL", pos=(-0.9, 0.8, 5.52), comps=[mesh("box", (0.4, 0.2, 0.03), "#fffbe0", emissive=True)]),
-        obj("HeadlightR", pos=(0.9, 0.8, 5.52), comps=[mesh("box", (0.4, 0.2, 0.03), "#fffbe0", emissive=True)]),
-        obj("TailL", pos=(-0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.03), "#d01010", emissive=True)]),
-        obj("TailR", pos=(0.95, 0.9, -5.52), comps=[mesh("box", (0.3, 0.3, 0.03), "#d01010", emissive=True)]),
-        exhaust("Exhaust"),
-    ]
-    for k, (x, z) in enumerate([(-1.15, 3.6), (1.15, 3.6), (-1.15, -3.4), (1.15, -3.4)]):
-        model.append(obj(f"Wheel{k}", pos=(x, 0.5, z), rot=(0, 0, 90),
-                         comps=[mesh("cylinder", (1.0, 0.35, 1.0), "#1c1c1c")]))
+    # The model is the whole bus; its destination display shows the level's route.
+    model = [fleet.sign("Sign", v, fleet.MODE2), exhaust("Exhaust")]
     door_local = (1.27, 1.45, 3.9)
     # 0: finish view
     finish_view = obj("FinishView", active=False, children=[
@@ -415,7 +397,7 @@ def bus(v, levels, stop_poses, finish_poses):
                   comps=[camera(3, 55)])
         board.append(obj(f"BoardingL{lv}", active=False, children=[cam] + on))
     door = obj("Door", pos=door_local,
-               comps=[mesh("box", (0.06, 2.3, 1.2), "#36475a"),
+               comps=[fleet.door_mesh((0.06, 2.3, 1.2)),
                       {"type": "Animator", "parameters": ["open", "doorclose"], "param": "open",
                        "movePosition": True, "onPosition": vec(1.40, 1.45, 2.7), "speed": 2.0}])
     children = [
@@ -429,7 +411,7 @@ def bus(v, levels, stop_poses, finish_poses):
     run, bump = stars.bus_run(f"bus{v}", "levelCamera")
     children.append(bump)                                  # 6
     return obj(f"Bus{v}", id=f"bus{v}", tag="Player", active=False, pos=(0, 0, -400 - 20 * v),
-               comps=[mesh("box", (2.5, 2.6, 11.0), col, offset=(0, 1.75, 0)),
+               comps=[fleet.body(v),
                       body(12000, 0.01),
                       box_collider((2.5, 3.0, 11.0)),
                       box_collider((2.7, 3.2, 11.3), center=(0, 1.5, 0), trigger=True),
@@ -446,13 +428,8 @@ def car(name, pose, k, lane=None, start_point=-1):
     while they touch."""
     (x, _, z), yaw = pose
     col = CAR_COLS[k % len(CAR_COLS)]
-    wheels = [obj(f"Wheel{j}", pos=(wx, 0.35, wz), rot=(0, 0, 90), comps=[mesh("cylinder", (0.7, 0.25, 0.7), "#1c1c1c")])
-              for j, (wx, wz) in enumerate([(-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35), (0.85, -1.35)])]
-    lights = [obj("Headlights", pos=(0, 0.72, 2.21), comps=[mesh("box", (1.5, 0.15, 0.04), "#fff6c8", emissive=True)]),
-              obj("Taillights", pos=(0, 0.78, -2.21), comps=[mesh("box", (1.5, 0.15, 0.04), "#d32f2f", emissive=True)])]
-    cabin = obj("Cabin", pos=(0, 1.35, -0.3), comps=[mesh("box", (1.6, 0.6, 2.2), "#2a3442")])
-    return traffic.car(name, (x, 0, z), yaw, mesh("box", (1.8, 0.8, 4.4), col, offset=(0, 0.7, 0)), (1.9, 1.5, 4.4),
-                       lane, start_point, children=[cabin] + wheels + lights, paint_first=True)
+    return traffic.car(name, (x, 0, z), yaw, fleet.car_body(k, col), (1.9, 1.5, 4.4), lane, start_point,
+                       paint_first=True)
 
 
 # ---------------------------------------------------------------- levels

@@ -13,6 +13,7 @@ from north).
 import math
 import random
 
+from kit import buses as fleet
 from kit import guidance, hud, objects, output, panels, people, stars, streets, switches, traffic, volumes
 from kit import junctions as J
 from kit.objects import audio, body, box_collider, camera, obj
@@ -461,15 +462,12 @@ def place(lane_obj, x, z):
 CAR_COLOURS = ["#e74c3c", "#3498db", "#f1c40f", "#ecf0f1", "#2ecc71", "#9b59b6", "#e67e22", "#34495e", "#1abc9c"]
 
 
-def traffic_car(oid, colour, lane_obj, x, z, speed=0.0):
+def traffic_car(oid, k, colour, lane_obj, x, z, speed=0.0):
+    """Traffic car k (its shape) on `lane_obj` nearest (x, z); the window
+    draws its model, wheels and lights."""
     (px, pz), yaw, nxt = place(lane_obj, x, z)
-    wheels = [obj("Wheel", (sx * 0.9, 0.35, sz), None, [mesh("wheel", (0.3, 0.7, 0.7), "#151515")])
-              for sx in (-1, 1) for sz in (-1.4, 1.4)]
-    return traffic.car(oid, (px, 0, pz), yaw, mesh("box", (1.9, 1.0, 4.4), colour, offset=(0, 0.75, 0)), (1.9, 1.5, 4.4),
-                       lane_obj["id"], nxt, speed, id=oid, children=[obj("Cabin", None, None, [mesh("box", (1.7, 0.7, 2.3), "#2c3e50", offset=(0, 1.55, -0.2))]),
-         obj("Headlights", (0, 0.8, 2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#fff6c8", emissive=True)]),
-         obj("TailLights", (0, 0.85, -2.21), None, [mesh("box", (1.6, 0.18, 0.04), "#d32f2f", emissive=True)])]
-        + wheels)
+    return traffic.car(oid, (px, 0, pz), yaw, fleet.car_body(k, colour), (1.9, 1.5, 4.4), lane_obj["id"], nxt, speed,
+                       id=oid)
 
 
 def level_traffic(lv):
@@ -485,7 +483,7 @@ def level_traffic(lv):
     def add_cars(lane_obj, spots, speed=0.0):
         for x, z in spots:
             k = len(cars)
-            cars.append(traffic_car(f"L{lv}_car{k}", CAR_COLOURS[(lv * 2 + k) % len(CAR_COLOURS)], lane_obj, x, z, speed))
+            cars.append(traffic_car(f"L{lv}_car{k}", lv + k, CAR_COLOURS[(lv * 2 + k) % len(CAR_COLOURS)], lane_obj, x, z, speed))
 
     nb, sb = A + LANE, A - LANE
     eb1, wb1, eb2, wb2 = S1 - LANE, S1 + LANE, S2 - LANE, S2 + LANE
@@ -1015,8 +1013,7 @@ def districts(out, starts, finishes):
 
 # ------------------------------------------------------------------ buses
 
-BUS_COLOURS = [("#f2b705", "#1d3557"), ("#e63946", "#f1faee"), ("#2a9d8f", "#e9c46a")]
-BUS_IDS = [f"bus{i}" for i in range(len(BUS_COLOURS))]
+BUS_IDS = [f"bus{i}" for i in range(len(fleet.MODELS))]
 
 # The chase camera, behind and above the chosen bus, and the indicators that
 # show which of its views is on.
@@ -1025,35 +1022,22 @@ CAMERA_VIEW_IDS = [f"camView{i}" for i in range(hud.CAMERA_VIEWS)]
 
 
 def bus(i):
-    paint, stripe = BUS_COLOURS[i]
-    wheels = [obj("Wheel", (sx * 1.15, 0.5, sz), None, [mesh("wheel", (0.4, 1.0, 1.0), "#151515")])
-              for sx in (-1, 1) for sz in (-3.6, 3.4)]
-    # Indicator lamps at the four corners; the controller blinks them.
-    lamps = [obj(f"Lamp{n}", (sx * 1.2, 1.0, sz * 5.52), None,
-                 [mesh("box", (0.3, 0.22, 0.08), "#ffa41b", emissive=True)], id=f"bus{i}Lamp{n}", active=False)
-             for n, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1))]
     run, bump = stars.bus_run(f"bus{i}", "mainCamera")
     return obj(f"Bus{i}", (3.5, 0, 20), None, [
         body(12000, 0.01),
         box_collider((2.6, 3.2, 11.2)),
         box_collider((2.8, 3.4, 11.6), center=(0, 1.6, 0), trigger=True),
-        {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine",
-         "leftLamps": [f"bus{i}LampFL", f"bus{i}LampRL"], "rightLamps": [f"bus{i}LampFR", f"bus{i}LampRR"]},
+        # Its indicator lamps are the model's, lit from the controller's lamp state.
+        {"type": "VehicleController", "player": True, "engineSound": f"bus{i}Engine"},
         {"type": "Player_M3", "GameM3": "controller"},
         run],
         [obj("FinishView", (-6, 4.5, 14), (12, 157, 0), [camera(20, 55)],
              active=False, id=f"bus{i}FinishView"),
-         obj("Shell", None, None, [mesh("box", (2.5, 2.7, 11), paint, offset=(0, 1.75, 0))]),
-         obj("Windows", None, None, [mesh("box", (2.56, 0.95, 9.2), "#223344", offset=(0, 2.35, -0.6))]),
-         obj("Windscreen", None, None, [mesh("box", (2.3, 1.3, 0.08), "#2b4a66", offset=(0, 2.2, 5.51))]),
-         obj("Stripe", None, None, [mesh("box", (2.54, 0.3, 10.6), stripe, offset=(0, 1.25, 0))]),
-         obj("Roof", None, None, [mesh("box", (2.3, 0.25, 10.2), "#dcdcdc", offset=(0, 3.2, 0))]),
-         obj("HeadLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#fffbe0", offset=(0, 0.9, 5.52),
-                                               emissive=True)]),
-         obj("TailLights", None, None, [mesh("box", (2.1, 0.25, 0.06), "#ff3030", offset=(0, 0.9, -5.52),
-                                               emissive=True)]),
+         obj("Shell", None, None, [fleet.body(i)]),
+         fleet.sign("Sign", i, fleet.MODE3),
+         fleet.closed_door("Door"),
          obj("Engine", None, None, [audio("engineLoop", loop=True, play_on_awake=True, volume=0.6)],
-             [exhaust("Exhaust")], id=f"bus{i}Engine")] + wheels + lamps + [bump],
+             [exhaust("Exhaust")], id=f"bus{i}Engine"), bump],
         id=f"bus{i}", active=False)
 
 

@@ -11,7 +11,11 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  std::string shape = "box";  // box, cylinder, sphere, plane, wheel, facade (a box drawn as a building's front), crossing (a box painted as a zebra crossing)
+  // box, cylinder, sphere, plane, wheel, facade (a box drawn as a building's
+  // front), crossing (a box painted as a zebra crossing); or a vehicle model
+  // the window builds: city_bus, double_decker, coach, bus_door, bus_wheel,
+  // saloon, hatchback, van, car_wheel
+  std::string shape = "box";
   Vec3 size{1, 1, 1};
   Vec3 offset{};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};

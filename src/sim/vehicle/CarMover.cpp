@@ -22,7 +22,10 @@ float CarMover::speed() const {
 
 void CarMover::fixedUpdate() {
   Body* b = object().get<Body>();
-  if (!b || b->kinematic) return;
+  if (!b || b->kinematic) {
+    braking_ = hand_ > 0;
+    return;
+  }
   const float dt = static_cast<float>(World::kFixedStep);
   Object& o = object();
   Vec3 fwd = o.forward();
@@ -31,11 +34,13 @@ void CarMover::fixedUpdate() {
   float v = dot(b->velocity, fwd);
   // Braking first (it never throws the car backwards), then the throttle.
   float footBraking = v > 0 ? std::max(0.0f, -foot_) : 0.0f;
+  braking_ = footBraking > 0 || hand_ > 0;
   float brake = std::max(footBraking, hand_) * braking * dt;
   v = v > 0 ? std::max(0.0f, v - brake) : std::min(0.0f, v + brake);
   if (hand_ < 0.5f && !(accel_ < 0 && footBraking > 0)) v += accel_ * acceleration * dt;
   v = std::clamp(v, -maxSpeed * 0.3f, maxSpeed);
   b->velocity = fwd * v + Vec3{0, b->velocity.y, 0};
+  rolled_ += v * dt;
   float angle = steer_ * maxSteerAngle * kDegToRad;
   b->yawRate = std::abs(v) > 0.05f ? v / std::max(0.5f, wheelBase) * std::tan(angle) * kRadToDeg : 0.0f;
 }

@@ -24,12 +24,21 @@ class CarMover : public Behaviour {
   float handBrake() const { return hand_; }
   float steer() const { return steer_; }
   float speed() const;  // signed, along the heading
+  // Its brake lights: lit while a brake is on (the foot brake going
+  // forwards, the hand brake always).
+  bool brakesOn() const { return braking_; }
+  // Metres its wheels have rolled and their lock now (degrees, positive
+  // right), for the wheels drawn.
+  float rolled() const { return rolled_; }
+  float wheelAngle() const { return steer_ * maxSteerAngle; }
 
   void fixedUpdate() override;
   static void bind(ClassBuilder<CarMover>& b);
 
  private:
   float accel_ = 0, foot_ = 0, hand_ = 0, steer_ = 0;
+  bool braking_ = false;
+  float rolled_ = 0;
 };
 
 }  // namespace engine

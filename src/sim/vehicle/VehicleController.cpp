@@ -42,6 +42,12 @@ bool VehicleController::blinkOn() const {
   return indicators_ != Indicators::Off && std::fmod(world().unscaledTime(), 0.8) < 0.4;
 }
 
+VehicleLamps VehicleController::lamps() const {
+  const bool on = blinkOn();
+  return {braking_, on && (indicators_ == Indicators::Left || indicators_ == Indicators::All),
+          on && (indicators_ == Indicators::Right || indicators_ == Indicators::All)};
+}
+
 void VehicleController::setInputs(float throttle, float steer, float brake) {
   throttle_ = std::clamp(throttle, -1.0f, 1.0f);
   steer_ = std::clamp(steer, -1.0f, 1.0f);
@@ -79,7 +85,10 @@ void VehicleController::onDestroy() { TrafficCar::enroll(object(), false); }
 
 void VehicleController::fixedUpdate() {
   Body* body = object().get<Body>();
-  if (!body || body->kinematic) return;
+  if (!body || body->kinematic) {
+    braking_ = false;
+    return;
+  }
   World& w = world();
   if (player && !manual_) {
     throttle_ = std::clamp(w.input().axis("Vertical"), -1.0f, 1.0f);
@@ -102,15 +111,24 @@ void VehicleController::fixedUpdate() {
 
   // Along the heading: engine, brakes, rolling resistance (accelerations).
   float drive = 0, slow = rollingResistance;
+  braking_ = held() || brake_ > 0;
   if (held()) {
     slow = brakeForce / m;  // engine cut, brakes on
   } else {
     if (throttle_ > 0) {
-      if (v < -0.3f) slow += brakeForce / m * throttle_;
-      else drive = motorForce / m * throttle_ * std::max(0.0f, 1.0f - (v / maxSpeed) * (v / maxSpeed));
+      if (v < -0.3f) {
+        slow += brakeForce / m * throttle_;
+        braking_ = true;
+      } else {
+        drive = motorForce / m * throttle_ * std::max(0.0f, 1.0f - (v / maxSpeed) * (v / maxSpeed));
+      }
     } else if (throttle_ < 0) {
-      if (v > 0.3f) slow += brakeForce / m * -throttle_;
-      else drive = motorForce * 0.5f / m * throttle_ * std::max(0.0f, 1.0f - (v / maxReverse) * (v / maxReverse));
+      if (v > 0.3f) {
+        slow += brakeForce / m * -throttle_;
+        braking_ = true;
+      } else {
+        drive = motorForce * 0.5f / m * throttle_ * std::max(0.0f, 1.0f - (v / maxReverse) * (v / maxReverse));
+      }
     }
     slow += brakeForce / m * brake_;
   }
@@ -128,6 +146,7 @@ void VehicleController::fixedUpdate() {
   askedYaw_ = yawRate * kRadToDeg + knock_;
   body->yawRate = askedYaw_;
   lastSpeed_ = v;
+  rolled_ += v * dt;
 }
 
 void VehicleController::takeKnock(Body& body, float dt) {

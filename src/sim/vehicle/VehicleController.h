@@ -35,6 +35,16 @@ class Body;
 enum class Indicators { Off, Right, Left, All };
 const char* indicatorName(Indicators i);
 
+// The lamps a vehicle shows besides its headlights, as the game has them
+// this moment: the brake lights while it brakes, each side's indicator lamps
+// while they blink on. The window draws them; tests read them.
+struct VehicleLamps {
+  bool brake = false;
+  bool left = false;
+  bool right = false;
+  bool operator==(const VehicleLamps&) const = default;
+};
+
 class VehicleController : public Behaviour {
  public:
   float maxEngineVolume = 1.0f;  // 0..1, the engine sound's loudest
@@ -61,6 +71,15 @@ class VehicleController : public Behaviour {
   void setIndicators(Indicators i);
   // Lamp state of the blink, for drawing (on 0.4 s, off 0.4 s).
   bool blinkOn() const;
+  // Braking in the last physics step: the brake or a pedal pressed against
+  // the motion, or the game holding it with its brakes on.
+  bool brakesOn() const { return braking_; }
+  VehicleLamps lamps() const;
+  // How far its wheels have rolled (metres, back counts against), and the
+  // front wheels' angle now (degrees, positive right): what turns and
+  // steers the wheels drawn.
+  float rolled() const { return rolled_; }
+  float wheelAngle() const { return steer_ * lockAt(lastSpeed_); }
 
   // What drives it: throttle -1..1 (negative brakes, then reverses), steer
   // -1 (left)..1 (right), brake 0..1. Held until releaseInputs().
@@ -110,6 +129,8 @@ class VehicleController : public Behaviour {
   float knock_ = 0;           // degrees per second kept from hits
   float lastSpeed_ = 0;       // along the heading, before the last step
   int recoil_ = 0;            // -1 thrown backwards, 1 forwards, 0 not thrown
+  bool braking_ = false;
+  float rolled_ = 0;
 };
 
 }  // namespace engine
