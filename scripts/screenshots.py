@@ -252,12 +252,25 @@ def main():
         player = returning_player(a.game, tmp)
         session(a.game, player, out("main-menu.png"), "--scene Main --quit-after 3", [])
         session(a.game, player, out("garage.png"), "--scene Main --quit-after 4.5", [click("Main", "playButton", 2.5)])
+        # Each of the garage's buses on the turntable, a few seconds after it is shown.
+        for k, name in enumerate(["city-bus", "double-decker", "coach"]):
+            session(a.game, player, out(f"garage-{name}.png"), f"--scene Main --quit-after {6 + k}",
+                    [click("Main", "playButton", 2.5)] + [click("Main", "nextVehicle", 0.5) for _ in range(k)])
         # (No adverts: the mode choice would open with one in front.)
         session(a.game, player, out("level-list.png"), "--scene Main --ads none --quit-after 6.5",
                 [click("Main", "playButton", 2.5), click("Main", "selectButton", 1.0),
                  click("Main", "modeButton1", 1.0)])
         # Mode 1 while driving: the autopilot at the wheel, on its way to the stop.
         session(a.game, player, out("mode1-driving.png"), "--scene Mode1 --autopilot --quit-after 16", [])
+        # The city bus at its first level's start, as the opening's camera shows it in its street.
+        session(a.game, player, out("bus-street.png"), "--scene Mode1 --ads none --quit-after 4", [])
+        # Traffic on (the main menu's switch): the autopilot's bus held at its
+        # stop, brake lights lit, as a car of its level passes.
+        busy = os.path.join(tmp, "traffic.db")
+        shutil.copy(player, busy)
+        subprocess.run([a.game, "--console", "--store", busy], input="setpref int Traffic_OK 6\nquit\n", text=True,
+                       check=True, stdout=subprocess.DEVNULL)
+        session(a.game, busy, out("traffic.png"), "--scene Mode1 --autopilot --ads none --quit-after 30", [])
         session(a.game, player, out("mode2.png"), "--scene Mode2 --quit-after 6", [])
         session(a.game, player, out("mode3.png"), "--scene Mode3 --quit-after 5", [])
         # Mode 2's first street with its corner ahead: the autopilot signalling

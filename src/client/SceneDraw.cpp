@@ -40,6 +40,8 @@ constexpr int kFloorSteps = 16;
 // ends) as it fades out, and is this dark under its middle.
 constexpr float kShadowMargin = 0.9f;
 constexpr float kShadowDarkness = 0.45f;
+// Over the ground it lies on, so that the road under it does not show through.
+constexpr float kShadowLift = 0.03f;
 
 bool endsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
@@ -158,6 +160,7 @@ float skyFloor(const SceneView& v) {
 }
 
 Shape shapeFrom(const std::string& name) {
+  if (name == "box") return Shape::Box;  // most of every scene
   if (name == "cylinder") return Shape::Cylinder;
   if (name == "sphere") return Shape::Sphere;
   if (name == "plane") return Shape::Plane;
@@ -256,8 +259,19 @@ bool findLampsByName(const engine::VehicleController& vc, bool blink, LampMap& l
   return any;
 }
 
-// A soft shadow on the road under the vehicle's body and, for a vehicle
-// without lamps, small lamps at its body's corners while it blinks.
+// A soft shadow lying on the ground at `ground`, turned to `yaw`, a little
+// wider and longer than the vehicle (`across`, `along`).
+MeshInstance softShadow(Vec3 ground, float yaw, float across, float along) {
+  Mat4 pose = Mat4::translate({ground.x, ground.y + kShadowLift, ground.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
+  MeshInstance shadow = instance(Shape::Plane, pose, {across + kShadowMargin, 1, along + kShadowMargin * 1.4f},
+                                 {0, 0, 0, kShadowDarkness}, true);
+  shadow.soft = true;
+  return shadow;
+}
+
+// A soft shadow on the road under the vehicle's body (a model casts its
+// own) and, for a vehicle without lamps (neither lamp objects nor a
+// model's), small lamps at its body's corners while it blinks.
 void markBody(const engine::VehicleController& vc, bool blink, bool hasLamps, std::vector<MeshInstance>& extra) {
   const Object* bodyObj = nullptr;
   const engine::MeshRenderer* body = bodyOf(vc.object(), bodyObj);
@@ -267,12 +281,10 @@ void markBody(const engine::VehicleController& vc, bool blink, bool hasLamps, st
   Vec3 bottom = pose.point({0, -s.y * 0.5f, 0});
   Vec3 ls = bodyObj->lossyScale();
   float yaw = bodyObj->eulerAngles().y;
-  Mat4 shadowPose = Mat4::translate({bottom.x, bottom.y + 0.03f, bottom.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
-  MeshInstance shadow =
-      instance(Shape::Plane, shadowPose, {s.x * ls.x + kShadowMargin, 1, s.z * ls.z + kShadowMargin * 1.4f},
-               {0, 0, 0, kShadowDarkness}, true);
-  shadow.soft = true;
-  extra.push_back(shadow);
+  // A vehicle model casts its own shadow and has indicator lamps of its own
+  // (addSceneMeshes).
+  if (vehicles::layoutOf(shapeFrom(body->shape))) return;
+  extra.push_back(softShadow(bottom, yaw, s.x * ls.x, s.z * ls.z));
   if (hasLamps || !blink) return;
   for (int side : {-1, 1}) {
     if (!sideLit(vc.indicators(), side)) continue;
@@ -396,6 +408,16 @@ Drive driveOf(const Object& model) {
 void addWheels(const vehicles::Layout& l, const Mat4& at, Vec3 size, const Drive& d, const ViewCull& cull,
                SceneView& v);
 
+// The soft shadow under a vehicle model drawn at `at` (its mesh box's
+// middle) in `size`, on the ground its wheels stand on.
+MeshInstance shadowUnder(const vehicles::Layout& l, const Mat4& at, Vec3 size, Vec3 scale) {
+  const float clearance = l.bottom * size.y / l.size.y;
+  const Vec3 ground = at.point({0, -size.y * 0.5f - clearance, 0});
+  const Vec3 ahead = at.point({0, 0, 1}) - at.point({0, 0, 0});
+  return softShadow(ground, std::atan2(ahead.x, ahead.z) * engine::kRadToDeg, std::fabs(size.x * scale.x),
+                    std::fabs(size.z * scale.z));
+}
+
 // A dot-matrix sign's lit dots on the front face of its mesh box, while
 // the camera is near enough to read them (farther, the box alone).
 void addSignDots(const engine::LedSign& sign, const Mat4& at, Vec3 size, const ViewCull& cull, SceneView& v);
@@ -448,8 +470,9 @@ std::optional<float> addSceneMeshes(const engine::World& w, const LampMap& lamps
         const Drive d = driveOf(o);
         inst.lamps = d.lamps;
         addWheels(*layout, at, m->size, d, cull, v);
+        addIfSeen(v, cull, shadowUnder(*layout, at, m->size, o.lossyScale()));
       }
-      if (const auto* sign = o.get<engine::LedSign>(); sign && !sign->text.empty()) addSignDots(*sign, at, m->size, cull, v);
+
       Vec3 bottom = inst.model.point({0, inst.shape == Shape::Plane ? 0.0f : -0.5f, 0});
       lowest = std::min(lowest.value_or(1e9f), bottom.y);
       if (addIfSeen(v, cull, inst))
@@ -491,6 +514,18 @@ void addSignDots(const engine::LedSign& sign, const Mat4& at, Vec3 size, const V
   for (const auto& [column, row] : text.dots) {
     Vec3 p{first - pitch * float(column), top - pitch * float(row), face};
     addIfSeen(v, cull, instance(Shape::Box, at * Mat4::translate(p), {dot, dot, 0.008f}, sign.color, true));
+  }
+}
+
+// The dots of every lit sign on an active object, on its first mesh's box
+// (not from inside the vehicle that carries it).
+void addSigns(const engine::World& w, const ViewCull& cull, const Object* around, SceneView& v) {
+  for (const engine::LedSign* sign : w.findAll<engine::LedSign>()) {
+    const Object& o = sign->object();
+    if (sign->text.empty() || !o.activeInHierarchy() || (around && isWithin(o, *around))) continue;
+    const auto* m = o.get<engine::MeshRenderer>();
+    if (!m) continue;
+    addSignDots(*sign, poseOf(o) * Mat4::translate(m->offset), m->size, cull, v);
   }
 }
 
@@ -543,6 +578,7 @@ SceneView gatherScene(const engine::World& w, float aspect) {
   const ViewCull cull(v);
   if (std::optional<float> lowest = addSceneMeshes(w, marks.lamps, cull, around, v)) addGround(v, *lowest);
   for (auto& m : marks.extra) addIfSeen(v, cull, m);
+  addSigns(w, cull, around, v);
   addParticles(w, v);
   sortForDrawing(v);
   return v;

@@ -8,7 +8,8 @@
 // the vehicle itself and drawn like any mesh. A vehicle without them lights
 // objects inside it whose name holds "indicator" or "blinker" and
 // "left"/"right" (any case; "_L"/"_R" endings count too) on their side, and
-// one with neither gets small lamps at the corners of its body while it blinks.
+// one with neither (nor a vehicle model, whose lamps are its own) gets small
+// lamps at the corners of its body while it blinks.
 //
 // A mesh of shape "facade" is a box whose sides are drawn as a building's
 // front, storeys of windows over a ground floor, after its `pattern` (the

@@ -21,8 +21,8 @@ constexpr Rgb hex(uint32_t v) {
 // One palette for every vehicle: dark blue-grey glass with the sky in its
 // upper part, near-black rubber and frames, warm lamps.
 constexpr Rgb kPaint = {1, 1, 1};  // times the instance's colour: the livery
-constexpr Rgb kGlass = hex(0x1b2937);
-constexpr Rgb kGlassSky = hex(0x4d6e8c);
+constexpr Rgb kGlass = hex(0x213546);
+constexpr Rgb kGlassSky = hex(0x5a80a0);
 constexpr Rgb kFrame = hex(0x1f2328);
 constexpr Rgb kTrim = hex(0x363b42);
 constexpr Rgb kChrome = hex(0xc9d0d8);
@@ -31,7 +31,7 @@ constexpr Rgb kHeadlamp = hex(0xfff3d2);
 constexpr Rgb kBrakeRed = hex(0x7c1812);
 constexpr Rgb kAmber = hex(0x8c5614);
 constexpr Rgb kDoorway = hex(0x111417);
-constexpr Rgb kRoofUnit = hex(0xd6dade);
+constexpr Rgb kRoofUnit = hex(0xb4bac1);
 constexpr Rgb kSignHousing = hex(0x0e1012);
 constexpr Rgb kArch = hex(0x101113);
 constexpr Rgb kPlate = hex(0xf2f2ea);
@@ -326,6 +326,11 @@ void busRunningGear(Builder& b, const Layout& l) {
                             sx < 0 ? Surface::IndicatorLeft : Surface::IndicatorRight);
   }
   if (!b.coarse()) {
+    // The engine's grille across the back, over the number plate.
+    for (int k = 0; k < 4; ++k) {
+      float y = 1.42f + 0.09f * float(k);
+      b.end(kRear, hl + 0.008f, -0.75f, 0.75f, y, y + 0.04f, kFrame);
+    }
     b.end(kRear, hl + 0.01f, -0.4f, 0.4f, 0.62f, 0.82f, kPlate);
     b.end(kFront, hl + 0.07f, -0.4f, 0.4f, 0.36f, 0.54f, kPlate);
   }
@@ -343,6 +348,7 @@ meshes::MeshData cityBus(bool coarse) {
   b.box({-0.95f, top - 0.01f, -2.6f}, {0.95f, top + 0.2f, 0.4f}, kRoofUnit);
   // Livery: a blue band under the windows.
   for (int sx : {kLeft, kRight}) b.side(sx, hw + 0.004f, -hl + 0.12f, hl - 0.12f, 1.18f, 1.36f, kCityBand);
+  for (int e : {kFront, kRear}) b.end(e, hl + 0.004f, -hw + 0.12f, hw - 0.12f, 0.9f, 0.98f, kCityBand);
   // Side windows: the left a long row, the right broken by the two doorways.
   b.windows(kLeft, hw, -4.95f, 4.85f, 1.55f, 2.75f, 6);
   b.windows(kRight, hw, -4.95f, -0.8f, 1.55f, 2.75f, 3);

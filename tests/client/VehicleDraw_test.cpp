@@ -81,6 +81,11 @@ TEST_F(VehicleDraw, TheBusModelIsLitFromItsLampState) {
     w->frame();
     EXPECT_EQ(lampsDrawn(), expected());
     (bus().lamps().right ? sawOn : sawOff) = true;
+    // Its own lamps blink: no stand-in lamps at its corners besides.
+    auto v = view();
+    EXPECT_EQ(std::count_if(v.opaque.begin(), v.opaque.end(),
+                            [](auto& m) { return m.shape == Shape::Box && m.emissive && m.color.b < 0.1f; }),
+              0);
   }
   EXPECT_TRUE(sawOn && sawOff);
 }

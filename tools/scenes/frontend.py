@@ -507,7 +507,7 @@ def main_menu():
         part(f"showroomSpoke{k}", "box", [0.25, 0.02, 14.6], "#607d8b", (0, 0.205, 0), rot=(0, k * 30, 0))
         for k in range(6)]
     buses = obj("Buses", comps=[{"type": "TouchCameraRotation"}], children=turntable + [
-        bus(vid, v, active=(v == 0), pos=(0, 0.2, 0), rot=(0, 200, 0)) for v, (vid, _price) in enumerate(VEHICLES)],
+        bus(vid, v, active=(v == 0), pos=(0, 0.2, 0), rot=(0, 172, 0)) for v, (vid, _price) in enumerate(VEHICLES)],
         active=False)
 
     menu = {"type": "MianBus",
