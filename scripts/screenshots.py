@@ -169,6 +169,32 @@ def streets(game, store, out):
                 env=f"BUSGAME_LEVEL={level}")
 
 
+def buses(game, player, tmp, out, level_list=False):
+    """The buses: each of the garage's on the turntable, the city bus in its
+    street and traffic passing it at its stop (with `level_list`, the mode
+    choice's level list between them, as the full set takes it)."""
+    # Each of the garage's buses on the turntable, a few seconds after it is shown.
+    for k, name in enumerate(["city-bus", "double-decker", "coach"]):
+        session(game, player, out(f"garage-{name}.png"), f"--scene Main --quit-after {6 + k}",
+                [click("Main", "playButton", 2.5)] + [click("Main", "nextVehicle", 0.5) for _ in range(k)])
+    if level_list:
+        # (No adverts: the mode choice would open with one in front.)
+        session(game, player, out("level-list.png"), "--scene Main --ads none --quit-after 6.5",
+                [click("Main", "playButton", 2.5), click("Main", "selectButton", 1.0),
+                 click("Main", "modeButton1", 1.0)])
+        # Mode 1 while driving: the autopilot at the wheel, on its way to the stop.
+        session(game, player, out("mode1-driving.png"), "--scene Mode1 --autopilot --quit-after 16", [])
+    # The city bus at its first level's start, as the opening's camera shows it in its street.
+    session(game, player, out("bus-street.png"), "--scene Mode1 --ads none --quit-after 4", [])
+    # Traffic on (the main menu's switch): the autopilot's bus held at its
+    # stop, brake lights lit, as a car of its level passes.
+    busy = os.path.join(tmp, "traffic.db")
+    shutil.copy(player, busy)
+    subprocess.run([game, "--console", "--store", busy], input="setpref int Traffic_OK 6\nquit\n", text=True,
+                   check=True, stdout=subprocess.DEVNULL)
+    session(game, busy, out("traffic.png"), "--scene Mode1 --autopilot --ads none --quit-after 30", [])
+
+
 def click(scene, wanted, after):
     x, y = centre(scene, wanted)
     return f"sleep {after}\nxdotool mousemove --window \"$win\" {x} {y}\nsleep 0.2\nxdotool click --window \"$win\" 1"
@@ -225,7 +251,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--game", default=None)
     p.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
-    p.add_argument("--only", choices=["hud", "recovery", "streets"],
+    p.add_argument("--only", choices=["hud", "recovery", "streets", "buses"],
                    help="take those pictures alone (hud: the driving display and the panels)")
     a = p.parse_args()
     if a.game is None:
@@ -246,31 +272,16 @@ def main():
         if a.only == "streets":
             streets(a.game, os.path.join(tmp, "streets.db"), out)
             return
+        if a.only == "buses":
+            buses(a.game, returning_player(a.game, tmp), tmp, out)
+            return
         fresh = os.path.join(tmp, "fresh.db")
         session(a.game, fresh, out("consent.png"), "--quit-after 2", [])
 
         player = returning_player(a.game, tmp)
         session(a.game, player, out("main-menu.png"), "--scene Main --quit-after 3", [])
         session(a.game, player, out("garage.png"), "--scene Main --quit-after 4.5", [click("Main", "playButton", 2.5)])
-        # Each of the garage's buses on the turntable, a few seconds after it is shown.
-        for k, name in enumerate(["city-bus", "double-decker", "coach"]):
-            session(a.game, player, out(f"garage-{name}.png"), f"--scene Main --quit-after {6 + k}",
-                    [click("Main", "playButton", 2.5)] + [click("Main", "nextVehicle", 0.5) for _ in range(k)])
-        # (No adverts: the mode choice would open with one in front.)
-        session(a.game, player, out("level-list.png"), "--scene Main --ads none --quit-after 6.5",
-                [click("Main", "playButton", 2.5), click("Main", "selectButton", 1.0),
-                 click("Main", "modeButton1", 1.0)])
-        # Mode 1 while driving: the autopilot at the wheel, on its way to the stop.
-        session(a.game, player, out("mode1-driving.png"), "--scene Mode1 --autopilot --quit-after 16", [])
-        # The city bus at its first level's start, as the opening's camera shows it in its street.
-        session(a.game, player, out("bus-street.png"), "--scene Mode1 --ads none --quit-after 4", [])
-        # Traffic on (the main menu's switch): the autopilot's bus held at its
-        # stop, brake lights lit, as a car of its level passes.
-        busy = os.path.join(tmp, "traffic.db")
-        shutil.copy(player, busy)
-        subprocess.run([a.game, "--console", "--store", busy], input="setpref int Traffic_OK 6\nquit\n", text=True,
-                       check=True, stdout=subprocess.DEVNULL)
-        session(a.game, busy, out("traffic.png"), "--scene Mode1 --autopilot --ads none --quit-after 30", [])
+        buses(a.game, player, tmp, out, level_list=True)
         session(a.game, player, out("mode2.png"), "--scene Mode2 --quit-after 6", [])
         session(a.game, player, out("mode3.png"), "--scene Mode3 --quit-after 5", [])
         # Mode 2's first street with its corner ahead: the autopilot signalling

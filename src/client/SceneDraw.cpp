@@ -36,12 +36,11 @@ constexpr float kGroundSize = 8000;
 constexpr float kSlabSize = 100;
 // Halvings that find how far up the screen a floor covers (1/2^16 of its height).
 constexpr int kFloorSteps = 16;
-// A vehicle's shadow reaches this far past its body's sides (more at its
-// ends) as it fades out, and is this dark under its middle.
-constexpr float kShadowMargin = 0.9f;
-constexpr float kShadowDarkness = 0.45f;
-// Over the ground it lies on, so that the road under it does not show through.
-constexpr float kShadowLift = 0.03f;
+// How dark a vehicle's shadow is under its body.
+constexpr float kShadowDarkness = 0.5f;
+// Over the ground the vehicle stands on: the roads and their painted lines
+// are drawn up to 9 cm over it, and a shadow under them would not show.
+constexpr float kShadowLift = 0.1f;
 
 bool endsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
@@ -259,11 +258,11 @@ bool findLampsByName(const engine::VehicleController& vc, bool blink, LampMap& l
   return any;
 }
 
-// A soft shadow lying on the ground at `ground`, turned to `yaw`, a little
-// wider and longer than the vehicle (`across`, `along`).
+// A soft shadow lying on the ground at `ground`, turned to `yaw`, under a
+// vehicle of `across` by `along` and kShadowReach past it all round.
 MeshInstance softShadow(Vec3 ground, float yaw, float across, float along) {
   Mat4 pose = Mat4::translate({ground.x, ground.y + kShadowLift, ground.z}) * Mat4::rotate(Quat::euler(0, yaw, 0));
-  MeshInstance shadow = instance(Shape::Plane, pose, {across + kShadowMargin, 1, along + kShadowMargin * 1.4f},
+  MeshInstance shadow = instance(Shape::Plane, pose, {across + 2 * kShadowReach, 1, along + 2 * kShadowReach},
                                  {0, 0, 0, kShadowDarkness}, true);
   shadow.soft = true;
   return shadow;

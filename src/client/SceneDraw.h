@@ -63,6 +63,10 @@ inline constexpr const char* kFacadeShape = "facade";
 // length (the way people cross), across its width (the way traffic goes).
 inline constexpr const char* kCrossingShape = "crossing";
 
+// How far a vehicle's soft shadow reaches past its body all round, fading
+// out from the body's outline (the window's shadow shading reads it too).
+inline constexpr float kShadowReach = 0.8f;
+
 // The patterns of windows a facade wears, by district.
 enum FacadePattern : int {
   kFacadeHouses = 0,      // rows of tall sash windows, a plain ground floor

@@ -226,6 +226,9 @@ vec3 facade(vec3 wall) {
   return c;
 }
 #endif
+#ifdef SHADOW
+uniform float uShadowReach;  // metres past the vehicle's body (kShadowReach)
+#endif
 
 void main() {
   vec4 colour = vColor;
@@ -237,11 +240,10 @@ void main() {
   float bars = floor(vFace.x + 0.5);
   if (fract((vAt.x / vFace.x + 0.5) * bars) > 0.5) discard;
 #else
-  // A shadow: a rounded patch, darkest under the middle.
-  vec2 q = abs(vAt / max(vFace, vec2(1e-3))) * 2.0;
-  q = q * q;
-  float d = sqrt(sqrt(q.x * q.x + q.y * q.y));
-  colour.a *= 1.0 - smoothstep(0.45, 1.0, d);
+  // A shadow: dark under the body, fading out over the reach past its
+  // outline, round at the corners.
+  vec2 past = max(abs(vAt) - (vFace * 0.5 - uShadowReach), 0.0);
+  colour.a *= 1.0 - smoothstep(0.0, uShadowReach, length(past));
 #endif
   float dd = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
   fragColor = vec4(mix(colour.rgb, uFog, 1.0 - exp(-dd)), colour.a);
@@ -428,6 +430,9 @@ bool SceneRenderer::init(std::string& error) {
     pp.camPos = glGetUniformLocation(pp.program, "uCamPos");
     pp.fogDensity = glGetUniformLocation(pp.program, "uFogDensity");
     patternLight_[i] = lightUniformsOf(pp.program);
+    // How far a shadow reaches past its vehicle (a uniform the other patterns lack is -1, which GL ignores).
+    glUseProgram(pp.program);
+    glUniform1f(glGetUniformLocation(pp.program, "uShadowReach"), kShadowReach);
   }
   skyProgram_ = gl::program(kSkyVs, kSkyFs, error);
   if (!skyProgram_) return false;

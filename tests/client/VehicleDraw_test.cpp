@@ -1,11 +1,13 @@
 // The vehicles as the window draws them, read from the world without a GPU:
 // a bus model's lamps lit from its lamp state, its wheels rolled and
 // steered, the destination display's dots, a traffic car's brake lights,
-// and the garage showing the bus selected, the one the levels drive.
+// the soft shadow under each model, and the garage showing the bus
+// selected, the one the levels drive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/Launch.h"
 #include "client/LedFont.h"
@@ -150,6 +152,36 @@ TEST_F(VehicleDraw, ATrafficCarHasItsWheelsAndBrakeLightsFromItsMover) {
   car.drive(0, -1, 0, 0);
   runSeconds(*w, 0.1);
   EXPECT_EQ(of(view(), Shape::Saloon).at(0).lamps, MeshInstance::kBrakeLit);
+}
+
+TEST_F(VehicleDraw, EachModelCastsOneSoftShadowOnTheGroundItsWheelsStandOn) {
+  w->findByName("Bus")->setEulerAngles({0, 90, 0});  // its shadow turns with it
+  const client::SceneView v = view();
+  std::vector<MeshInstance> shadows;
+  std::copy_if(v.transparent.begin(), v.transparent.end(), std::back_inserter(shadows), [](auto& m) { return m.soft; });
+  ASSERT_EQ(shadows.size(), 2u);
+  struct Case {
+    const char* vehicle;
+    float across, along;  // the body's footprint
+    Vec3 length;          // which way the vehicle is long, in the world
+  };
+  for (const Case& c : {Case{"Bus", 2.5f, 11, {1, 0, 0}}, Case{"Car", 1.8f, 4.3f, {0, 0, 1}}}) {
+    SCOPED_TRACE(c.vehicle);
+    const Vec3 at = w->findByName(c.vehicle)->position();
+    auto under = std::find_if(shadows.begin(), shadows.end(), [&](auto& m) {
+      return std::hypot(m.model.at(0, 3) - at.x, m.model.at(2, 3) - at.z) < 0.01f;
+    });
+    ASSERT_NE(under, shadows.end());
+    // Just over the road the wheels stand on, well under the body's skirt,
+    // and past the body all round.
+    EXPECT_GT(under->model.at(1, 3), at.y);
+    EXPECT_LT(under->model.at(1, 3), at.y + 0.15f);
+    const Vec3 long_{under->model.at(0, 2), under->model.at(1, 2), under->model.at(2, 2)};
+    const Vec3 wide{under->model.at(0, 0), under->model.at(1, 0), under->model.at(2, 0)};
+    EXPECT_GT(long_.length(), c.along);
+    EXPECT_GT(wide.length(), c.across);
+    EXPECT_NEAR(std::fabs(dot(long_, c.length)), long_.length(), 1e-3f);
+  }
 }
 
 // The model of the bus at garage position v in a scene: the vehicle model
