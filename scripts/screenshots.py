@@ -171,7 +171,7 @@ def streets(game, store, out):
 
 def buses(game, player, tmp, out, level_list=False):
     """The buses: each of the garage's on the turntable, the city bus in its
-    street and traffic passing it at its stop (with `level_list`, the mode
+    street, boarding at its stop and traffic passing it there (with `level_list`, the mode
     choice's level list between them, as the full set takes it)."""
     # Each of the garage's buses on the turntable, a few seconds after it is shown.
     for k, name in enumerate(["city-bus", "double-decker", "coach"]):
@@ -186,6 +186,8 @@ def buses(game, player, tmp, out, level_list=False):
         session(game, player, out("mode1-driving.png"), "--scene Mode1 --autopilot --quit-after 16", [])
     # The city bus at its first level's start, as the opening's camera shows it in its street.
     session(game, player, out("bus-street.png"), "--scene Mode1 --ads none --quit-after 4", [])
+    # The bus at its first stop, a passenger stepping in through the open door.
+    session(game, player, out("stop-boarding.png"), "--scene Mode1 --autopilot --ads none --quit-after 24", [])
     # Traffic on (the main menu's switch): the autopilot's bus held at its
     # stop, brake lights lit, as a car of its level passes.
     busy = os.path.join(tmp, "traffic.db")
