@@ -8,6 +8,7 @@
 #include "sim/vehicle/CarMover.h"
 #include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
+#include "sim/DrivingBus.h"
 
 using namespace engine;
 using testing_support::runSeconds;
@@ -15,25 +16,7 @@ using testing_support::SceneWorld;
 
 namespace {
 
-struct Lamps : ::testing::Test {
-  SceneWorld sw{{"Empty"}};
-  World* w = nullptr;
-  Object* bus = nullptr;
-  VehicleController* vc = nullptr;
-  Body* body = nullptr;
-
-  void SetUp() override {
-    sw.scene("Empty", R"({"objects": []})");
-    w = &sw.start("Empty");
-    bus = &w->createObject("Bus");
-    bus->setPosition({0, 1.5f, 0});
-    body = &bus->add<Body>();
-    body->drag = 0.01f;
-    bus->add<BoxCollider>().size = {2.5f, 3, 11};
-    vc = &bus->add<VehicleController>();
-    w->frame();  // start
-  }
-};
+using Lamps = testing_support::DrivingBus;
 
 // A drive in phases, the brake lights checked at every frame of each: a
 // phase runs for `seconds` or while `going` holds (the speed, m/s), and the

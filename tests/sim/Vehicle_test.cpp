@@ -10,6 +10,7 @@
 #include "sim/vehicle/CarMover.h"
 #include "sim/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
+#include "sim/DrivingBus.h"
 
 using namespace engine;
 using testing_support::runSeconds;
@@ -17,24 +18,7 @@ using testing_support::SceneWorld;
 
 namespace {
 
-struct Driving : ::testing::Test {
-  SceneWorld sw{{"Empty"}};
-  World* w = nullptr;
-  Object* bus = nullptr;
-  VehicleController* vc = nullptr;
-  Body* body = nullptr;
-
-  void SetUp() override {
-    sw.scene("Empty", R"({"objects": []})");
-    w = &sw.start("Empty");
-    bus = &w->createObject("Bus");
-    bus->setPosition({0, 1.5f, 0});
-    body = &bus->add<Body>();
-    body->drag = 0.01f;
-    bus->add<BoxCollider>().size = {2.5f, 3, 11};
-    vc = &bus->add<VehicleController>();
-    w->frame();  // start
-  }
+struct Driving : testing_support::DrivingBus {
   float heading() const {  // yaw in degrees, positive to the right
     Vec3 f = bus->forward();
     return std::atan2(f.x, f.z) * kRadToDeg;
